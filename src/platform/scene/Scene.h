@@ -1,0 +1,75 @@
+// The live scene: owns every object, keeps components in creation order for
+// the frame, and applies destruction at one fixed point at the end of a frame.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+class Scene {
+public:
+    Scene();
+    ~Scene();
+
+    GameObject* CreateObject(const std::string& name = "GameObject", Transform* parent = nullptr);
+
+    // Deferred to the end of the frame (after `delay` seconds of game time).
+    void Destroy(Object* target, float delay = 0.0f);
+    // At once; never call it from inside the frame's iteration of a hook.
+    void DestroyImmediate(Object* target);
+    // Runs the due entries of the destroy queue (the frame calls it).
+    void ProcessDestroyQueue(double now);
+    // Destroys every object not marked persistent (scene switch), at once.
+    void ClearNonPersistent();
+    void ClearAll();
+
+    template <class T>
+    T* FindFirst(bool includeInactive = false) const {
+        for (Component* c : components_)
+            if (c && !c->IsDestroyRequested() && (includeInactive || c->gameObject->ActiveInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindAll(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : components_)
+            if (c && !c->IsDestroyRequested() && (includeInactive || c->gameObject->ActiveInHierarchy()))
+                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        return out;
+    }
+    GameObject* FindWithTag(const std::string& tag) const;
+    GameObject* FindByName(const std::string& name) const;
+
+    std::vector<GameObject*> Roots() const;
+    size_t ObjectCount() const { return objects_.size(); }
+    // Components in creation order; entries of destroyed ones are null until compacted.
+    const std::vector<Component*>& ComponentList() const { return components_; }
+    size_t PendingDestroyCount() const { return destroyQueue_.size(); }
+
+    // The hooks below are called by GameObject; not for game code.
+    void RegisterComponent(Component* c) { components_.push_back(c); }
+    void ActivateComponent(Component* c);    // OnCreate (once) and OnEnable as needed
+    void DeactivateComponent(Component* c);  // OnDisable if it had OnEnable
+    void OnObjectActivityChanged(GameObject* root);
+
+private:
+    struct PendingDestroy {
+        Handle handle;
+        double time;
+    };
+    void DestroyNow(GameObject* o);
+    void DestroyComponentNow(Component* c);
+    void CollectSubtree(GameObject* o, std::vector<GameObject*>& out);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;
+    std::vector<PendingDestroy> destroyQueue_;
+    bool compactNeeded_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,253 @@
+// Component types by name, and their fields as templates set them.
+//
+//   class Saw : public platform::Component {
+//       LR_COMPONENT(Saw)
+//   public:
+//       float speed = 2;
+//       platform::Ref<platform::GameObject> target;
+//   };
+//   LR_REGISTER(Saw, f("speed", &Saw::speed); f("target", &Saw::target);)
+//
+// A template sets fields by these names; an unregistered type or an unknown
+// field fails the load with the file and the object named.
+#pragma once
+
+#include <functional>
+#include <glm/glm.hpp>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "platform/Color.h"
+#include "platform/Layers.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+class Template;
+using TemplateRef = std::shared_ptr<const Template>;
+
+class TemplateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// What a field reader knows while a template is being built.
+struct LoadContext {
+    std::string file;
+    std::string object;
+    std::string field;
+    std::map<std::string, GameObject*> ids;
+    std::vector<std::function<void()>> deferred;  // reference resolution, after every object exists
+
+    [[noreturn]] void Fail(const std::string& what) const;
+    GameObject* FindId(const std::string& id) const;
+    Component* FindComponent(const std::string& ref, const char* wantedType,
+                             const std::function<Component*(GameObject&)>& pick) const;
+};
+
+template <class T, class Enable = void>
+struct FieldReader;
+
+using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
+
+struct TypeInfo {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    std::map<std::string, FieldSetter> fields;
+};
+
+class ComponentRegistry {
+public:
+    static const TypeInfo* Find(const std::string& name);
+    static void Add(TypeInfo info);
+    static std::vector<std::string> Names();
+
+    template <class C, class F>
+    static bool Register(const char* name, F describe);
+};
+
+template <class C>
+class FieldList {
+public:
+    explicit FieldList(TypeInfo& info) : info_(info) {}
+    template <class F>
+    FieldList& operator()(const char* name, F C::*member) {
+        info_.fields[name] = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldReader<F>::Read(j, static_cast<C&>(c).*member, ctx);
+        };
+        return *this;
+    }
+    // A field handled by code (for setters or several members at once).
+    FieldList& Custom(const char* name, std::function<void(C&, const nlohmann::json&, LoadContext&)> fn) {
+        info_.fields[name] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) {
+            fn(static_cast<C&>(c), j, ctx);
+        };
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+template <class C, class F>
+bool ComponentRegistry::Register(const char* name, F describe) {
+    TypeInfo info;
+    info.name = name;
+    info.create = [] { return std::make_unique<C>(); };
+    FieldList<C> list(info);
+    describe(list);
+    Add(std::move(info));
+    return true;
+}
+
+// ---- field readers ----
+
+template <>
+struct FieldReader<bool> {
+    static void Read(const nlohmann::json& j, bool& out, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.Fail("expected true or false");
+        out = j.get<bool>();
+    }
+};
+
+template <class T>
+struct FieldReader<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.Fail("expected a whole number");
+        out = j.get<T>();
+    }
+};
+
+template <class T>
+struct FieldReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        if (!j.is_number()) ctx.Fail("expected a number");
+        out = j.get<T>();
+    }
+};
+
+// Enums: a number, or a name listed by EnumNames<T>::names (if specialised).
+template <class T>
+struct EnumNames {
+    static inline const std::vector<std::string> names{};
+};
+
+template <class T>
+struct FieldReader<T, std::enable_if_t<std::is_enum_v<T>>> {
+    static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        if (j.is_number_integer()) {
+            out = static_cast<T>(j.get<int>());
+            return;
+        }
+        if (j.is_string()) {
+            const auto& names = EnumNames<T>::names;
+            for (size_t i = 0; i < names.size(); ++i)
+                if (names[i] == j.get<std::string>()) {
+                    out = static_cast<T>(i);
+                    return;
+                }
+        }
+        ctx.Fail("expected an enum value (number or name)");
+    }
+};
+
+template <>
+struct FieldReader<std::string> {
+    static void Read(const nlohmann::json& j, std::string& out, LoadContext& ctx) {
+        if (!j.is_string()) ctx.Fail("expected a string");
+        out = j.get<std::string>();
+    }
+};
+
+template <>
+struct FieldReader<glm::vec2> {
+    static void Read(const nlohmann::json& j, glm::vec2& out, LoadContext& ctx);
+};
+template <>
+struct FieldReader<glm::vec3> {
+    static void Read(const nlohmann::json& j, glm::vec3& out, LoadContext& ctx);
+};
+template <>
+struct FieldReader<Color> {
+    static void Read(const nlohmann::json& j, Color& out, LoadContext& ctx);
+};
+template <>
+struct FieldReader<LayerMask> {
+    static void Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx);
+};
+template <>
+struct FieldReader<TemplateRef> {
+    static void Read(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx);
+};
+
+template <class T>
+struct FieldReader<std::vector<T>> {
+    static void Read(const nlohmann::json& j, std::vector<T>& out, LoadContext& ctx) {
+        if (!j.is_array()) ctx.Fail("expected a list");
+        out.clear();
+        out.resize(j.size());
+        std::string field = ctx.field;
+        for (size_t i = 0; i < j.size(); ++i) {
+            ctx.field = field + "[" + std::to_string(i) + "]";
+            FieldReader<T>::Read(j[i], out[i], ctx);
+        }
+        ctx.field = field;
+    }
+};
+
+template <>
+struct FieldReader<Ref<GameObject>> {
+    static void Read(const nlohmann::json& j, Ref<GameObject>& out, LoadContext& ctx);
+};
+
+// A reference to a component: "@id" (the first T on that object) or "@id:Type".
+template <class T>
+struct FieldReader<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
+    static void Read(const nlohmann::json& j, Ref<T>& out, LoadContext& ctx) {
+        if (j.is_null()) {
+            out.Reset();
+            return;
+        }
+        if (!j.is_string() || j.get<std::string>().empty() || j.get<std::string>()[0] != '@')
+            ctx.Fail("expected a reference \"@id\" or \"@id:Type\"");
+        std::string ref = j.get<std::string>();
+        Ref<T>* target = &out;
+        ctx.deferred.push_back([target, ref, file = ctx.file, object = ctx.object, field = ctx.field, &ctx]() {
+            ctx.file = file;
+            ctx.object = object;
+            ctx.field = field;
+            Component* c = ctx.FindComponent(ref, typeid(T).name(), [](GameObject& o) -> Component* {
+                return o.GetComponent<T>();
+            });
+            T* t = dynamic_cast<T*>(c);
+            if (!t) ctx.Fail("\"" + ref + "\" is not a component of the wanted type");
+            *target = t;
+        });
+    }
+};
+
+}  // namespace platform
+
+#define LR_COMPONENT(Type)                                              \
+public:                                                                 \
+    static constexpr const char* kTypeName = #Type;                     \
+    const char* TypeName() const override { return kTypeName; }         \
+                                                                        \
+private:
+
+#define LR_CONCAT_INNER(a, b) a##b
+#define LR_CONCAT(a, b) LR_CONCAT_INNER(a, b)
+#define LR_REGISTER(Type, ...)                                                                       \
+    namespace {                                                                                      \
+    [[maybe_unused]] const bool LR_CONCAT(lr_registered_, __LINE__) =                                \
+        ::platform::ComponentRegistry::Register<Type>(#Type, [](::platform::FieldList<Type>& f) { \
+            (void)f;                                                                                 \
+            __VA_ARGS__                                                                              \
+        });                                                                                          \
+    }

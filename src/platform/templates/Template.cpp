@@ -1,0 +1,428 @@
+#include "platform/templates/Template.h"
+
+#include <map>
+
+#include "platform/Files.h"
+#include "platform/scene/Engine.h"
+
+namespace platform {
+namespace {
+
+std::map<std::string, TemplateRef>& Cache() {
+    static std::map<std::string, TemplateRef> cache;
+    return cache;
+}
+
+std::map<std::string, TypeInfo>& Types() {
+    static std::map<std::string, TypeInfo> types;
+    return types;
+}
+
+std::string ObjectLabel(const nlohmann::json& o) {
+    if (o.contains("id") && o["id"].is_string()) return o["id"].get<std::string>();
+    if (o.contains("name") && o["name"].is_string()) return o["name"].get<std::string>();
+    return "(unnamed)";
+}
+
+glm::vec3 ReadVec3(const nlohmann::json& j, LoadContext& ctx) {
+    glm::vec3 v(0.0f);
+    FieldReader<glm::vec3>::Read(j, v, ctx);
+    return v;
+}
+
+struct Built {
+    Component* component;
+    const nlohmann::json* fields;
+    std::string object;
+};
+
+GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, std::vector<Built>& built,
+                  std::vector<GameObject*>& created) {
+    Scene& scene = Engine::Current().GetScene();
+    ctx.object = ObjectLabel(o);
+    ctx.field.clear();
+    if (!o.is_object()) ctx.Fail("an object must be a JSON object");
+    GameObject* g = scene.CreateObject(o.value("name", ctx.object));
+    created.push_back(g);
+    g->SetHooksSuspended(true);
+    if (parent) g->transform.SetParent(parent, false);
+    if (o.contains("id")) {
+        if (!o["id"].is_string()) ctx.Fail("\"id\" must be a string");
+        std::string id = o["id"].get<std::string>();
+        if (ctx.ids.count(id)) ctx.Fail("the id \"" + id + "\" is used twice");
+        ctx.ids[id] = g;
+    }
+    for (auto& [key, value] : o.items()) {
+        ctx.field = key;
+        if (key == "id" || key == "name" || key == "children" || key == "components" || key == "comment") continue;
+        if (key == "tag") {
+            if (!value.is_string()) ctx.Fail("expected a string");
+            g->tag = value.get<std::string>();
+        } else if (key == "layer") {
+            if (value.is_number_integer() && value.get<int>() >= 0 && value.get<int>() < 32) {
+                g->layer = value.get<int>();
+            } else if (value.is_string() && Layers::NameToLayer(value.get<std::string>()) >= 0) {
+                g->layer = Layers::NameToLayer(value.get<std::string>());
+            } else {
+                ctx.Fail("expected a layer number 0..31 or a layer name");
+            }
+        } else if (key == "active") {
+            if (!value.is_boolean()) ctx.Fail("expected true or false");
+            g->InitActive(value.get<bool>());
+        } else if (key == "position") {
+            g->transform.localPosition = ReadVec3(value, ctx);
+        } else if (key == "rotation") {
+            glm::vec3 e(0.0f);
+            if (value.is_number())
+                e.z = value.get<float>();
+            else
+                e = ReadVec3(value, ctx);
+            g->transform.SetLocalEulerAngles(e);
+        } else if (key == "scale") {
+            if (value.is_number())
+                g->transform.localScale = glm::vec3(value.get<float>());
+            else {
+                glm::vec3 s = ReadVec3(value, ctx);
+                if (value.is_array() && value.size() == 2) s.z = 1.0f;
+                g->transform.localScale = s;
+            }
+        } else {
+            ctx.Fail("unknown object property");
+        }
+    }
+    if (o.contains("components")) {
+        const auto& comps = o["components"];
+        if (!comps.is_array()) ctx.Fail("\"components\" must be a list");
+        for (const auto& c : comps) {
+            ctx.field = "components";
+            if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                ctx.Fail("every component needs a \"type\"");
+            std::string type = c["type"].get<std::string>();
+            const TypeInfo* info = ComponentRegistry::Find(type);
+            if (!info) ctx.Fail("unknown component type \"" + type + "\"");
+            Component* comp = g->AddComponentRaw(info->create());
+            built.push_back({comp, &c, ctx.object});
+        }
+    }
+    if (o.contains("children")) {
+        const auto& children = o["children"];
+        if (!children.is_array()) ctx.Fail("\"children\" must be a list");
+        std::string self = ctx.object;
+        for (const auto& child : children) Build(child, &g->transform, ctx, built, created);
+        ctx.object = self;
+    }
+    return g;
+}
+
+void SetFields(std::vector<Built>& built, LoadContext& ctx) {
+    for (auto& b : built) {
+        ctx.object = b.object;
+        const TypeInfo* info = ComponentRegistry::Find(b.component->TypeName());
+        for (auto& [key, value] : b.fields->items()) {
+            ctx.field = std::string(b.component->TypeName()) + "." + key;
+            if (key == "type" || key == "comment") continue;
+            if (key == "enabled") {
+                if (!value.is_boolean()) ctx.Fail("expected true or false");
+                b.component->enabled = value.get<bool>();
+                continue;
+            }
+            auto it = info ? info->fields.find(key) : decltype(info->fields.end()){};
+            if (!info || it == info->fields.end()) ctx.Fail("unknown field");
+            it->second(*b.component, value, ctx);
+        }
+    }
+}
+
+void Activate(GameObject* g) {
+    // Hooks of a whole copy run once every object of it exists.
+    Scene& scene = Engine::Current().GetScene();
+    std::vector<GameObject*> order{g};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (Transform* c : order[i]->transform.Children()) order.push_back(c->gameObject);
+    for (GameObject* o : order) o->SetHooksSuspended(false);
+    for (GameObject* o : order) {
+        if (!ObjectTable::Get(o->GetHandle()) || !o->ActiveInHierarchy()) continue;
+        std::vector<Component*> comps;
+        for (auto& c : o->Components()) comps.push_back(c.get());
+        for (Component* c : comps) scene.ActivateComponent(c);
+    }
+}
+
+std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlohmann::json*>& roots,
+                                  Transform* parent, std::optional<glm::vec3> position,
+                                  std::optional<glm::quat> rotation) {
+    LoadContext ctx;
+    ctx.file = t.Path();
+    std::vector<Built> built;
+    std::vector<GameObject*> created;
+    std::vector<GameObject*> out;
+    try {
+        for (const auto* r : roots) out.push_back(Build(*r, nullptr, ctx, built, created));
+        SetFields(built, ctx);
+        for (auto& d : ctx.deferred) d();
+    } catch (...) {
+        Scene& scene = Engine::Current().GetScene();
+        for (GameObject* g : out) scene.DestroyImmediate(g);
+        for (GameObject* g : created)
+            if (ObjectTable::Get(g->GetHandle()) && !g->transform.Parent()) scene.DestroyImmediate(g);
+        throw;
+    }
+    for (GameObject* g : out) {
+        if (position) g->transform.localPosition = *position;
+        if (rotation) g->transform.localRotation = *rotation;
+        bool before = g->ActiveInHierarchy();
+        if (parent) g->transform.SetParent(parent, true);
+        (void)before;
+    }
+    for (GameObject* g : out) Activate(g);
+    return out;
+}
+
+}  // namespace
+
+void LoadContext::Fail(const std::string& what) const {
+    std::string msg = file.empty() ? std::string("template") : file;
+    msg += ": object \"" + object + "\"";
+    if (!field.empty()) msg += ", field \"" + field + "\"";
+    msg += ": " + what;
+    throw TemplateError(msg);
+}
+
+GameObject* LoadContext::FindId(const std::string& id) const {
+    auto it = ids.find(id);
+    return it == ids.end() ? nullptr : it->second;
+}
+
+Component* LoadContext::FindComponent(const std::string& ref, const char*,
+                                      const std::function<Component*(GameObject&)>& pick) const {
+    std::string body = ref.substr(1);
+    std::string id = body, type;
+    if (auto colon = body.find(':'); colon != std::string::npos) {
+        id = body.substr(0, colon);
+        type = body.substr(colon + 1);
+    }
+    GameObject* g = FindId(id);
+    if (!g) Fail("no object with id \"" + id + "\"");
+    if (type.empty()) {
+        Component* c = pick(*g);
+        if (!c) Fail("object \"" + id + "\" has no component of the wanted type");
+        return c;
+    }
+    for (auto& c : g->Components())
+        if (type == c->TypeName()) return c.get();
+    Fail("object \"" + id + "\" has no component \"" + type + "\"");
+}
+
+const TypeInfo* ComponentRegistry::Find(const std::string& name) {
+    auto it = Types().find(name);
+    return it == Types().end() ? nullptr : &it->second;
+}
+
+void ComponentRegistry::Add(TypeInfo info) { Types()[info.name] = std::move(info); }
+
+std::vector<std::string> ComponentRegistry::Names() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : Types()) out.push_back(k);
+    return out;
+}
+
+// ---- readers of the common kinds ----
+
+void FieldReader<glm::vec2>::Read(const nlohmann::json& j, glm::vec2& out, LoadContext& ctx) {
+    if (j.is_array() && j.size() >= 2 && j.size() <= 3 && j[0].is_number() && j[1].is_number()) {
+        out = {j[0].get<float>(), j[1].get<float>()};
+        return;
+    }
+    if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
+        out = {j["x"].get<float>(), j["y"].get<float>()};
+        return;
+    }
+    ctx.Fail("expected a point [x, y]");
+}
+
+void FieldReader<glm::vec3>::Read(const nlohmann::json& j, glm::vec3& out, LoadContext& ctx) {
+    if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
+        for (auto& v : j)
+            if (!v.is_number()) ctx.Fail("expected numbers in [x, y, z]");
+        out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
+        return;
+    }
+    if (j.is_object() && j.contains("x") && j.contains("y")) {
+        out = {j["x"].get<float>(), j["y"].get<float>(), j.value("z", 0.0f)};
+        return;
+    }
+    ctx.Fail("expected a point [x, y, z]");
+}
+
+void FieldReader<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& ctx) {
+    if (j.is_string()) {
+        std::string s = j.get<std::string>();
+        if (!s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9)) {
+            auto hex = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
+            try {
+                out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+                return;
+            } catch (...) {
+            }
+        }
+        ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+    }
+    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
+        for (auto& v : j)
+            if (!v.is_number()) ctx.Fail("expected numbers in [r, g, b, a]");
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        return;
+    }
+    ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+}
+
+void FieldReader<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx) {
+    if (j.is_number_unsigned() || j.is_number_integer()) {
+        out.value = static_cast<uint32_t>(j.get<int64_t>());
+        return;
+    }
+    if (!j.is_array()) ctx.Fail("expected a list of layer names or numbers");
+    out.value = 0;
+    for (auto& v : j) {
+        int layer = -1;
+        if (v.is_number_integer())
+            layer = v.get<int>();
+        else if (v.is_string())
+            layer = Layers::NameToLayer(v.get<std::string>());
+        if (layer < 0 || layer > 31) ctx.Fail("unknown layer " + v.dump());
+        out.value |= 1u << layer;
+    }
+}
+
+void FieldReader<TemplateRef>::Read(const nlohmann::json& j, TemplateRef& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.reset();
+        return;
+    }
+    if (!j.is_string() || j.get<std::string>().size() < 2 || j.get<std::string>()[0] != '#')
+        ctx.Fail("expected a template reference \"#path\"");
+    try {
+        out = Template::Load(j.get<std::string>().substr(1));
+    } catch (const TemplateError& e) {
+        ctx.Fail(std::string("the referenced template failed to load: ") + e.what());
+    }
+}
+
+void FieldReader<Ref<GameObject>>::Read(const nlohmann::json& j, Ref<GameObject>& out, LoadContext& ctx) {
+    if (j.is_null()) {
+        out.Reset();
+        return;
+    }
+    if (!j.is_string() || j.get<std::string>().size() < 2 || j.get<std::string>()[0] != '@')
+        ctx.Fail("expected an object reference \"@id\"");
+    std::string id = j.get<std::string>().substr(1);
+    Ref<GameObject>* target = &out;
+    ctx.deferred.push_back([target, id, file = ctx.file, object = ctx.object, field = ctx.field, &ctx]() {
+        ctx.file = file;
+        ctx.object = object;
+        ctx.field = field;
+        GameObject* g = ctx.FindId(id);
+        if (!g) ctx.Fail("no object with id \"" + id + "\"");
+        *target = g;
+    });
+}
+
+// ---- templates ----
+
+TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
+    auto t = std::make_shared<Template>();
+    t->path_ = name;
+    t->root_ = std::move(root);
+    if (t->root_.is_object() && t->root_.contains("objects")) {
+        if (!t->root_["objects"].is_array())
+            throw TemplateError(name + ": \"objects\" must be a list");
+        for (auto& o : t->root_["objects"]) t->objects_.push_back(o);
+    } else if (t->root_.is_object()) {
+        t->objects_.push_back(t->root_);
+    } else {
+        throw TemplateError(name + ": a template must be a JSON object");
+    }
+    t->Validate();
+    return t;
+}
+
+TemplateRef Template::Load(const std::string& path) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    std::string file = path + ".json";
+    std::string full = Files::AssetPath(file);
+    auto text = Files::ReadAll(full);
+    if (!text) throw TemplateError(file + ": cannot be read");
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(*text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw TemplateError(file + ": not valid JSON (" + e.what() + ")");
+    }
+    auto t = FromJson(file, std::move(j));
+    cache[path] = t;
+    return t;
+}
+
+void Template::ClearCache() { Cache().clear(); }
+
+glm::vec3 Template::Position() const {
+    if (objects_.empty() || !objects_[0].contains("position")) return glm::vec3(0.0f);
+    LoadContext ctx;
+    ctx.file = path_;
+    return ReadVec3(objects_[0]["position"], ctx);
+}
+
+void Template::Validate() const {
+    // Types and field names are checked at load, so a bad file fails before play.
+    LoadContext ctx;
+    ctx.file = path_;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        ctx.object = ObjectLabel(o);
+        ctx.field.clear();
+        if (!o.is_object()) ctx.Fail("an object must be a JSON object");
+        if (o.contains("components")) {
+            if (!o["components"].is_array()) ctx.Fail("\"components\" must be a list");
+            for (auto& c : o["components"]) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    ctx.Fail("every component needs a \"type\"");
+                std::string type = c["type"].get<std::string>();
+                const TypeInfo* info = ComponentRegistry::Find(type);
+                if (!info) ctx.Fail("unknown component type \"" + type + "\"");
+                for (auto& [key, v] : c.items()) {
+                    if (key == "type" || key == "enabled" || key == "comment") continue;
+                    if (!info->fields.count(key)) {
+                        ctx.field = type + "." + key;
+                        ctx.Fail("unknown field");
+                    }
+                }
+            }
+        }
+        if (o.contains("children")) {
+            if (!o["children"].is_array()) ctx.Fail("\"children\" must be a list");
+            for (auto& c : o["children"]) walk(c);
+        }
+    };
+    for (auto& o : objects_) walk(o);
+}
+
+GameObject* Instantiate(const Template& t, std::optional<glm::vec3> position, std::optional<glm::quat> rotation,
+                        Transform* parent) {
+    if (t.Objects().empty()) throw TemplateError(t.Path() + ": the template holds no object");
+    auto out = BuildAll(t, {&t.Objects()[0]}, parent, position, rotation);
+    return out.front();
+}
+
+GameObject* Instantiate(const TemplateRef& t, std::optional<glm::vec3> position, std::optional<glm::quat> rotation,
+                        Transform* parent) {
+    if (!t) throw TemplateError("Instantiate: the template reference is empty");
+    return Instantiate(*t, position, rotation, parent);
+}
+
+std::vector<GameObject*> InstantiateAll(const Template& t) {
+    std::vector<const nlohmann::json*> roots;
+    for (auto& o : t.Objects()) roots.push_back(&o);
+    return BuildAll(t, roots, nullptr, std::nullopt, std::nullopt);
+}
+
+}  // namespace platform
