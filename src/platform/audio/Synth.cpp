@@ -323,6 +323,7 @@ void RenderLayer(const Layer& L, std::vector<double>& out, size_t index, uint32_
         }
     } else {
         uint32_t state = seed * 2654435761u + static_cast<uint32_t>(index) * 40503u + 1u;
+        if (state == 0) state = 1;  // xorshift never leaves zero
         double b0 = 0, b1 = 0, b2 = 0;
         size_t n = static_cast<size_t>(std::ceil(L.length * SR));
         for (size_t i = 0; i < n && first + i < out.size(); ++i) {
