@@ -8,6 +8,7 @@
 #include <deque>
 #include <stdexcept>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/nrbf/Nrbf.h"
 
@@ -45,6 +46,8 @@ private:
     std::unordered_map<std::string, int32_t> libraries_;
     std::unordered_map<const ClassLayout*, int32_t> layouts_;
     std::deque<const Object*> queue_;
+    std::unordered_set<const Object*> inlined_;
+    size_t inlineDepth_ = 0;
 
     void U8(uint8_t v) { out_.push_back(static_cast<char>(v)); }
     void Le(uint64_t v, size_t n) {
@@ -191,8 +194,12 @@ private:
         }
         const Object* o = v.object;
         const ClassObject* c = o->AsClass();
-        if (c && c->valueType) {
+        // A value type is written inline, once and not too deep; a cycle or
+        // a long chain of them (only a crafted input makes one) goes by reference.
+        if (c && c->valueType && inlineDepth_ < 64 && inlined_.insert(c).second) {
+            ++inlineDepth_;
             WriteClass(*c, --valueTypeCounter_);
+            --inlineDepth_;
             return;
         }
         bool isNew = false;
