@@ -1,6 +1,7 @@
 #include "platform/tween/Tween.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -65,6 +66,8 @@ void TweenCore::Step(double t) {
         if (!CheckAlive()) return;
     }
 
+    // A loop boundary belongs to the loop that ends there: at exactly 1 s of a
+    // 1 s loop the value is the end value, the next loop shows from then on.
     const double local = std::max(0.0, t - delay);
     const double cd = CycleDuration();
     int target = 0;
@@ -76,26 +79,37 @@ void TweenCore::Step(double t) {
     } else if (!Infinite() && local >= cd * loops) {
         target = loops - 1;
         done = true;
+    } else if (local <= 0.0) {
+        fraction = 0.0f;
     } else {
-        const double whole = std::floor(local / cd);
-        target = whole > static_cast<double>(std::numeric_limits<int>::max() - 1)
-                     ? std::numeric_limits<int>::max() - 1
-                     : static_cast<int>(whole);
-        fraction = static_cast<float>(std::clamp((local - whole * cd) / cd, 0.0, 1.0));
+        const double index = std::min(std::ceil(local / cd) - 1.0, static_cast<double>(INT_MAX - 1));
+        target = static_cast<int>(index);
+        fraction = static_cast<float>(std::clamp((local - index * cd) / cd, 0.0, 1.0));
     }
 
     // Finish every loop passed over since the last update.
     while (cycle < target) {
         Apply(cycle, 1.0f);
         ++cycle;
-        if (onStepComplete) onStepComplete();
-        if (!CheckAlive()) return;
+        if (stepsFired < cycle) {
+            stepsFired = cycle;
+            if (onStepComplete) onStepComplete();
+            if (!CheckAlive()) return;
+        }
     }
     if (target < cycle) cycle = target;  // moved backwards (a sequence playing back)
 
     Apply(cycle, fraction);
     if (onUpdate) onUpdate();
     if (!CheckAlive()) return;
+
+    const int loopsDone = cycle + (fraction >= 1.0f ? 1 : 0);
+    if (stepsFired > loopsDone) stepsFired = loopsDone;
+    if (stepsFired < loopsDone) {
+        stepsFired = loopsDone;
+        if (onStepComplete) onStepComplete();
+        if (!CheckAlive()) return;
+    }
 
     if (!done) {
         completeFired = false;
@@ -104,8 +118,6 @@ void TweenCore::Step(double t) {
     if (completeFired) return;
     completeFired = true;
     if (!inSequence) finished = true;
-    if (onStepComplete) onStepComplete();
-    if (!CheckAlive()) return;
     if (onComplete) onComplete();
 }
 
@@ -135,6 +147,7 @@ void TweenCore::Kill(bool complete) {
 void TweenCore::Rewind() {
     if (!started || !CheckAlive()) return;
     cycle = 0;
+    stepsFired = 0;
     Apply(0, 0.0f);
     lastT = 0.0;
     completeFired = false;
@@ -161,6 +174,7 @@ public:
         seqCycle_ = -1;
         prevPos_ = -1.0;
         cycle = 0;
+        stepsFired = 0;
         lastT = 0.0;
         completeFired = false;
     }

@@ -69,7 +69,8 @@ public:
     // State.
     double elapsed = 0.0;  // advanced by the manager for top-level tweens
     double lastT = -1.0;   // time of the last Goto
-    int cycle = 0;
+    int cycle = 0;       // loop being played
+    int stepsFired = 0;  // loops whose OnStepComplete has fired
     bool paused = false, started = false, killed = false, finished = false, inSequence = false;
     bool completeFired = false, inGoto = false, completeRequested = false, killRequested = false;
 
