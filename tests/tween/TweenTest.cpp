@@ -12,7 +12,7 @@ using namespace platform;
 namespace {
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     // Runs `frames` updates of dt seconds.
     void Run(int frames, float dt = 0.25f) {
         for (int i = 0; i < frames; ++i) tweens.Update(dt);
@@ -90,9 +90,11 @@ TEST_F(TweenTest, LoopTypes) {
         TweenManager m;
         float v = 0.0f;
         int steps = 0, completed = 0;
-        m.To(&v, 10.0f, 1.0f).Ease(Ease::Linear).Loops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] {
-            ++completed;
-        });
+        m.To(&v, 10.0f, 1.0f)
+            .Ease(Ease::Linear)
+            .Loops(c.loops, c.type)
+            .OnStepComplete([&] { ++steps; })
+            .OnComplete([&] { ++completed; });
         for (size_t i = 0; i < c.expected.size(); ++i) {
             m.Update(0.25f);
             EXPECT_FLOAT_EQ(v, c.expected[i]) << "frame " << i;
@@ -131,7 +133,9 @@ TEST_F(TweenTest, EndlessLoopsRunUntilKilled) {
 TEST_F(TweenTest, KillFromItsOwnCallback) {
     int completed = 0;
     Tween t;
-    t = tweens.To(&x, 10.0f, 1.0f).Ease(Ease::Linear).OnUpdate([&] { t.Kill(); }).OnComplete([&] { ++completed; });
+    t = tweens.To(&x, 10.0f, 1.0f).Ease(Ease::Linear).OnUpdate([&] { t.Kill(); }).OnComplete([&] {
+        ++completed;
+    });
     Run(4);
     EXPECT_FLOAT_EQ(x, 2.5f);
     EXPECT_EQ(completed, 0);
@@ -151,8 +155,7 @@ TEST_F(TweenTest, DeadTargetKillsSilently) {
     auto alive = std::make_shared<bool>(true);
     int reads = 0, writes = 0, callbacks = 0;
     auto start = [&](float delay) {
-        return tweens
-            .To<float>([&] { return ++reads, 0.0f; }, [&](float) { ++writes; }, 1.0f, 1.0f)
+        return tweens.To<float>([&] { return ++reads, 0.0f; }, [&](float) { ++writes; }, 1.0f, 1.0f)
             .Delay(delay)
             .SetAlive([alive] { return *alive; })
             .OnStart([&] { ++callbacks; })
@@ -309,7 +312,9 @@ TEST_F(TweenTest, SequenceLaysOutAppendJoinInsertAndCallbacks) {
 TEST_F(TweenTest, SequencePrependShiftsTheTimeline) {
     float y = 0.0f;
     TweenSequence s = tweens.Sequence();
-    s.Append(tweens.To(&x, 1.0f, 1.0f).Ease(Ease::Linear)).Prepend(tweens.To(&y, 1.0f, 0.5f)).PrependInterval(0.5f);
+    s.Append(tweens.To(&x, 1.0f, 1.0f).Ease(Ease::Linear))
+        .Prepend(tweens.To(&y, 1.0f, 0.5f))
+        .PrependInterval(0.5f);
     EXPECT_FLOAT_EQ(s.TimelineDuration(), 2.0f);
     Run(4);
     EXPECT_EQ(y, 1.0f);

@@ -51,16 +51,20 @@ glm::vec4 ParseColor(const nlohmann::json& v, const std::string& where) {
             bool ok = true;
             for (size_t i = 0; i + 1 < s.size(); i += 2) {
                 const int hi = HexDigit(s[i + 1]), lo = s.size() > i + 2 ? HexDigit(s[i + 2]) : -1;
-                if (hi < 0 || lo < 0) ok = false;
-                else c[static_cast<int>(i / 2)] = static_cast<float>(hi * 16 + lo) / 255.0f;
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    c[static_cast<int>(i / 2)] = static_cast<float>(hi * 16 + lo) / 255.0f;
             }
             if (ok) return c;
         }
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
         bool ok = true;
         for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number()) ok = false;
-            else c[static_cast<int>(i)] = std::clamp(v[i].get<float>(), 0.0f, 1.0f);
+            if (!v[i].is_number())
+                ok = false;
+            else
+                c[static_cast<int>(i)] = std::clamp(v[i].get<float>(), 0.0f, 1.0f);
         }
         if (ok) return c;
     }
@@ -72,19 +76,22 @@ std::vector<VecKey> ParseVecKeys(const nlohmann::json& v, size_t width, const st
     if (!v.is_array()) throw RigError(where + ": keys must be a list");
     std::vector<VecKey> keys;
     for (const auto& k : v) {
-        if (!k.is_array() || k.size() != width + 1) throw RigError(where + ": each key is [time, " +
-                                                                   std::to_string(width) + " values]");
+        if (!k.is_array() || k.size() != width + 1)
+            throw RigError(where + ": each key is [time, " + std::to_string(width) + " values]");
         VecKey key;
         for (size_t i = 0; i <= width; ++i) {
             if (!k[i].is_number()) throw RigError(where + ": key values must be numbers");
             const float f = k[i].get<float>();
             if (!std::isfinite(f)) throw RigError(where + ": key values must be finite");
-            if (i == 0) key.time = f;
-            else key.value[static_cast<int>(i - 1)] = f;
+            if (i == 0)
+                key.time = f;
+            else
+                key.value[static_cast<int>(i - 1)] = f;
         }
         keys.push_back(key);
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const VecKey& a, const VecKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const VecKey& a, const VecKey& b) { return a.time < b.time; });
     return keys;
 }
 
@@ -92,10 +99,12 @@ std::vector<VecKey> ParseColorKeys(const nlohmann::json& v, const std::string& w
     if (!v.is_array()) throw RigError(where + ": keys must be a list");
     std::vector<VecKey> keys;
     for (const auto& k : v) {
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number()) throw RigError(where + ": each key is [time, colour]");
+        if (!k.is_array() || k.size() != 2 || !k[0].is_number())
+            throw RigError(where + ": each key is [time, colour]");
         keys.push_back({k[0].get<float>(), ParseColor(k[1], where)});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const VecKey& a, const VecKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const VecKey& a, const VecKey& b) { return a.time < b.time; });
     return keys;
 }
 
@@ -107,17 +116,21 @@ std::vector<BoolKey> ParseBoolKeys(const nlohmann::json& v, const std::string& w
             throw RigError(where + ": each key is [time, true|false]");
         keys.push_back({k[0].get<float>(), k[1].get<bool>()});
     }
-    std::stable_sort(keys.begin(), keys.end(), [](const BoolKey& a, const BoolKey& b) { return a.time < b.time; });
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const BoolKey& a, const BoolKey& b) { return a.time < b.time; });
     return keys;
 }
 
-float LastTime(float t, const std::vector<VecKey>& keys) { return keys.empty() ? t : std::max(t, keys.back().time); }
+float LastTime(float t, const std::vector<VecKey>& keys) {
+    return keys.empty() ? t : std::max(t, keys.back().time);
+}
 
 glm::vec4 Sample(const std::vector<VecKey>& keys, float t, const glm::vec4& fallback) {
     if (keys.empty()) return fallback;
     if (!(t > keys.front().time)) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const VecKey& k) { return x < k.time; });
+    auto next =
+        std::upper_bound(keys.begin(), keys.end(), t, [](float x, const VecKey& k) { return x < k.time; });
     const VecKey& a = *(next - 1);
     const VecKey& b = *next;
     const float span = b.time - a.time;
@@ -156,8 +169,12 @@ int IndexOf(const std::vector<T>& items, std::string_view name) {
 
 // ---- SkeletonData --------------------------------------------------------------
 
-int SkeletonData::FindBone(std::string_view n) const { return IndexOf(bones, n); }
-int SkeletonData::FindPart(std::string_view n) const { return IndexOf(parts, n); }
+int SkeletonData::FindBone(std::string_view n) const {
+    return IndexOf(bones, n);
+}
+int SkeletonData::FindPart(std::string_view n) const {
+    return IndexOf(parts, n);
+}
 
 const AnimationData* SkeletonData::FindAnimation(std::string_view n) const {
     const int i = IndexOf(animations, n);
@@ -185,7 +202,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json&
             const std::string parent = String(b, "parent", where, false);
             if (!parent.empty()) {
                 bone.parent = rig->FindBone(parent);
-                if (bone.parent < 0) throw RigError(where + ": parent \"" + parent + "\" is not listed before it");
+                if (bone.parent < 0)
+                    throw RigError(where + ": parent \"" + parent + "\" is not listed before it");
             }
             bone.position = {Number(b, "x", 0, where), Number(b, "y", 0, where)};
             bone.rotation = Number(b, "rotation", 0, where);
@@ -211,10 +229,12 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json&
                 part.rotation = Number(p, "rotation", 0, where);
                 part.scale = {Number(p, "scaleX", 1, where), Number(p, "scaleY", 1, where)};
                 if (p.contains("visible")) {
-                    if (!p["visible"].is_boolean()) throw RigError(where + ": \"visible\" must be true or false");
+                    if (!p["visible"].is_boolean())
+                        throw RigError(where + ": \"visible\" must be true or false");
                     part.visible = p["visible"].get<bool>();
                 }
-                part.order = static_cast<int>(Number(p, "order", static_cast<float>(rig->parts.size()), where));
+                part.order =
+                    static_cast<int>(Number(p, "order", static_cast<float>(rig->parts.size()), where));
                 rig->parts.push_back(std::move(part));
             }
         }
@@ -241,7 +261,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json&
         }
 
         if (j.contains("animations")) {
-            if (!j["animations"].is_object()) throw RigError("\"animations\" must be an object of animations by name");
+            if (!j["animations"].is_object())
+                throw RigError("\"animations\" must be an object of animations by name");
             for (const auto& [animName, a] : j["animations"].items()) {
                 const std::string where = "animation \"" + animName + "\"";
                 if (!a.is_object()) throw RigError(where + ": must be an object");
@@ -256,7 +277,8 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json&
                         t.bone = rig->FindBone(boneName);
                         if (t.bone < 0) throw RigError(at + ": unknown bone");
                         if (!tl.is_object()) throw RigError(at + ": must be an object");
-                        if (tl.contains("translate")) t.translate = ParseVecKeys(tl["translate"], 2, at + " translate");
+                        if (tl.contains("translate"))
+                            t.translate = ParseVecKeys(tl["translate"], 2, at + " translate");
                         if (tl.contains("rotate")) t.rotate = ParseVecKeys(tl["rotate"], 1, at + " rotate");
                         if (tl.contains("scale")) t.scale = ParseVecKeys(tl["scale"], 2, at + " scale");
                         last = LastTime(LastTime(LastTime(last, t.translate), t.rotate), t.scale);
@@ -330,7 +352,9 @@ float TrackEntry::AnimationTime() const {
     return std::min(trackTime, duration);
 }
 
-SkeletonState::SkeletonState(std::shared_ptr<const SkeletonData> data) { SetData(std::move(data)); }
+SkeletonState::SkeletonState(std::shared_ptr<const SkeletonData> data) {
+    SetData(std::move(data));
+}
 
 void SkeletonState::SetData(std::shared_ptr<const SkeletonData> data) {
     data_ = std::move(data);
@@ -346,7 +370,8 @@ std::string SkeletonState::Label() const {
 }
 
 std::shared_ptr<TrackEntry> SkeletonState::SetAnimation(int track, std::string_view name, bool loopIt) {
-    if (track != 0) Log::Warning(Label() + ": only track 0 plays; track " + std::to_string(track) + " ignored");
+    if (track != 0)
+        Log::Warning(Label() + ": only track 0 plays; track " + std::to_string(track) + " ignored");
     const AnimationData* anim = data_ ? data_->FindAnimation(name) : nullptr;
     if (!anim || track != 0) {
         if (track == 0)
@@ -390,7 +415,8 @@ void SkeletonState::Update(float dt) {
     std::shared_ptr<TrackEntry> entry = current_;  // a callback may replace it
     entry->trackTime = std::max(0.0f, entry->trackTime + dt * entry->timeScale);
     int due = 0;
-    if (entry->duration <= 0.0f) due = 1;
+    if (entry->duration <= 0.0f)
+        due = 1;
     else if (entry->trackTime >= entry->duration)
         due = entry->loop ? static_cast<int>(std::min(entry->trackTime / entry->duration, 1e6f)) : 1;
     entry->complete = due > 0;
@@ -463,7 +489,8 @@ std::vector<PartPose> SkeletonState::ComputePose() const {
         p.scale = {glm::length(ax), det < 0.0f ? -glm::length(ay) : glm::length(ay)};
         pose.push_back(std::move(p));
     }
-    std::stable_sort(pose.begin(), pose.end(), [](const PartPose& a, const PartPose& b) { return a.drawOrder < b.drawOrder; });
+    std::stable_sort(pose.begin(), pose.end(),
+                     [](const PartPose& a, const PartPose& b) { return a.drawOrder < b.drawOrder; });
     return pose;
 }
 

@@ -17,9 +17,9 @@
 //   "skins": { "2": { "torso": {"sprite": "hero_torso_red", "color": "#ff8080"} } },
 //       a skin replaces the sprite and/or colour of the parts it names; the others keep their own.
 //   "animations": { "idle": { "duration": 1.0,
-//       "bones": { "body": { "translate": [[t, x, y], ...], "rotate": [[t, deg], ...], "scale": [[t, sx, sy], ...] } },
-//       "parts": { "torso": { "color": [[t, "#rrggbbaa"], ...], "visible": [[t, false], ...] } } } }
-//       translate and rotate add to the bone's own values, scale multiplies them; values are linear between
+//       "bones": { "body": { "translate": [[t, x, y], ...], "rotate": [[t, deg], ...], "scale": [[t, sx, sy],
+//       ...] } }, "parts": { "torso": { "color": [[t, "#rrggbbaa"], ...], "visible": [[t, false], ...] } } }
+//       } translate and rotate add to the bone's own values, scale multiplies them; values are linear between
 //       keys and held before the first and after the last; a colour key replaces the part's colour;
 //       visibility steps. "duration" defaults to the last key time.
 // }
@@ -27,14 +27,13 @@
 #pragma once
 
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json.hpp>
 
 namespace platform {
 
@@ -98,10 +97,11 @@ struct SkinData {
 };
 
 class SkeletonData {
-public:
+  public:
     // Nullptr with `error` set when the rig is malformed (unknown or repeated
     // names, bad colours, keys that are not lists of numbers...).
-    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& j, std::string* error = nullptr);
+    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& j,
+                                                        std::string* error = nullptr);
     // Reads and parses a rig file; logs an error and returns nullptr on failure.
     static std::shared_ptr<const SkeletonData> Load(const std::string& path);
 
@@ -125,7 +125,7 @@ struct TrackEntry {
     float timeScale = 1.0f;
     float trackTime = 0.0f;  // seconds played, time scale applied
     float duration = 0.0f;
-    bool complete = false;   // played to its end at least once
+    bool complete = false;  // played to its end at least once
     // Each time the end is reached: once, or after every loop when looping.
     std::function<void(TrackEntry&)> onComplete;
 
@@ -134,12 +134,12 @@ struct TrackEntry {
 };
 
 struct PartPose {
-    const std::string* name = nullptr;     // the part's name in the rig
-    std::string sprite;                    // after the skin
+    const std::string* name = nullptr;      // the part's name in the rig
+    std::string sprite;                     // after the skin
     const nlohmann::json* shape = nullptr;  // null for sprite parts
-    glm::mat3 transform{1.0f};  // part space to skeleton space (2D affine, column-major)
-    glm::vec2 position{0.0f};   // decomposed from transform
-    float rotation = 0.0f;      // degrees
+    glm::mat3 transform{1.0f};              // part space to skeleton space (2D affine, column-major)
+    glm::vec2 position{0.0f};               // decomposed from transform
+    float rotation = 0.0f;                  // degrees
     glm::vec2 scale{1.0f};
     glm::vec4 color{1.0f};  // part colour (skin, animation) times tint, clamped to 0..1
     int drawOrder = 0;
@@ -147,7 +147,7 @@ struct PartPose {
 };
 
 class SkeletonState {
-public:
+  public:
     SkeletonState() = default;
     explicit SkeletonState(std::shared_ptr<const SkeletonData> data);
 
@@ -180,7 +180,7 @@ public:
     // Every part, sorted by draw order, posed at the current animation time.
     std::vector<PartPose> ComputePose() const;
 
-private:
+  private:
     std::string Label() const;
 
     std::shared_ptr<const SkeletonData> data_;

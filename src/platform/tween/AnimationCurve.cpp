@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-
 #include <nlohmann/json.hpp>
 
 namespace platform {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
+    std::stable_sort(keys_.begin(), keys_.end(),
+                     [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
 }
 
 AnimationCurve AnimationCurve::Linear(float t0, float v0, float t1, float v1) {
@@ -65,10 +65,12 @@ std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& j, 
         bool ok = true;
         if (k.is_array()) {
             ok = k.size() >= 2 && k.size() <= 4 && number(k[0], key.time) && number(k[1], key.value) &&
-                 (k.size() < 3 || number(k[2], key.inTangent)) && (k.size() < 4 || number(k[3], key.outTangent));
+                 (k.size() < 3 || number(k[2], key.inTangent)) &&
+                 (k.size() < 4 || number(k[3], key.outTangent));
         } else if (k.is_object()) {
             ok = k.contains("time") && k.contains("value") && number(k["time"], key.time) &&
-                 number(k["value"], key.value) && (!k.contains("inTangent") || number(k["inTangent"], key.inTangent)) &&
+                 number(k["value"], key.value) &&
+                 (!k.contains("inTangent") || number(k["inTangent"], key.inTangent)) &&
                  (!k.contains("outTangent") || number(k["outTangent"], key.outTangent));
         } else {
             ok = false;

@@ -3,11 +3,10 @@
 // Used as a custom ease for tweens and for data-driven motion.
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 namespace platform {
 
@@ -19,7 +18,7 @@ struct Keyframe {
 };
 
 class AnimationCurve {
-public:
+  public:
     AnimationCurve() = default;
     // Keys are sorted by time (stable, so equal times keep their order).
     explicit AnimationCurve(std::vector<Keyframe> keys);
@@ -40,7 +39,7 @@ public:
     const std::vector<Keyframe>& Keys() const { return keys_; }
     void AddKey(const Keyframe& key);
 
-private:
+  private:
     std::vector<Keyframe> keys_;
 };
 

@@ -155,7 +155,7 @@ void TweenCore::Rewind() {
 
 // A timeline of child tweens and callbacks.
 class SequenceCore final : public TweenCore {
-public:
+  public:
     struct Item {
         double at = 0.0;
         std::shared_ptr<TweenCore> tween;  // or
@@ -188,7 +188,7 @@ public:
         }
     }
 
-protected:
+  protected:
     double TimelineDuration() const override { return length; }
 
     void Begin() override {
@@ -213,7 +213,7 @@ protected:
             if (item.tween) item.tween->MarkKilled();
     }
 
-private:
+  private:
     void Drive(double from, double to) {
         if (to >= from) {
             for (size_t i = 0; i < items.size() && !killed; ++i) {
@@ -271,8 +271,8 @@ TweenSequence& TweenSequence::Place(double at, const Tween& tween, bool prepend,
     SequenceCore* seq = EditableSequence(core_, what);
     if (!seq) return *this;
     auto child = tween.core_.lock();
-    if (!child || child->killed || child->finished || child->inSequence || child->started || child->elapsed > 0.0 ||
-        child.get() == seq) {
+    if (!child || child->killed || child->finished || child->inSequence || child->started ||
+        child->elapsed > 0.0 || child.get() == seq) {
         Log::Warning(std::string("TweenSequence::") + what +
                      ": the tween has ended, has started or belongs to a sequence; ignored");
         return *this;
@@ -309,7 +309,9 @@ TweenSequence& TweenSequence::Insert(float at, const Tween& tween) {
     return Place(std::max(0.0f, at), tween, false, "Insert");
 }
 
-TweenSequence& TweenSequence::Prepend(const Tween& tween) { return Place(0.0, tween, true, "Prepend"); }
+TweenSequence& TweenSequence::Prepend(const Tween& tween) {
+    return Place(0.0, tween, true, "Prepend");
+}
 
 TweenSequence& TweenSequence::AppendInterval(float seconds) {
     if (SequenceCore* seq = EditableSequence(core_, "AppendInterval")) seq->length += std::max(0.0f, seconds);

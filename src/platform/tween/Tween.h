@@ -25,12 +25,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <glm/glm.hpp>
 #include <memory>
 #include <type_traits>
 #include <variant>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "platform/tween/AnimationCurve.h"
 #include "platform/tween/Easing.h"
@@ -52,7 +51,7 @@ namespace detail {
 // the sequence holding it. Times are in seconds since the tween was started,
 // delay included.
 class TweenCore {
-public:
+  public:
     virtual ~TweenCore() = default;
 
     // Settings.
@@ -69,8 +68,8 @@ public:
     // State.
     double elapsed = 0.0;  // advanced by the manager for top-level tweens
     double lastT = -1.0;   // time of the last Goto
-    int cycle = 0;       // loop being played
-    int stepsFired = 0;  // loops whose OnStepComplete has fired
+    int cycle = 0;         // loop being played
+    int stepsFired = 0;    // loops whose OnStepComplete has fired
     bool paused = false, started = false, killed = false, finished = false, inSequence = false;
     bool completeFired = false, inGoto = false, completeRequested = false, killRequested = false;
 
@@ -87,26 +86,26 @@ public:
     // Back to the start values of the first loop, without callbacks.
     virtual void Rewind();
 
-protected:
+  protected:
     virtual double TimelineDuration() const { return duration; }
     virtual void Begin() {}
     virtual void Apply(int cycleIndex, float fraction) = 0;
     virtual void OnKilled() {}
     bool CheckAlive();
 
-private:
+  private:
     void Step(double t);
 };
 
 template <class T>
 class ValueTween final : public TweenCore {
-public:
+  public:
     ValueTween(std::function<T()> getter, std::function<void(const T&)> setter, const T& end, float dur)
         : getter_(std::move(getter)), setter_(std::move(setter)), endInput_(end) {
         duration = dur;
     }
 
-protected:
+  protected:
     void Begin() override {
         start_ = getter_ ? getter_() : T{};
         end_ = relative ? start_ + endInput_ : endInput_;
@@ -126,7 +125,7 @@ protected:
         if (setter_) setter_(value);
     }
 
-private:
+  private:
     std::function<T()> getter_;
     std::function<void(const T&)> setter_;
     T endInput_;
@@ -144,7 +143,7 @@ inline constexpr bool IS_TWEENABLE = std::is_same_v<T, float> || std::is_same_v<
 // tween has ended (or never existed) does nothing.
 template <class Self>
 class TweenControl {
-public:
+  public:
     bool IsActive() const {
         auto c = core_.lock();
         return c && !c->killed && !c->finished;
@@ -154,9 +153,13 @@ public:
         return c && !c->killed && !c->finished && !c->paused;
     }
 
-    Self& Ease(platform::Ease e) { return Set([&](detail::TweenCore& c) { c.ease = e; }); }
+    Self& Ease(platform::Ease e) {
+        return Set([&](detail::TweenCore& c) { c.ease = e; });
+    }
     // The curve maps normalised time [0, 1] to progress (0 = start, 1 = end).
-    Self& Ease(const AnimationCurve& curve) { return Set([&](detail::TweenCore& c) { c.ease = curve; }); }
+    Self& Ease(const AnimationCurve& curve) {
+        return Set([&](detail::TweenCore& c) { c.ease = curve; });
+    }
     // Seconds before the tween starts (and reads its start value); set before it starts.
     Self& Delay(float seconds) {
         return Set([&](detail::TweenCore& c) {
@@ -170,8 +173,12 @@ public:
             c.loopType = type;
         });
     }
-    Self& OnStart(std::function<void()> f) { return Set([&](detail::TweenCore& c) { c.onStart = std::move(f); }); }
-    Self& OnUpdate(std::function<void()> f) { return Set([&](detail::TweenCore& c) { c.onUpdate = std::move(f); }); }
+    Self& OnStart(std::function<void()> f) {
+        return Set([&](detail::TweenCore& c) { c.onStart = std::move(f); });
+    }
+    Self& OnUpdate(std::function<void()> f) {
+        return Set([&](detail::TweenCore& c) { c.onUpdate = std::move(f); });
+    }
     // After each loop, the last one included.
     Self& OnStepComplete(std::function<void()> f) {
         return Set([&](detail::TweenCore& c) { c.onStepComplete = std::move(f); });
@@ -180,13 +187,19 @@ public:
         return Set([&](detail::TweenCore& c) { c.onComplete = std::move(f); });
     }
     // Identity used by TweenManager::KillTweensOf.
-    Self& SetTarget(const void* target) { return Set([&](detail::TweenCore& c) { c.target = target; }); }
+    Self& SetTarget(const void* target) {
+        return Set([&](detail::TweenCore& c) { c.target = target; });
+    }
     // Checked before every read or write of the target; false kills the tween silently.
     Self& SetAlive(std::function<bool()> alive) {
         return Set([&](detail::TweenCore& c) { c.alive = std::move(alive); });
     }
-    Self& Pause() { return Set([](detail::TweenCore& c) { c.paused = true; }); }
-    Self& Play() { return Set([](detail::TweenCore& c) { c.paused = false; }); }
+    Self& Pause() {
+        return Set([](detail::TweenCore& c) { c.paused = true; });
+    }
+    Self& Play() {
+        return Set([](detail::TweenCore& c) { c.paused = false; });
+    }
 
     // Stops the tween; with complete, jumps to the end first (callbacks included).
     void Kill(bool complete = false) {
@@ -198,7 +211,7 @@ public:
         if (auto c = core_.lock()) c->Complete();
     }
 
-protected:
+  protected:
     friend class TweenSequence;
     friend class TweenManager;
     TweenControl() = default;
@@ -214,7 +227,7 @@ protected:
 };
 
 class Tween : public TweenControl<Tween> {
-public:
+  public:
     Tween() = default;
     // The end value is an offset from the start value read when the tween starts.
     Tween& Relative(bool relative = true) {
@@ -223,7 +236,7 @@ public:
         });
     }
 
-private:
+  private:
     friend class TweenManager;
     friend class TweenSequence;
     explicit Tween(std::weak_ptr<detail::TweenCore> core) : TweenControl(std::move(core)) {}
@@ -235,7 +248,7 @@ private:
 // settings (delay, loops) should be final when it is added. Callbacks fire when
 // the timeline passes their time playing forwards.
 class TweenSequence : public TweenControl<TweenSequence> {
-public:
+  public:
     TweenSequence() = default;
 
     TweenSequence& Append(const Tween& tween);            // at the current end
@@ -253,14 +266,14 @@ public:
     // For nesting a sequence into another one.
     operator Tween() const { return Tween(core_); }
 
-private:
+  private:
     friend class TweenManager;
     explicit TweenSequence(std::weak_ptr<detail::TweenCore> core) : TweenControl(std::move(core)) {}
     TweenSequence& Place(double at, const Tween& tween, bool prepend, const char* what);
 };
 
 class TweenManager {
-public:
+  public:
     TweenManager() = default;
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
@@ -269,11 +282,11 @@ public:
     // Tween a float, glm::vec2, glm::vec3 or glm::vec4 from the getter's value
     // (read when the tween starts) to `end` over `duration` seconds.
     template <class T>
-    Tween To(std::type_identity_t<std::function<T()>> getter, std::type_identity_t<std::function<void(const T&)>> setter,
-             const T& end, float duration) {
+    Tween To(std::type_identity_t<std::function<T()>> getter,
+             std::type_identity_t<std::function<void(const T&)>> setter, const T& end, float duration) {
         static_assert(detail::IS_TWEENABLE<T>, "tweens animate float, glm::vec2, glm::vec3 or glm::vec4");
         return Add(std::make_shared<detail::ValueTween<T>>(std::move(getter), std::move(setter), end,
-                                                            duration > 0.0f ? duration : 0.0f));
+                                                           duration > 0.0f ? duration : 0.0f));
     }
     // Tween a plain variable; the variable must outlive the tween (or use SetAlive).
     template <class T>
@@ -294,7 +307,7 @@ public:
     // Tweens and sequences at the top level that have not ended.
     size_t ActiveCount() const;
 
-private:
+  private:
     Tween Add(std::shared_ptr<detail::TweenCore> core);
 
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
