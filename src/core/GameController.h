@@ -1,0 +1,32 @@
+// The level blackboard: the public flags every actor of a chapter reads and
+// writes, turned into the level's outcome. Placeholder for the arm's work: the
+// level-flow branch owns the real one.
+#pragma once
+
+#include "platform/scene/Singleton.h"
+#include "platform/templates/Registry.h"
+
+class GameController : public platform::Singleton<GameController> {
+    LR_COMPONENT(GameController)
+public:
+    platform::Ref<platform::GameObject> mainBackground;
+    bool isLevelFalse = false;
+    bool isLevelComplete = false;
+    bool isMouseUp = false;
+    bool isCollidingLevelTarget = false;
+    bool nextHint = false;
+    bool isRestartLevel = false;
+    bool triggerWithMonster = false;
+    bool triggerWithSaw = false;
+    bool storyDone = false;
+    bool isPlayerMoving = false;
+    bool isMoggoDead = false;
+    bool isSettingOpen = false;
+
+    void OnCreate() override;
+    void Update() override;
+    void ResetDataLevel();
+
+private:
+    platform::Sequence StartFailLevelEvent();
+};
