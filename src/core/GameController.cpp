@@ -1,7 +1,8 @@
 #include "core/GameController.h"
 
-#include "platform/scene/GameObject.h"
+#include "services/Services.h"
 #include "ui/SFXManager.h"
+#include "ui/UIController.h"
 
 void GameController::OnCreate() {
     isCollidingLevelTarget = false;
@@ -12,10 +13,12 @@ void GameController::OnCreate() {
 }
 
 void GameController::Update() {
+    // Win by release on the target.
     if (isMouseUp && isCollidingLevelTarget && !isLevelFalse && !isLevelComplete) {
         isLevelComplete = true;
         nextHint = true;
     }
+    // A raised failure starts the failure sequence once.
     if (isLevelFalse && !isLevelComplete && !isRestartLevel) {
         nextHint = true;
         isRestartLevel = true;
@@ -25,12 +28,15 @@ void GameController::Update() {
         triggerWithMonster = false;
         triggerWithSaw = false;
     }
-    if (auto* bg = mainBackground.Get(); bg && !bg->ActiveInHierarchy()) bg->SetActive(true);
+    if (mainBackground && !mainBackground->ActiveInHierarchy()) mainBackground->SetActive(true);
 }
 
 platform::Sequence GameController::StartFailLevelEvent() {
     co_await platform::Seconds(1.5f);
+    if (ConnectCheck* c = ConnectCheck::Instance()) c->CheckInternet();
+    if (AdsManager* ads = AdsManager::Instance()) ads->ShowInterAds();
     SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->playerDeath);
+    UIController::Instance()->ShowRestartLevelButton();
 }
 
 void GameController::ResetDataLevel() {
@@ -45,4 +51,12 @@ void GameController::ResetDataLevel() {
     isRestartLevel = false;
 }
 
-LR_REGISTER(GameController, f("mainBackground", &GameController::mainBackground);)
+LR_REGISTER(GameController, f("mainBackground", &GameController::mainBackground);
+            f("isLevelFalse", &GameController::isLevelFalse); f("isLevelComplete", &GameController::isLevelComplete);
+            f("isMouseUp", &GameController::isMouseUp);
+            f("isCollidingLevelTarget", &GameController::isCollidingLevelTarget);
+            f("nextHint", &GameController::nextHint); f("isRestartLevel", &GameController::isRestartLevel);
+            f("triggerWithMonster", &GameController::triggerWithMonster);
+            f("triggerWithSaw", &GameController::triggerWithSaw); f("storyDone", &GameController::storyDone);
+            f("isPlayerMoving", &GameController::isPlayerMoving); f("isMoggoDead", &GameController::isMoggoDead);
+            f("isSettingOpen", &GameController::isSettingOpen);)

@@ -1,6 +1,5 @@
-// The level blackboard: the public flags every actor of a chapter reads and
-// writes, turned into the level's outcome. Placeholder for the arm's work: the
-// level-flow branch owns the real one.
+// The blackboard of the level being played: the flags every actor of a
+// chapter reads and writes, turned into the level's outcome each frame.
 #pragma once
 
 #include "platform/scene/Singleton.h"
@@ -25,6 +24,7 @@ public:
 
     void OnCreate() override;
     void Update() override;
+    // Clears the per-level state before a chapter is (re)spawned or the home screen opens.
     void ResetDataLevel();
 
 private:

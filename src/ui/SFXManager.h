@@ -1,10 +1,11 @@
-// The game's sound singleton (effect clips by sound name). Placeholder for
-// the arm's work: the level-flow branch owns the real one.
+// The game's sound singleton: the music and effects sources, every effect
+// clip, and the "Sound" / "Music" switches.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/audio/AudioSource.h"
 #include "platform/scene/Singleton.h"
 #include "platform/templates/Registry.h"
 
@@ -25,12 +26,19 @@ struct platform::FieldReader<AudioClipRef> {
 class SFXManager : public platform::Singleton<SFXManager> {
     LR_COMPONENT(SFXManager)
 public:
-    AudioClipRef pickUp{"pickUp"}, playerDeath{"playerDeath"}, tick{"tick"}, tack{"tack"}, femaleOuch{"femaleOuch"};
+    AudioClipRef UIClick, pickUp, collectItem, playerDeath, tick, tack, stingerWin, cheering, femaleOuch,
+        electricSpark, explosion, warning, switchSound, scanMachine, tiviNoise, laze, accept, unlock, collectCoin,
+        buySuccessful, collectEndLevelCoin, pinBlocked, dailyReward, spinTick, itemDailyScale, unlockNewSkinPopup;
+    std::vector<AudioClipRef> openDoor, monsterLaugh, monsterHit, pinMove;
 
-    void PlayOneTime(const AudioClipRef& clip) { playedLog.push_back(clip.name); }
-    // Plays only when the effects source is silent (here: never silent-checked).
-    void PlayUntilEnd(const AudioClipRef& clip) { playedLog.push_back(clip.name); }
+    platform::Ref<platform::AudioSource> soundTrackAudioSouce;
+    platform::Ref<platform::AudioSource> audioSource;
 
-    // Every clip played since the scene started (tests read it).
+    void OnStart() override;
+    void PlayOneTime(const AudioClipRef& clip);
+    void PlayUIClick() { PlayOneTime(UIClick); }
+    void PlayCollectEndLevelCoin() { PlayOneTime(collectEndLevelCoin); }
+
+    // Every clip played since the scene started (tests and the report read it).
     std::vector<std::string> playedLog;
 };

@@ -246,7 +246,7 @@ private:
 #define LR_REGISTER(Type, ...)                                                                       \
     namespace {                                                                                      \
     [[maybe_unused]] const bool LR_CONCAT(lr_registered_, __LINE__) =                                \
-        ::platform::ComponentRegistry::Register<Type>(#Type, [](::platform::FieldList<Type>& f) { \
+        ::platform::ComponentRegistry::Register<Type>(Type::kTypeName, [](::platform::FieldList<Type>& f) { \
             (void)f;                                                                                 \
             __VA_ARGS__                                                                              \
         });                                                                                          \

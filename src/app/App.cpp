@@ -1,0 +1,155 @@
+#include "app/App.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/Report.h"
+#include "core/GameController.h"
+#include "core/LevelController.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/scene/Engine.h"
+#include "platform/templates/Template.h"
+
+namespace app {
+namespace {
+
+bool ParseInt(const std::string& s, long long& out) {
+    try {
+        size_t used = 0;
+        out = std::stoll(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+std::string HelpText() {
+    return "usage: longreach [options]\n"
+           "  --headless          run without a window or sound device\n"
+           "  --frames N          run N frames, then quit\n"
+           "  --dt S              fixed frame time in seconds for headless runs (default 1/60)\n"
+           "  --seed N            seed of the random numbers\n"
+           "  --data-dir DIR      where the player's files are kept\n"
+           "  --chapter K         play chapter index K at once\n"
+           "  --replay FILE       feed the recorded pointer input of FILE\n"
+           "  --trace FILE        write one JSON line per physics step while a hand is dragged\n"
+           "  --report FILE       write the end state as JSON\n"
+           "  --screenshot FILE   save the last frame as PNG\n"
+           "  --add-money N       credit N coins at start\n"
+           "  --help              this text\n";
+}
+
+std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Options& o) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* name) -> std::optional<std::string> {
+            if (i + 1 >= args.size()) return std::nullopt;
+            (void)name;
+            return args[++i];
+        };
+        long long n = 0;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--frames" || a == "--seed" || a == "--chapter" || a == "--add-money") {
+            auto v = value(a.c_str());
+            if (!v) return a + " needs a value";
+            if (!ParseInt(*v, n)) return a + " needs a whole number, got \"" + *v + "\"";
+            if (a == "--frames") {
+                if (n < 0 || n > 100000000) return "--frames must be between 0 and 100000000";
+                o.frames = static_cast<int>(n);
+            } else if (a == "--seed") {
+                if (n < 0) return "--seed must not be negative";
+                o.seed = static_cast<uint64_t>(n);
+            } else if (a == "--chapter") {
+                if (n < 0 || n > 1000000) return "--chapter must be a chapter index (0 or more)";
+                o.chapter = static_cast<int>(n);
+            } else {
+                if (n < -1000000000 || n > 1000000000) return "--add-money is out of range";
+                o.addMoney = static_cast<int>(n);
+            }
+        } else if (a == "--dt") {
+            auto v = value("--dt");
+            float f = 0;
+            if (!v || !ParseFloat(*v, f) || !(f > 0.0f) || f > 1.0f) return "--dt needs a frame time in seconds (0 < dt <= 1)";
+            o.dt = f;
+        } else if (a == "--data-dir" || a == "--report" || a == "--replay" || a == "--trace" || a == "--screenshot") {
+            auto v = value(a.c_str());
+            if (!v || v->empty()) return a + " needs a value";
+            if (a == "--data-dir")
+                o.dataDir = *v;
+            else if (a == "--report")
+                o.reportFile = *v;
+            else if (a == "--replay")
+                o.replayFile = *v;
+            else if (a == "--trace")
+                o.traceFile = *v;
+            else
+                o.screenshotFile = *v;
+        } else {
+            return "unknown argument \"" + a + "\" (see --help)";
+        }
+    }
+    return std::nullopt;
+}
+
+int Run(const Options& options) {
+    if (!options.dataDir.empty()) platform::Files::SetDataDir(options.dataDir);
+    platform::Random::Seed(options.seed);
+    platform::Prefs::Load();
+
+    platform::Engine engine;
+    GameSession session;
+    if (auto err = session.Start(options)) {
+        std::cerr << "longreach: " << *err << "\n";
+        return 2;
+    }
+    int frames = options.frames.value_or(600);
+    for (int i = 0; i < frames && !session.Finished(); ++i) {
+        session.BeforeFrame(i);
+        engine.Frame(options.dt);
+        session.AfterFrame(i);
+    }
+    int code = session.Finish(options);
+    platform::Prefs::Save();
+    return code;
+}
+
+int Main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options o;
+    if (auto err = ParseArgs(args, o)) {
+        std::cerr << "longreach: " << *err << "\n";
+        return 2;
+    }
+    if (o.help) {
+        std::cout << HelpText();
+        return 0;
+    }
+    if (!o.headless) {
+        // The window host is not part of this build yet: run the same game headless.
+        std::cerr << "longreach: no window host in this build; running headless (use --headless to silence this)\n";
+        o.headless = true;
+    }
+    return Run(o);
+}
+
+}  // namespace app

@@ -1,0 +1,34 @@
+// The game's command line and its run: headless (fixed frame time, no
+// window, no sound device) or in a window. Used by main() and by tests.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    bool help = false;
+    std::optional<int> frames;
+    float dt = 1.0f / 60.0f;
+    uint64_t seed = 0;
+    std::string dataDir;
+    std::optional<int> chapter;
+    std::string reportFile;
+    std::string replayFile;
+    std::string traceFile;
+    std::string screenshotFile;
+    std::optional<int> addMoney;
+};
+
+// Parses arguments; returns an error text for bad ones.
+std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Options& out);
+std::string HelpText();
+
+// Runs the game; returns the process exit code (0 a run, 2 bad arguments or data).
+int Run(const Options& options);
+int Main(int argc, char** argv);
+
+}  // namespace app

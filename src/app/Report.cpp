@@ -1,0 +1,73 @@
+#include "app/Report.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/GameController.h"
+#include "core/LevelController.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/scene/Engine.h"
+#include "platform/templates/Template.h"
+#include "ui/UIController.h"
+
+namespace app {
+
+std::optional<std::string> GameSession::Start(const Options& options) {
+    try {
+        auto scene = platform::Template::Load("scenes/SampleScene");
+        platform::InstantiateAll(*scene);
+    } catch (const platform::TemplateError& e) {
+        return std::string("bad data file: ") + e.what();
+    }
+    LevelController* level = LevelController::Instance();
+    if (options.chapter) {
+        int count = static_cast<int>(level->chapters.size());
+        if (*options.chapter >= count)
+            return "--chapter " + std::to_string(*options.chapter) + " is past the last chapter (there are " +
+                   std::to_string(count) + ")";
+        platform::Prefs::SetInt("Current Level", *options.chapter);
+        platform::Prefs::SetInt("Real Level", *options.chapter);
+    }
+    level->StartPlay();
+    return std::nullopt;
+}
+
+void GameSession::BeforeFrame(int) {}
+void GameSession::AfterFrame(int) { ++framesRun; }
+
+nlohmann::json GameSession::BuildReport() const {
+    nlohmann::json r;
+    GameController* g = GameController::Instance();
+    r["isLevelFalse"] = g->isLevelFalse;
+    r["isLevelComplete"] = g->isLevelComplete;
+    r["isMouseUp"] = g->isMouseUp;
+    r["isCollidingLevelTarget"] = g->isCollidingLevelTarget;
+    r["nextHint"] = g->nextHint;
+    r["isRestartLevel"] = g->isRestartLevel;
+    r["triggerWithMonster"] = g->triggerWithMonster;
+    r["triggerWithSaw"] = g->triggerWithSaw;
+    r["storyDone"] = g->storyDone;
+    r["isPlayerMoving"] = g->isPlayerMoving;
+    r["isMoggoDead"] = g->isMoggoDead;
+    r["isSettingOpen"] = g->isSettingOpen;
+    LevelController* l = LevelController::Instance();
+    r["nextChap"] = l->nextChap;
+    r["realChap"] = l->realChap;
+    UIController* ui = UIController::Instance();
+    r["levelText"] = ui->levelText ? ui->levelText->text : std::string();
+    r["frames"] = framesRun;
+    return r;
+}
+
+int GameSession::Finish(const Options& options) {
+    if (options.reportFile.empty()) return 0;
+    std::string error;
+    if (!platform::Files::WriteAtomic(options.reportFile, BuildReport().dump(2) + "\n", &error)) {
+        platform::Log::Error("The report could not be written: " + error);
+        return 2;
+    }
+    return 0;
+}
+
+}  // namespace app

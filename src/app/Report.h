@@ -1,0 +1,28 @@
+// One run of the game scene from the command line: load the scene, start the
+// chapter, feed input, and write the end-state report.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+
+namespace app {
+
+class GameSession {
+public:
+    // Loads the game scene and starts play; an error text for bad data.
+    std::optional<std::string> Start(const Options& options);
+    void BeforeFrame(int frame);
+    void AfterFrame(int frame);
+    bool Finished() const { return false; }
+    // Writes the report if asked; returns the exit code.
+    int Finish(const Options& options);
+
+    nlohmann::json BuildReport() const;
+    int framesRun = 0;
+};
+
+}  // namespace app

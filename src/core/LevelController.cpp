@@ -1,0 +1,270 @@
+#include "core/LevelController.h"
+
+#include "core/CameraController.h"
+#include "core/GameController.h"
+#include "economy/CoinManager.h"
+#include "economy/GameManager.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "services/Services.h"
+#include "ui/SFXManager.h"
+#include "ui/UIController.h"
+
+using platform::Prefs;
+
+namespace {
+void CheckInternet() {
+    if (ConnectCheck* c = ConnectCheck::Instance()) c->CheckInternet();
+}
+void ShowInterAds() {
+    if (AdsManager* a = AdsManager::Instance()) a->ShowInterAds();
+}
+void SetActive(const platform::Ref<platform::GameObject>& o, bool v) {
+    if (o) o->SetActive(v);
+}
+}  // namespace
+
+void LevelController::OnCreate() {
+    if (static_cast<int>(chapters.size()) < kMinChapters)
+        platform::Log::Error("LevelController needs at least " + std::to_string(kMinChapters) +
+                             " chapters, it has " + std::to_string(chapters.size()));
+    LoadLevelData();
+    isRateDisplayed = false;
+}
+
+void LevelController::OnStart() {
+    if (Prefs::GetInt("Open Story Played", 0) == 0 && OpenStory) {
+        platform::GameObject* story = platform::Instantiate(*OpenStory);
+        gameObject->GetScene()->Destroy(story, 14.0f);
+        Prefs::SetInt("Open Story Played", 1);
+    }
+}
+
+void LevelController::LoadLevelData() {
+    const int count = static_cast<int>(chapters.size());
+    realChap = Prefs::GetInt("Real Level", 0);
+    nextChap = Prefs::GetInt("Current Level", 0);
+    // Negative values can only come from a damaged store: start over like an out-of-range index.
+    if (realChap > count || realChap < 0 || nextChap < 0) {
+        realChap = 0;
+        nextChap = 0;
+    }
+    if (nextChap < count) realChap = nextChap;
+    // "Real Level" equal to the number of chapters while past the end selects nothing:
+    // pick a chapter as completing a level would.
+    if (realChap >= count && count > 0) realChap = PickRandomChapter();
+    if (count == 0) realChap = 0;
+}
+
+int LevelController::PickRandomChapter() {
+    const int count = static_cast<int>(chapters.size());
+    if (count <= 3) return count > 0 ? count - 1 : 0;
+    // Bounded so that a list without a free candidate cannot hang the game.
+    for (int tries = 0; tries < 10000; ++tries) {
+        ramdomChap = platform::Random::Range(3, count);
+        if (!IsPlayed(ramdomChap) || ramdomChap == 9) return ramdomChap;
+    }
+    return ramdomChap;
+}
+
+void LevelController::SpawnChapter() {
+    if (chapters.empty() || realChap < 0 || realChap >= static_cast<int>(chapters.size()) || !chapters[realChap]) {
+        platform::Log::Error("LevelController: no chapter at index " + std::to_string(realChap));
+        return;
+    }
+    glm::vec3 at(0.0f);
+    if (platform::Transform* parent = transform().Parent()) at = parent->Position();
+    pre_chap = platform::Instantiate(*chapters[realChap], at, glm::quat(1, 0, 0, 0), nullptr);
+    SetLevelLabel();
+}
+
+void LevelController::SetLevelLabel() {
+    if (UIController* ui = UIController::Instance(); ui->levelText) ui->levelText->text = LevelLabel();
+}
+
+void LevelController::StoreLevel() {
+    Prefs::SetInt("Current Level", nextChap);
+    Prefs::SetInt("Real Level", realChap);
+    Prefs::Save();
+}
+
+void LevelController::StartPlay() {
+    CheckInternet();
+    LoadLevelData();
+    SpawnChapter();
+    UIController* ui = UIController::Instance();
+    if (ui->levelText) ui->levelText->gameObject->SetActive(true);
+    SetActive(ui->coinHolder, false);
+    SetActive(ui->homeScreen, false);
+    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
+}
+
+void LevelController::SetCompleteLevel() {
+    const int count = static_cast<int>(chapters.size());
+    nextChap += 1;
+    if (playedChap.size() <= 3) playedChap.push_back(realChap);
+    int index = nextChap < count ? nextChap : PickRandomChapter();
+    realChap = index;
+    if (playedChap.size() == 4) {
+        playedChap.erase(playedChap.begin());
+        playedChap.push_back(realChap);
+    }
+    StoreLevel();
+}
+
+bool LevelController::IsPlayed(int index) const {
+    for (int p : playedChap)
+        if (p == index) return true;
+    return false;
+}
+
+void LevelController::SkipToNextLevel() {
+    SetCompleteLevel();
+    NextLevel();
+}
+
+void LevelController::NextLevel() {
+    CheckInternet();
+    UIController* ui = UIController::Instance();
+    SetActive(ui->SettingBtn, true);
+    SetActive(ui->coinHolder, false);
+    if (FirebaseManager* fb = FirebaseManager::Instance()) fb->OnLevelComplete(GetChapString(nextChap));
+    CoinInLevel = 0;
+    GameController::Instance()->ResetDataLevel();
+    if (nextChap == 5 && !isRateDisplayed) {
+        if (GameManager* gm = GameManager::Instance()) gm->ShowRateDialog();
+        isRateDisplayed = true;
+    }
+    SpawnNewChap();
+    SFXManager* sfx = SFXManager::Instance();
+    if (sfx->soundTrackAudioSouce) sfx->soundTrackAudioSouce->volume = 0.8f;
+    if (sfx->audioSource) sfx->audioSource->Stop();
+    ui->TurnOffText();
+}
+
+void LevelController::SpawnNewChap() {
+    if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
+    SpawnChapter();
+}
+
+void LevelController::CompleteLevel() {
+    CheckInternet();
+    UIController* ui = UIController::Instance();
+    if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = false;
+    if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
+    SetActive(ui->SettingBtn, false);
+    if (CoinInLevel + CoinPerLevel <= 0) {
+        SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
+    } else {
+        glm::vec3 at = ui->nextLevelBtn ? ui->nextLevelBtn->transform().Position() : glm::vec3(0.0f);
+        AddCoinToStock({at.x, at.y}, CoinInLevel + CoinPerLevel);
+    }
+    StartSequence(StartNextLevelEvent());
+    ShowInterAds();
+}
+
+platform::Sequence LevelController::StartNextLevelEvent() {
+    co_await platform::Seconds(2.5f);
+    NextLevel();
+}
+
+void LevelController::GetSpinReward() {
+    isRewardBonusCoin = true;
+    if (GameManager* gm = GameManager::Instance()) gm->RewardCoinBonus();
+    UIController* ui = UIController::Instance();
+    SetActive(ui->SettingBtn, false);
+    if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = false;
+}
+
+void LevelController::OnSuccessRewardBonusCoin() {
+    UIController* ui = UIController::Instance();
+    if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
+    glm::vec3 at = ui->rewardBonusButton ? ui->rewardBonusButton->transform().Position() : glm::vec3(0.0f);
+    AddCoinToStock({at.x, at.y}, BonusCoin);
+    StartSequence(StartNextLevelEvent());
+}
+
+void LevelController::SkipLevel() {
+    if (GameManager* gm = GameManager::Instance()) gm->SkipLevel();
+}
+
+void LevelController::AddCoinToStock(glm::vec2 position, int numCoin) {
+    if (coinManager) coinManager->AddCoins({position.x, position.y, 0.0f}, 10, numCoin);
+    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->collectEndLevelCoin);
+}
+
+void LevelController::ResetChapter() {
+    CheckInternet();
+    CoinInLevel = 0;
+    if (FirebaseManager* fb = FirebaseManager::Instance()) fb->OnLevelFail(GetChapString(nextChap));
+    UIController* ui = UIController::Instance();
+    ui->TurnOffText();
+    SetActive(ui->coinHolder, false);
+    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
+    SetLevelLabel();
+    SpawnNewChap();
+    GameController::Instance()->ResetDataLevel();
+    StoreLevel();
+}
+
+void LevelController::PreChap() {
+    CoinInLevel = 0;
+    // At the first level there is nothing before it: stay on it rather than go negative.
+    nextChap = std::max(0, nextChap - 1);
+    realChap = std::max(0, realChap - 1);
+    GameController::Instance()->ResetDataLevel();
+    UIController* ui = UIController::Instance();
+    ui->TurnOffText();
+    SetActive(ui->coinHolder, false);
+    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
+    SetLevelLabel();
+    SpawnNewChap();
+    StoreLevel();
+}
+
+void LevelController::OpenHomeScreen() {
+    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
+    if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
+    CheckInternet();
+    if (GameController::Instance()->storyDone) {
+        if (GameManager* gm = GameManager::Instance()) {
+            gm->AddMoney(CoinPerLevel + CoinInLevel);
+            gm->QuickSave();
+        }
+        ShowInterAds();
+    }
+    CoinInLevel = 0;
+    UIController* ui = UIController::Instance();
+    SetActive(ui->homeScreen, true);
+    if (ui->levelText) ui->levelText->gameObject->SetActive(false);
+    ui->TurnOffText();
+    GameController::Instance()->ResetDataLevel();
+    SetActive(ui->coinHolder, true);
+}
+
+std::string LevelController::GetChapString(int chap) {
+    return (chap <= 9 ? "0" : "") + std::to_string(chap);
+}
+
+platform::Sequence LevelController::SetNextLevelAndCameraPos() {
+    co_await platform::Seconds(1.0f);
+    if (cameraController) cameraController->MoveCameraToLeft();
+    co_await platform::Seconds(1.0f);
+    if (cameraController) cameraController->MoveCameraToMidle();
+    SpawnNewChap();
+}
+
+LR_REGISTER(LevelController, f("CoinPerLevel", &LevelController::CoinPerLevel);
+            f.Custom("chapters",
+                     [](LevelController& c, const nlohmann::json& j, platform::LoadContext& ctx) {
+                         platform::FieldReader<std::vector<platform::TemplateRef>>::Read(j, c.chapters, ctx);
+                         if (static_cast<int>(c.chapters.size()) < LevelController::kMinChapters)
+                             ctx.Fail("the chapter list needs at least " +
+                                      std::to_string(LevelController::kMinChapters) + " chapters, it has " +
+                                      std::to_string(c.chapters.size()) +
+                                      " (the random pick after the last chapter needs candidates)");
+                     }); f("BonusCoin", &LevelController::BonusCoin);
+            f("CoinInLevel", &LevelController::CoinInLevel); f("OpenStory", &LevelController::OpenStory);
+            f("coinManager", &LevelController::coinManager);
+            f("cameraController", &LevelController::cameraController);)

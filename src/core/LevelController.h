@@ -1,0 +1,66 @@
+// Which chapter is played, spawning it, and moving between chapters; the
+// player's position in the chapter sequence lives in the preferences.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/Singleton.h"
+#include "platform/templates/Template.h"
+
+class CoinManager;
+class CameraController;
+
+class LevelController : public platform::Singleton<LevelController> {
+    LR_COMPONENT(LevelController)
+public:
+    int CoinPerLevel = 100;
+    std::vector<platform::TemplateRef> chapters;
+    int BonusCoin = 0;
+    int CoinInLevel = 0;
+    platform::TemplateRef OpenStory;
+    platform::Ref<CoinManager> coinManager;
+    int nextChap = 0;
+    platform::Ref<platform::GameObject> pre_chap;
+    bool isRewardBonusCoin = false;
+    int realChap = 0;
+    int ramdomChap = 0;
+    platform::Ref<CameraController> cameraController;
+    std::vector<int> playedChap;
+    bool isRateDisplayed = false;
+
+    void OnCreate() override;
+    void OnStart() override;
+
+    void StartPlay();
+    void OpenHomeScreen();
+    void GetSpinReward();
+    void OnSuccessRewardBonusCoin();
+    void SkipLevel();
+    void CompleteLevel();
+    void AddCoinToStock(glm::vec2 position, int numCoin);
+    void SetCompleteLevel();
+    void SkipToNextLevel();
+    void NextLevel();
+    void ResetChapter();
+    void PreChap();
+
+    // The chapter list holds at least this many (the random pick needs candidates).
+    static constexpr int kMinChapters = 8;
+    // The level label: "LEVEL " and the displayed number.
+    std::string LevelLabel() const { return "LEVEL " + std::to_string(nextChap + 1); }
+    static std::string GetChapString(int chap);
+
+    void LoadLevelData();
+
+private:
+    void SpawnNewChap();
+    void SpawnChapter();
+    bool IsPlayed(int index) const;
+    void SetLevelLabel();
+    void StoreLevel();
+    int PickRandomChapter();
+    platform::Sequence StartNextLevelEvent();
+    platform::Sequence SetNextLevelAndCameraPos();
+    platform::Sequence DropOpenStory(platform::Ref<platform::GameObject> story);
+};
