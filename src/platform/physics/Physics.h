@@ -180,6 +180,7 @@ protected:
 
     bool isTrigger_ = false;
     glm::vec2 offset_{0.0f};
+    bool shapeDirty_ = true;
 
 private:
     PhysicsWorld* world_ = nullptr;
@@ -188,8 +189,6 @@ private:
     std::vector<b2Fixture*> fixtures_;
     glm::mat4 builtPose_{0.0f};          // collider-to-body pose the fixtures were built for
     int builtLayer_ = -1;
-    bool shapeDirty_ = true;
-    bool wanted_ = false;                // enabled and in the world
 };
 
 // Template fields: "size" ([w, h], default 1 x 1) plus the Collider2D fields.
