@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -72,4 +73,24 @@ TEST(CommandLine, ParsesEveryOption) {
     EXPECT_EQ(*o.chapter, 3);
     EXPECT_EQ(o.replayFile, "p.json");
     EXPECT_EQ(*o.addMoney, 250);
+}
+
+TEST(CommandLine, EveryShippedReplayMeetsItsExpectation) {
+    namespace fs = std::filesystem;
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays")) {
+        if (entry.path().extension() != ".json") continue;
+        ++seen;
+        std::string dir = testing_support::MakeTempDir("cli-replay");
+        Result r = RunBinary("--headless --replay " + entry.path().string() + " --data-dir " + dir + " --report " +
+                             dir + "/r.json");
+        ASSERT_EQ(r.code, 0) << entry.path() << ": " << r.err;
+        std::ifstream in(dir + "/r.json");
+        auto j = nlohmann::json::parse(in);
+        EXPECT_TRUE(j.value("expectMet", false)) << entry.path() << ": " << j.dump();
+        bool complete = j["expect"] == "complete";
+        EXPECT_EQ(j["isLevelComplete"], complete) << entry.path();
+        EXPECT_EQ(j["isRestartLevel"], !complete) << entry.path();
+    }
+    EXPECT_GT(seen, 0);
 }
