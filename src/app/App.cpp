@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 
@@ -117,6 +118,7 @@ int Run(const Options& options) {
     platform::Prefs::Load();
 
     platform::Engine engine;
+    engine.AddModule<platform::AudioModule>(options.headless);
     GameSession session;
     if (auto err = session.Start(options)) {
         std::cerr << "longreach: " << *err << "\n";
