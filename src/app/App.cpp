@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 
@@ -136,6 +137,7 @@ int Run(const Options& options) {
     if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
     engine.AddModule<platform::InputModule>();
     engine.AddModule<platform::PhysicsWorld>();
+    engine.AddModule<platform::AudioModule>(options.headless);
     GameSession session;
     if (replay) session.expect = replay->expect;
     if (auto err = session.Start(run)) {
