@@ -46,6 +46,8 @@ def poly(pts, fill, **kw):
 
 
 def line(pts, w, color, **kw):
+    if color == "ink":
+        kw.setdefault("outline", "none")  # ink strokes are their own outline
     return dict(type="line", points=[[round(x, 4), round(y, 4)] for x, y in pts], width=w,
                 color=C(color) if not color.startswith("#") else color, **kw)
 
@@ -100,21 +102,21 @@ def face_idle():
     return [ellipse(0.78, 1.82, 0.12, 0.15, "white"), ellipse(1.22, 1.82, 0.12, 0.15, "white"),
             circle(0.8, 1.8, 0.06, "ink", **NO), circle(1.24, 1.8, 0.06, "ink", **NO),
             circle(0.82, 1.84, 0.02, "white", **NO), circle(1.26, 1.84, 0.02, "white", **NO),
-            line(arc(1.0, 1.62, 0.14, 200, 340, 8), 0.05, "ink", capVertices=4),
+            line(arc(1.0, 1.62, 0.14, 200, 340, 8), 0.06, "ink", capVertices=4),
             ellipse(0.62, 1.6, 0.08, 0.05, "cheek", **NO), ellipse(1.38, 1.6, 0.08, 0.05, "cheek", **NO)]
 
 
 def face_fear():
     return [ellipse(0.78, 1.84, 0.14, 0.18, "white"), ellipse(1.22, 1.84, 0.14, 0.18, "white"),
             circle(0.78, 1.84, 0.035, "ink", **NO), circle(1.22, 1.84, 0.035, "ink", **NO),
-            line([(0.62, 2.1), (0.9, 2.16)], 0.05, "ink"), line([(1.1, 2.16), (1.38, 2.1)], 0.05, "ink"),
+            line([(0.62, 2.1), (0.9, 2.16)], 0.07, "ink"), line([(1.1, 2.16), (1.38, 2.1)], 0.07, "ink"),
             ellipse(1.0, 1.5, 0.1, 0.08, "ink", **NO),
             poly([(1.5, 2.1), (1.45, 1.97), (1.5, 1.92), (1.55, 1.97)], "sky", outlineWidth=0.025)]
 
 
 def face_happy():
-    return [line(arc(0.78, 1.76, 0.11, 20, 160, 6), 0.055, "ink", capVertices=4),
-            line(arc(1.22, 1.76, 0.11, 20, 160, 6), 0.055, "ink", capVertices=4),
+    return [line(arc(0.78, 1.76, 0.11, 20, 160, 6), 0.075, "ink", capVertices=4),
+            line(arc(1.22, 1.76, 0.11, 20, 160, 6), 0.075, "ink", capVertices=4),
             poly([(0.8, 1.6)] + arc(1.0, 1.6, 0.2, 180, 360, 10)[1:-1] + [(1.2, 1.6)], "redDark", outlineWidth=0.035),
             ellipse(1.0, 1.47, 0.09, 0.04, "pink", **NO),
             ellipse(0.6, 1.6, 0.1, 0.06, "cheek", **NO), ellipse(1.4, 1.6, 0.1, 0.06, "cheek", **NO)]
