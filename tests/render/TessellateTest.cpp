@@ -159,3 +159,19 @@ TEST(ImageMesh, FillAmountsCoverTheirShare) {
         }
     }
 }
+
+TEST(PatternStrip, SplitsLongLinesAtPeriodsWithUvsInside) {
+    // A long line with a short period and a large scroll offset once looped
+    // for ever when float steps stopped advancing.
+    for (float offset : {0.0f, 0.37f, 12345.6f}) {
+        Mesh m;
+        PatternStrip(m, std::vector<glm::vec2>{{0, 0}, {3000.3f, 0}, {3000.3f, 1000}}, 8, 7, offset, {1, 1, 1, 1});
+        size_t quads = m.indices.size() / 6;
+        EXPECT_GE(quads, static_cast<size_t>(4000.3 / 7));
+        EXPECT_LE(quads, static_cast<size_t>(4000.3 / 7) + 4);
+        for (const MeshVertex& v : m.vertices) {
+            EXPECT_GE(v.uv.x, 0.0f);
+            EXPECT_LE(v.uv.x, 1.0f);
+        }
+    }
+}

@@ -65,12 +65,24 @@ void SdlBackend::Flush() {
         return;
     }
     SDL_Texture* tex = current_ ? TextureFor(current_, currentGrey_) : nullptr;
+    // Texture coordinates stay half a texel inside the texture: SDL's software
+    // renderer reads past the last row or column at exactly 1.0 (and crashes),
+    // and an inset edge never bleeds into the neighbouring atlas cell.
+    float uMin = 0, uMax = 1, vMin = 0, vMax = 1;
+    if (tex) {
+        int tw = 1, th = 1;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        uMin = 0.5f / static_cast<float>(tw);
+        uMax = 1.0f - uMin;
+        vMin = 0.5f / static_cast<float>(th);
+        vMax = 1.0f - vMin;
+    }
     std::vector<SDL_Vertex> verts(mesh_.vertices.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         const MeshVertex& v = mesh_.vertices[i];
         verts[i].position = {v.pos.x, v.pos.y};
         verts[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
-        verts[i].tex_coord = {v.uv.x, v.uv.y};
+        verts[i].tex_coord = {std::clamp(v.uv.x, uMin, uMax), std::clamp(v.uv.y, vMin, vMax)};
     }
     if (current_ == 0 || tex) {
         SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), mesh_.indices.data(),
@@ -223,7 +235,11 @@ SoftwareTarget::~SoftwareTarget() {
 }
 
 void SoftwareTarget::Render(const DrawList& list) {
-    if (backend_) backend_->Render(list);
+    if (!backend_) return;
+    backend_->Render(list);
+    // Nothing presents an offscreen target, and SDL keeps queued draw commands
+    // until something does: run them now.
+    SDL_RenderFlush(renderer_);
 }
 
 uint32_t SoftwareTarget::Pixel(int x, int y) const {

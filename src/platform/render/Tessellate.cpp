@@ -268,26 +268,32 @@ void PatternStrip(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width, 
     if (!(periodLength > 0.0f) || !(width > 0.0f)) return;
     std::vector<glm::vec2> pts = Cleaned(pointsIn, false);
     const float r = width * 0.5f;
-    float phase = offset - std::floor(offset);  // in periods, at the start of the line
-    float along = phase * periodLength;
+    const double period = periodLength;
+    double along = (static_cast<double>(offset) - std::floor(static_cast<double>(offset))) * period;
     for (size_t s = 0; s + 1 < pts.size(); ++s) {
         glm::vec2 a = pts[s], b = pts[s + 1];
         float len = Length(b - a);
         glm::vec2 d = (b - a) / len, nn{-d.y, d.x};
-        float t = 0;
-        while (t < len) {
-            float inPeriod = std::fmod(along, periodLength);
-            float step = std::min(periodLength - inPeriod, len - t);
-            float u0 = inPeriod / periodLength, u1 = (inPeriod + step) / periodLength;
-            glm::vec2 p0 = a + d * t, p1 = a + d * (t + step);
-            int i0 = mesh.AddVertex(p0 + nn * r, color, {u0, 0}), i1 = mesh.AddVertex(p1 + nn * r, color, {u1, 0});
-            int i2 = mesh.AddVertex(p1 - nn * r, color, {u1, 1}), i3 = mesh.AddVertex(p0 - nn * r, color, {u0, 1});
-            mesh.AddTriangle(i0, i1, i2);
-            mesh.AddTriangle(i0, i2, i3);
-            t += step;
-            along += step;
-            if (step <= 1e-6f) break;
+        const double start = along, end = along + len;
+        double k = std::floor(start / period);
+        double pos = start;
+        // One quad per period piece; k counts whole periods so every step advances.
+        while (pos < end) {
+            double boundary = (k + 1) * period;
+            double next = std::min(boundary, end);
+            if (next - pos > 1e-4) {
+                float u0 = static_cast<float>((pos - k * period) / period), u1 = static_cast<float>((next - k * period) / period);
+                glm::vec2 p0 = a + d * static_cast<float>(pos - start), p1 = a + d * static_cast<float>(next - start);
+                int i0 = mesh.AddVertex(p0 + nn * r, color, {u0, 0}), i1 = mesh.AddVertex(p1 + nn * r, color, {u1, 0});
+                int i2 = mesh.AddVertex(p1 - nn * r, color, {u1, 1}), i3 = mesh.AddVertex(p0 - nn * r, color, {u0, 1});
+                mesh.AddTriangle(i0, i1, i2);
+                mesh.AddTriangle(i0, i2, i3);
+            }
+            if (next >= end) break;
+            pos = next;
+            k += 1;
         }
+        along = end;
     }
 }
 
