@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Report.h"
+#include "app/Trace.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "platform/Files.h"
@@ -138,6 +139,13 @@ int Run(const Options& options) {
     engine.AddModule<platform::InputModule>();
     engine.AddModule<platform::PhysicsWorld>();
     engine.AddModule<platform::AudioModule>(options.headless);
+    if (!options.traceFile.empty()) {
+        auto* trace = engine.AddModule<TraceModule>(options.traceFile);
+        if (!trace->IsOpen()) {
+            std::cerr << "longreach: cannot write the trace file " << options.traceFile << "\n";
+            return 2;
+        }
+    }
     GameSession session;
     if (replay) session.expect = replay->expect;
     if (auto err = session.Start(run)) {

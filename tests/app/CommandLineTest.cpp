@@ -94,3 +94,24 @@ TEST(CommandLine, EveryShippedReplayMeetsItsExpectation) {
     }
     EXPECT_GT(seen, 0);
 }
+
+TEST(CommandLine, TraceWritesOneLinePerStepOfADraggedHand) {
+    std::string dir = testing_support::MakeTempDir("cli-trace");
+    Result r = RunBinary("--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) +
+                         "/replays/chapter03_win.json --data-dir " + dir + " --trace " + dir + "/t.jsonl");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(dir + "/t.jsonl");
+    std::string line;
+    int lines = 0;
+    bool bent = false;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line);
+        ++lines;
+        EXPECT_TRUE(j["hand"] == "red" || j["hand"] == "blue");
+        EXPECT_EQ(j["wrapPoints"].size(), j["normals"].size());
+        bent |= j["wrapPoints"].size() > 1;
+        EXPECT_TRUE(j.contains("centerOfObs") && j.contains("position") && j.contains("log") && j.contains("frame"));
+    }
+    EXPECT_GT(lines, 10);
+    EXPECT_TRUE(bent) << "the arm of this chapter bends around a box";
+}
