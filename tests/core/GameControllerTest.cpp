@@ -37,7 +37,9 @@ TEST_F(GameControllerTest, ReleaseOnTheTargetWinsUnlessAFailureIsPending) {
         Frames(1);
         EXPECT_EQ(game->isLevelComplete, c.won) << c.mouseUp << c.colliding << c.levelFalse;
         EXPECT_EQ(game->nextHint, c.won || c.levelFalse);  // a win and a failure both raise it
-        if (c.levelFalse) EXPECT_TRUE(game->isRestartLevel);
+        if (c.levelFalse) {
+            EXPECT_TRUE(game->isRestartLevel);
+        }
     }
 }
 
