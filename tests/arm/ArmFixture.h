@@ -10,6 +10,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
+#include "ui/SFXManager.h"
 
 namespace armtest {
 
@@ -25,6 +26,11 @@ protected:
         platform::Input::Reset();
         platform::Log::SetQuiet(true);
         physics = engine.AddModule<platform::PhysicsWorld>();
+        SFXManager* sfx = SFXManager::Instance();
+        sfx->pickUp = {"pickUp"};
+        sfx->tick = {"tick"};
+        sfx->tack = {"tack"};
+        sfx->femaleOuch = {"femaleOuch"};
     }
     ~ArmWorld() override { platform::Log::SetQuiet(false); }
 
