@@ -16,7 +16,9 @@
 //                                                 Stay every step while touching
 //   OnContactBegin/End(const Contact2D&)        - solid pairs.
 // Contacts are keyed by collider, so a concave polygon split into several
-// fixtures still begins and ends once per pair.
+// fixtures still begins and ends once per pair. Box2D updates contacts at the
+// start of its step: a begin or end is seen in the step after the shapes met
+// or parted (a pair found again after a layer change needs two steps).
 //
 // Box2D never lets two non-dynamic bodies touch: static-static,
 // static-kinematic and kinematic-kinematic pairs get no contacts (also no
@@ -318,7 +320,8 @@ public:
 };
 
 // The physics engine module. One per Engine; colliders and bodies join the
-// world of the current engine when enabled.
+// world of the current engine when enabled, so add the module before
+// spawning physics objects.
 class PhysicsWorld : public EngineModule {
 public:
     PhysicsWorld();
