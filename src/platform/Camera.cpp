@@ -1,32 +1,32 @@
 #include "platform/Camera.h"
 
+#include "platform/Screen.h"
+
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
 namespace {
-int g_screenWidth = 1080;
-int g_screenHeight = 1920;
 }  // namespace
 
 void Camera::SetScreenSize(int w, int h) {
-    if (w > 0) g_screenWidth = w;
-    if (h > 0) g_screenHeight = h;
+    if (w > 0) Screen::width = w;
+    if (h > 0) Screen::height = h;
 }
-int Camera::ScreenWidth() { return g_screenWidth; }
-int Camera::ScreenHeight() { return g_screenHeight; }
-float Camera::Aspect() const { return static_cast<float>(g_screenWidth) / static_cast<float>(g_screenHeight); }
+int Camera::ScreenWidth() { return Screen::width; }
+int Camera::ScreenHeight() { return Screen::height; }
+float Camera::Aspect() const { return static_cast<float>(Screen::width) / static_cast<float>(Screen::height); }
 
 glm::vec3 Camera::ScreenToWorld(glm::vec2 px, glm::vec2 center, float ortho) {
-    float unitsPerPx = 2.0f * ortho / static_cast<float>(g_screenHeight);
-    return {center.x + (px.x - 0.5f * static_cast<float>(g_screenWidth)) * unitsPerPx,
-            center.y + (0.5f * static_cast<float>(g_screenHeight) - px.y) * unitsPerPx, 0.0f};
+    float unitsPerPx = 2.0f * ortho / static_cast<float>(Screen::height);
+    return {center.x + (px.x - 0.5f * static_cast<float>(Screen::width)) * unitsPerPx,
+            center.y + (0.5f * static_cast<float>(Screen::height) - px.y) * unitsPerPx, 0.0f};
 }
 
 glm::vec2 Camera::WorldToScreen(glm::vec3 w, glm::vec2 center, float ortho) {
-    float pxPerUnit = static_cast<float>(g_screenHeight) / (2.0f * ortho);
-    return {0.5f * static_cast<float>(g_screenWidth) + (w.x - center.x) * pxPerUnit,
-            0.5f * static_cast<float>(g_screenHeight) - (w.y - center.y) * pxPerUnit};
+    float pxPerUnit = static_cast<float>(Screen::height) / (2.0f * ortho);
+    return {0.5f * static_cast<float>(Screen::width) + (w.x - center.x) * pxPerUnit,
+            0.5f * static_cast<float>(Screen::height) - (w.y - center.y) * pxPerUnit};
 }
 
 glm::vec3 Camera::ScreenToWorld(glm::vec2 px) const {

@@ -1,0 +1,12 @@
+# libFuzzer target for the NRBF reader (clang only, -DLONGREACH_FUZZ=ON).
+if(LONGREACH_FUZZ)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    file(GLOB LONGREACH_NRBF_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/nrbf/*.cpp)
+    add_executable(nrbf_fuzz ${CMAKE_SOURCE_DIR}/fuzz/nrbf_fuzz.cpp ${LONGREACH_NRBF_SOURCES})
+    target_include_directories(nrbf_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)
+    target_compile_options(nrbf_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
+    target_link_options(nrbf_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
+  else()
+    message(STATUS "LONGREACH_FUZZ needs clang; the NRBF fuzz target is not built")
+  endif()
+endif()

@@ -1,0 +1,82 @@
+// The publisher SDK's save-file routines (`Quorlan::GameUtils`) and the
+// game's own loader (`QuorlanCustom::GameUtilsCustom`).
+//
+// Saving serialises on the caller's thread and hands the bytes to a
+// background SaveWriter; the file is replaced atomically, so a kill never
+// leaves it broken. Loading never fails the game: an unreadable save file is
+// moved aside as "player.quorlan.bad" and a fresh record is used.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "economy/PlayerData.h"
+
+namespace Quorlan {
+
+class GameUtils {
+public:
+    static constexpr const char* PLAYER_DATA = "/player.quorlan";
+    static constexpr const char* QUOR_SETTINGS = "/settings.quorlan";
+    static constexpr const char* BAD_SUFFIX = ".bad";
+
+    static std::string PlayerDataPath();
+    static std::string SettingsPath();
+
+    template <class T>
+    static std::vector<T> AddItemToArray(const std::vector<T>& array, std::type_identity_t<T> item) {
+        std::vector<T> out;
+        out.reserve(array.size() + 1);
+        out.insert(out.end(), array.begin(), array.end());
+        out.push_back(std::move(item));
+        return out;
+    }
+    // A missing array counts as empty here.
+    template <class T>
+    static std::vector<T> AddItemToArray(const std::optional<std::vector<T>>& array, std::type_identity_t<T> item) {
+        return AddItemToArray(array ? *array : std::vector<T>{}, std::move(item));
+    }
+
+    // Queues the record for writing to the save file and returns at once.
+    // A write that failed earlier is reported here as an error line.
+    static void SavePlayerData(const PlayerData& data);
+    // Blocks until the last saved record is on disk. Throws std::runtime_error
+    // when that write failed (the game keeps its live record regardless).
+    static void FlushPlayerData();
+    // The SDK's loader: the record in the save file (a UserData when the file
+    // holds one), or a fresh PlayerData when there is no file. Throws
+    // std::runtime_error / platform::nrbf::FormatError on an unreadable file.
+    static std::unique_ptr<PlayerData> LoadPlayerData();
+
+    static void SaveSDKSettings(const QuorGameConfig& config);
+    static QuorGameConfig LoadSDKSettings();
+
+    // The file content of a record; `library` is the library display name.
+    static std::string SerializePlayerData(const PlayerData& data, std::string_view library = DefaultLibrary());
+    static std::string SerializeSDKSettings(const QuorGameConfig& config,
+                                            std::string_view library = DefaultLibrary());
+    // Throws platform::nrbf::FormatError when the bytes are not such a record.
+    static std::unique_ptr<PlayerData> DeserializePlayerData(std::string_view bytes);
+    static UserData DeserializeUserData(std::string_view bytes);
+    static QuorGameConfig DeserializeSDKSettings(std::string_view bytes);
+
+    static const std::string& DefaultLibrary();
+};
+
+}  // namespace Quorlan
+
+namespace QuorlanCustom {
+
+class GameUtilsCustom {
+public:
+    // The game's loader, called once at start-up. Always yields a record:
+    // the saved one, a fresh one when there is no file, or a fresh one when
+    // the file cannot be read (that file is moved aside first). Missing
+    // arrays are filled by CheckNullableObject.
+    static UserData LoadPlayerData();
+};
+
+}  // namespace QuorlanCustom

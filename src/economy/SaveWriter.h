@@ -1,0 +1,47 @@
+// Writes one file in the background, always with the newest bytes submitted.
+// Submitting never waits for the disk: a burst of submissions collapses into
+// as few writes as the disk allows, and the last write holds the last bytes.
+// Each write is atomic (temp file, fsync, rename, fsync of the folder), so the
+// file is always either the previous or the new content, even after a kill.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+class SaveWriter {
+public:
+    explicit SaveWriter(std::string path);
+    ~SaveWriter();  // writes what is pending, then stops
+    SaveWriter(const SaveWriter&) = delete;
+    SaveWriter& operator=(const SaveWriter&) = delete;
+
+    void Submit(std::string bytes);
+    // Blocks until the newest submitted bytes are on disk (true) or their
+    // write failed (false; TakeError says why). True when nothing was submitted.
+    bool Flush();
+    // The text of a failed write not yet reported, once.
+    std::optional<std::string> TakeError();
+
+    const std::string& Path() const { return path_; }
+    uint64_t WritesDone() const;
+
+private:
+    void Run();
+
+    const std::string path_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::optional<std::string> pending_;
+    uint64_t submitted_ = 0;   // sequence number of the newest submission
+    uint64_t attempted_ = 0;   // newest sequence whose write has finished
+    uint64_t durable_ = 0;     // newest sequence known on disk
+    uint64_t writes_ = 0;
+    std::optional<std::string> error_;
+    bool stop_ = false;
+    std::thread thread_;
+};
