@@ -6,7 +6,6 @@
 #include "characters/PlayerAnim.h"
 #include "core/GameController.h"
 #include "platform/Log.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
@@ -25,12 +24,6 @@ using platform::PolygonCollider2D;
 namespace {
 GameController& GC() { return *GameController::Instance(); }
 SFXManager& SFX() { return *SFXManager::Instance(); }
-// Plays only while the effects source is silent.
-void PlayUntilEnd(const AudioClipRef& clip) {
-    SFXManager& sfx = SFX();
-    if (platform::AudioSource* src = sfx.audioSource.Get(); src && src->IsPlaying()) return;
-    sfx.PlayOneTime(clip);
-}
 constexpr int kCornerVertices = 5;
 constexpr int kCapVertices = 20;
 }  // namespace
@@ -211,7 +204,7 @@ void PlayerController::LateUpdate() {
             lastWrapPoints.erase(lastWrapPoints.begin() + index);
             --index;
         }
-        PlayUntilEnd(SFX().tack);
+        SFX().PlayUntilEnd(SFX().tack);
     }
     // Pulling the body along the red arm.
     if (isPlayerMove && !GC().isLevelFalse) {
@@ -225,7 +218,7 @@ void PlayerController::LateUpdate() {
             body->transform.SetPosition(glm::vec3(b, 0.0f));
             if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerHanging();
             if (PointsEqual(b, lastWrapPoints[0])) lastWrapPoints.erase(lastWrapPoints.begin());
-            PlayUntilEnd(SFX().tack);
+            SFX().PlayUntilEnd(SFX().tack);
             if (PointsEqual(b, moveTarget)) {
                 if (isLevelTarget) {
                     GC().isLevelComplete = true;
