@@ -9,7 +9,7 @@
 #include "platform/templates/Registry.h"
 
 class AnimationControllerBase : public platform::Component {
-public:
+  public:
     // The object's skeleton (level data).
     platform::Ref<platform::SkeletonAnimation> anim;
     // The name last requested through PlayAnimation.
@@ -19,7 +19,7 @@ public:
     // ignored (no restart, even with another loop flag or time scale).
     void PlayAnimation(const std::string& animName, bool isLoop, float timeScale);
 
-protected:
+  protected:
     // Fades write the skeleton's tint alpha; no skeleton reads as opaque.
     float Alpha() const;
     void SetAlpha(float alpha);

@@ -1,6 +1,8 @@
 #include "characters/BagCoin.h"
 
-void BagCoin::PlayPlayerBagPicking() { StartSequence(Picking()); }
+void BagCoin::PlayPlayerBagPicking() {
+    StartSequence(Picking());
+}
 
 platform::Sequence BagCoin::Picking() {
     co_await platform::Seconds(PICK_DELAY);

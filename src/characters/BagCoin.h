@@ -5,7 +5,7 @@
 
 class BagCoin : public AnimationControllerBase {
     LR_COMPONENT(BagCoin)
-public:
+  public:
     // After 0.25 s plays `pick`, 0.75 s later back to `idle`.
     void PlayPlayerBagPicking();
 
@@ -14,9 +14,9 @@ public:
 
     static void Describe(platform::FieldList<BagCoin>& f);
 
-protected:
+  protected:
     std::string idle, pick;
 
-private:
+  private:
     platform::Sequence Picking();
 };

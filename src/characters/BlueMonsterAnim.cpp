@@ -3,12 +3,24 @@
 #include "characters/SfxCalls.h"
 #include "platform/scene/Engine.h"
 
-void BlueMonsterAnim::PlayMoggoRun_1() { PlayAnimation(strRun_1, true, 1.0f); }
-void BlueMonsterAnim::PlayMoggoRun_2() { PlayAnimation(strRun_2, true, 1.0f); }
-void BlueMonsterAnim::PlayIdle() { PlayAnimation(strIdle, true, 1.0f); }
-void BlueMonsterAnim::PlaySit() { PlayAnimation(strSit, true, 1.0f); }
-void BlueMonsterAnim::PlayAngry() { PlayAnimation(strAngry, true, 1.0f); }
-void BlueMonsterAnim::PlayBurn() { PlayAnimation(strBurn, true, 1.0f); }
+void BlueMonsterAnim::PlayMoggoRun_1() {
+    PlayAnimation(strRun_1, true, 1.0f);
+}
+void BlueMonsterAnim::PlayMoggoRun_2() {
+    PlayAnimation(strRun_2, true, 1.0f);
+}
+void BlueMonsterAnim::PlayIdle() {
+    PlayAnimation(strIdle, true, 1.0f);
+}
+void BlueMonsterAnim::PlaySit() {
+    PlayAnimation(strSit, true, 1.0f);
+}
+void BlueMonsterAnim::PlayAngry() {
+    PlayAnimation(strAngry, true, 1.0f);
+}
+void BlueMonsterAnim::PlayBurn() {
+    PlayAnimation(strBurn, true, 1.0f);
+}
 void BlueMonsterAnim::PlayElectricShock() {
     PlayAnimation(strElectricShock, true, 1.0f);
     characters::PlayMonsterHit();
@@ -18,8 +30,12 @@ void BlueMonsterAnim::PlayFall() {
     PlayAnimation(strFall, true, 1.0f);
     StartFade(FadeOut());
 }
-void BlueMonsterAnim::PlayCatchMiss() { PlayAnimation(strCatchMiss, true, 1.0f); }
-void BlueMonsterAnim::PlayCatchPlayer() { PlayAnimation(strCatchPlayer, true, 1.0f); }
+void BlueMonsterAnim::PlayCatchMiss() {
+    PlayAnimation(strCatchMiss, true, 1.0f);
+}
+void BlueMonsterAnim::PlayCatchPlayer() {
+    PlayAnimation(strCatchPlayer, true, 1.0f);
+}
 
 void BlueMonsterAnim::PlayFadeIn() {
     // Sequences need an active owner, so the monster shows up first.

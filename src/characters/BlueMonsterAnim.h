@@ -5,7 +5,7 @@
 
 class BlueMonsterAnim : public AnimationControllerBase {
     LR_COMPONENT(BlueMonsterAnim)
-public:
+  public:
     void PlayMoggoRun_1();
     void PlayMoggoRun_2();
     void PlayIdle();
@@ -26,11 +26,11 @@ public:
 
     static void Describe(platform::FieldList<BlueMonsterAnim>& f);
 
-protected:
-    std::string strIdle, strRun_1, strRun_2, strSit, strAngry, strBurn, strElectricShock, strFall, strCatchMiss,
-        strCatchPlayer;
+  protected:
+    std::string strIdle, strRun_1, strRun_2, strSit, strAngry, strBurn, strElectricShock, strFall,
+        strCatchMiss, strCatchPlayer;
 
-private:
+  private:
     void StartFade(platform::Sequence fade);
     platform::Sequence FadeOut();
     platform::Sequence FadeIn();

@@ -3,9 +3,15 @@
 #include "characters/SfxCalls.h"
 #include "ui/SFXManager.h"
 
-void DoorAnim::PlayDoorLock() { PlayAnimation(strLock, true, 1.0f); }
-void DoorAnim::PlayDoorOpenDone() { PlayAnimation(strOpenDone, true, 1.0f); }
-void DoorAnim::PlayDoorOpen() { StartSequence(OpenDoor()); }
+void DoorAnim::PlayDoorLock() {
+    PlayAnimation(strLock, true, 1.0f);
+}
+void DoorAnim::PlayDoorOpenDone() {
+    PlayAnimation(strOpenDone, true, 1.0f);
+}
+void DoorAnim::PlayDoorOpen() {
+    StartSequence(OpenDoor());
+}
 
 platform::Sequence DoorAnim::OpenDoor() {
     SFXManager* sfx = SFXManager::Instance();

@@ -5,7 +5,7 @@
 
 class DoorAnim : public AnimationControllerBase {
     LR_COMPONENT(DoorAnim)
-public:
+  public:
     void PlayDoorLock();
     void PlayDoorOpenDone();
     // The accept sound, a second later the opening animation and the door sound.
@@ -15,9 +15,9 @@ public:
 
     static void Describe(platform::FieldList<DoorAnim>& f);
 
-protected:
+  protected:
     std::string strLock, strOpen, strOpenDone;
 
-private:
+  private:
     platform::Sequence OpenDoor();
 };

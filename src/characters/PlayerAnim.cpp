@@ -8,20 +8,30 @@ void PlayerAnim::OnStart() {
     if (platform::SkeletonAnimation* skeleton = anim.Get()) skeleton->SetSkin(PlayerSkinInUse());
 }
 
-void PlayerAnim::Play(const std::string& name, bool loop) { PlayAnimation(name, loop, 1.0f); }
+void PlayerAnim::Play(const std::string& name, bool loop) {
+    PlayAnimation(name, loop, 1.0f);
+}
 
 void PlayerAnim::SetHand(bool shown) {
     if (platform::GameObject* holder = handHolder.Get()) holder->SetActive(shown);
 }
 
-void PlayerAnim::PlayPlayerIdleFrown() { Play(strIdleFrown, true); }
+void PlayerAnim::PlayPlayerIdleFrown() {
+    Play(strIdleFrown, true);
+}
 void PlayerAnim::PlayPlayerIdleFear() {
     Play(strIdleFear, true);
     SetHand(true);
 }
-void PlayerAnim::PlayPlayerIdleHome() { Play(strIdleHome, true); }
-void PlayerAnim::PlayPlayerCaught() { Play(strCaught, true); }
-void PlayerAnim::PlayPlayerLostHand() { Play(strLostHand, false); }
+void PlayerAnim::PlayPlayerIdleHome() {
+    Play(strIdleHome, true);
+}
+void PlayerAnim::PlayPlayerCaught() {
+    Play(strCaught, true);
+}
+void PlayerAnim::PlayPlayerLostHand() {
+    Play(strLostHand, false);
+}
 void PlayerAnim::PlayPlayerExploded() {
     Play(strExploded, true);
     SetHand(false);
@@ -52,12 +62,16 @@ void PlayerAnim::PlayPlayerJump() {
     Play(strJump, true);
     SetHand(false);
 }
-void PlayerAnim::PlayPlayerHanging() { Play(strHanging, true); }
+void PlayerAnim::PlayPlayerHanging() {
+    Play(strHanging, true);
+}
 void PlayerAnim::PlayPlayerHoldingItem() {
     Play(strHoldingItem, false);
     SetHand(false);
 }
-void PlayerAnim::PlayPlayerGrounding(float timeScale) { PlayAnimation(strGrounding, false, timeScale); }
+void PlayerAnim::PlayPlayerGrounding(float timeScale) {
+    PlayAnimation(strGrounding, false, timeScale);
+}
 void PlayerAnim::PlayPlayerRunHappy() {
     Play(strRunHappy, true);
     SetHand(false);

@@ -6,7 +6,7 @@
 
 class PlayerAnim : public AnimationControllerBase {
     LR_COMPONENT(PlayerAnim)
-public:
+  public:
     // The object holding the character's hand sprites.
     platform::Ref<platform::GameObject> handHolder;
 
@@ -38,12 +38,12 @@ public:
 
     static void Describe(platform::FieldList<PlayerAnim>& f);
 
-protected:
+  protected:
     std::string strIdleFrown, strIdleFear, strIdleHome, strCaught, strLostHand, strExploded, strElectricShock,
         strKneelDown, strDance_1, strDance_2, strDance_3, strJump, strHanging, strHoldingItem, strGrounding,
         strRunHappy, strRunFear, strUseItem, strRescue, strWalking;
 
-private:
+  private:
     void Play(const std::string& name, bool loop);
     void SetHand(bool shown);
     platform::Sequence FadeOut(float fadeSpeed);

@@ -2,4 +2,6 @@
 
 // GameManager does not hold the player record yet; once it does, this returns
 // GameManager::Instance()->UserData.SkinInUse.
-std::string PlayerSkinInUse() { return "1"; }
+std::string PlayerSkinInUse() {
+    return "1";
+}

@@ -2,8 +2,12 @@
 
 #include "ui/SFXManager.h"
 
-void ScanAnim::PlayAccept() { PlayAnimation(strAccept, false, 1.0f); }
-void ScanAnim::PlayNormal() { PlayAnimation(strNormal, true, 1.0f); }
+void ScanAnim::PlayAccept() {
+    PlayAnimation(strAccept, false, 1.0f);
+}
+void ScanAnim::PlayNormal() {
+    PlayAnimation(strNormal, true, 1.0f);
+}
 void ScanAnim::PlayScanning() {
     SFXManager* sfx = SFXManager::Instance();
     sfx->PlayOneTime(sfx->scanMachine);

@@ -5,7 +5,7 @@
 
 class ScanAnim : public AnimationControllerBase {
     LR_COMPONENT(ScanAnim)
-public:
+  public:
     void PlayAccept();
     void PlayNormal();
     // Plays the scanner sound, then the scanning animation once.
@@ -13,6 +13,6 @@ public:
 
     static void Describe(platform::FieldList<ScanAnim>& f);
 
-protected:
+  protected:
     std::string strAccept, strNormal, strScanning;
 };

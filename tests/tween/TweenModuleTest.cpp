@@ -12,7 +12,7 @@ class TweenModuleTest : public testing_support::EngineTest {};
 
 // A component with a colour field, as UI widgets have.
 class Tinted : public Component {
-public:
+  public:
     Color color;
 };
 
@@ -55,7 +55,9 @@ TEST_F(TweenModuleTest, KillTweensStopsEveryTweenOfThatObjectOnly) {
     Tinted* tinted = a->AddComponent<Tinted>();
     DOMoveX(a->transform, 5.0f, 1.0f);
     DOFade(*tinted, tinted->color, 0.0f, 1.0f);
-    DOFloat(*tinted, [tinted] { return tinted->color.r; }, [tinted](float r) { tinted->color.r = r; }, 0.0f, 1.0f);
+    DOFloat(
+        *tinted, [tinted] { return tinted->color.r; }, [tinted](float r) { tinted->color.r = r; }, 0.0f,
+        1.0f);
     DOMoveX(b->transform, 5.0f, 1.0f);
     Frames(6);
     EXPECT_EQ(KillTweens(a), 3);

@@ -25,8 +25,8 @@ std::shared_ptr<const SkeletonData> LoadRig(const std::string& path) {
 bool SkeletonAnimation::IsValidRigName(const std::string& name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                        c == '_';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -87,4 +87,5 @@ bool SkeletonAnimation::SetSkin(const std::string& name) {
 LR_REGISTER(platform::SkeletonAnimation, f("skeleton", &platform::SkeletonAnimation::skeleton);
             f("skin", &platform::SkeletonAnimation::skin);
             f("animationName", &platform::SkeletonAnimation::animationName);
-            f("loop", &platform::SkeletonAnimation::loop); f("timeScale", &platform::SkeletonAnimation::timeScale);)
+            f("loop", &platform::SkeletonAnimation::loop);
+            f("timeScale", &platform::SkeletonAnimation::timeScale);)

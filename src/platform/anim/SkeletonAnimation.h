@@ -19,7 +19,7 @@ namespace platform {
 
 class SkeletonAnimation : public Component {
     LR_COMPONENT(SkeletonAnimation)
-public:
+  public:
     // Start values (level data); `loop` is also the flag SetAnimationName uses.
     std::string skeleton;
     std::string skin;
@@ -57,7 +57,7 @@ public:
     // A rig name is a plain file name: letters, digits, '-' and '_'.
     static bool IsValidRigName(const std::string& name);
 
-private:
+  private:
     void ApplyStartValues();
 
     SkeletonState state_;

@@ -8,7 +8,7 @@
 namespace platform {
 
 class TweenModule : public EngineModule {
-public:
+  public:
     void AfterUpdate(float dt) override { manager.Update(dt); }
 
     TweenManager manager;

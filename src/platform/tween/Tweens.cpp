@@ -7,7 +7,9 @@ namespace platform {
 
 namespace {
 
-bool Alive(const Object* o) { return o && !o->IsDestroyRequested(); }
+bool Alive(const Object* o) {
+    return o && !o->IsDestroyRequested();
+}
 
 // Ties the tween to the transform's object.
 Tween Bind(Tween tween, Transform& transform) {
@@ -24,8 +26,8 @@ Tween Bind(Tween tween, Component& owner) {
 
 Tween DOMove(Transform& transform, glm::vec3 to, float duration) {
     Transform* t = &transform;
-    return Bind(Tweens().To<glm::vec3>([t] { return t->Position(); }, [t](const glm::vec3& p) { t->SetPosition(p); },
-                                       to, duration),
+    return Bind(Tweens().To<glm::vec3>([t] { return t->Position(); },
+                                       [t](const glm::vec3& p) { t->SetPosition(p); }, to, duration),
                 transform);
 }
 
@@ -62,12 +64,14 @@ Tween DOLocalMove(Transform& transform, glm::vec3 to, float duration) {
 
 Tween DOScale(Transform& transform, glm::vec3 to, float duration) {
     Transform* t = &transform;
-    return Bind(Tweens().To<glm::vec3>([t] { return t->localScale; }, [t](const glm::vec3& s) { t->localScale = s; },
-                                       to, duration),
+    return Bind(Tweens().To<glm::vec3>([t] { return t->localScale; },
+                                       [t](const glm::vec3& s) { t->localScale = s; }, to, duration),
                 transform);
 }
 
-Tween DOScale(Transform& transform, float to, float duration) { return DOScale(transform, glm::vec3(to), duration); }
+Tween DOScale(Transform& transform, float to, float duration) {
+    return DOScale(transform, glm::vec3(to), duration);
+}
 
 Tween DORotate(Transform& transform, float zDegrees, float duration) {
     // Tweens progress 0 -> 1; the start angle and the shortest turn are taken
@@ -92,7 +96,8 @@ Tween DORotate(Transform& transform, float zDegrees, float duration) {
 
 Tween DOFloat(Component& owner, std::function<float()> getter, std::function<void(float)> setter, float to,
               float duration) {
-    return Bind(Tweens().To<float>(std::move(getter), [set = std::move(setter)](float v) { set(v); }, to, duration),
+    return Bind(Tweens().To<float>(
+                    std::move(getter), [set = std::move(setter)](float v) { set(v); }, to, duration),
                 owner);
 }
 
@@ -103,7 +108,8 @@ Tween DOFade(Component& owner, std::function<float()> getAlpha, std::function<vo
 
 Tween DOFade(Component& owner, Color& color, float to, float duration) {
     Color* c = &color;
-    return DOFloat(owner, [c] { return c->a; }, [c](float a) { c->a = a; }, to, duration);
+    return DOFloat(
+        owner, [c] { return c->a; }, [c](float a) { c->a = a; }, to, duration);
 }
 
 int KillTweens(GameObject* object, bool complete) {
