@@ -202,13 +202,14 @@ TEST_F(ArmWorld, PullCarriesTheBodyToTheTargetAndReanchorsBothHands) {
 
 TEST_F(ArmWorld, GoalAlignedWithTheHandIsPushedDownOnce) {
     PlayerController* blue = Hand({1, 1});
-    blue->playerAnim = scene().CreateObject("Body")->AddComponent<PlayerAnim>();
+    auto* anim = scene().CreateObject("Body")->AddComponent<PlayerAnim>();
+    blue->playerAnim = anim;
     auto* goal = Circle({1, 1}, 0.5f, armtest::kGoal, "Goal");
     auto& collider = *goal->GetComponent<platform::Collider2D>();
     blue->OnTriggerStay(collider);
     blue->OnTriggerStay(collider);
     EXPECT_NEAR(goal->transform.Position().y, 0.0f, 1e-5f);
-    EXPECT_EQ(log.Count("PlayPlayerHoldingItem"), 1u);
+    EXPECT_EQ(anim->currentAnim, "holding-item");
     EXPECT_TRUE(gc().isCollidingLevelTarget);
     EXPECT_FALSE(gc().isLevelComplete);
     blue->OnTriggerEnd(collider);

@@ -1,5 +1,6 @@
 // The player's body from the shipped template: falling when the pin under it
 // goes, landing on the ground, re-anchoring the hands.
+#include "characters/PlayerAnim.h"
 #include "ArmFixture.h"
 #include "arm/PlayerBodyController.h"
 #include "platform/templates/Template.h"
@@ -38,7 +39,9 @@ TEST_F(PlayerBody, PulledPinDropsTheBodyAndTheHandsReturnAfterLanding) {
     engine.Frame(1.0f / 60.0f);
     engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(handHolder->ActiveSelf());
-    EXPECT_TRUE(log.Contains("PlayPlayerJump"));
+    auto* anim = player->GetComponentInChildren<PlayerAnim>(true);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->currentAnim, "jump");
 
     engine.RunFor(1.5f);  // falls about 3.5 units and lands
     EXPECT_TRUE(log.Contains("Ground"));
