@@ -16,6 +16,7 @@
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/render/RenderModule.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 
@@ -138,6 +139,7 @@ int Run(const Options& options) {
     engine.AddModule<platform::InputModule>();
     engine.AddModule<platform::PhysicsWorld>();
     engine.AddModule<platform::AudioModule>(options.headless);
+    engine.AddModule<platform::RenderModule>();
     GameSession session;
     if (replay) session.expect = replay->expect;
     if (auto err = session.Start(run)) {
@@ -152,6 +154,13 @@ int Run(const Options& options) {
         session.AfterFrame(i);
     }
     int code = session.Finish(options);
+    if (!options.screenshotFile.empty()) {
+        std::string error;
+        if (!platform::RenderModule::SaveScreenshot(engine.GetScene(), options.screenshotFile, 1080, 1920, &error)) {
+            std::cerr << "longreach: the screenshot could not be saved: " << error << "\n";
+            if (code == 0) code = 2;
+        }
+    }
     platform::Prefs::Save();
     return code;
 }
