@@ -31,6 +31,12 @@ WindowHost::~WindowHost() {
 std::optional<std::string> WindowHost::Open(const std::string& title) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
     videoInit_ = true;
+    // With no display SDL quietly falls back to its offscreen driver; only
+    // take that when it was asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked))
+        return std::string("no display (only the ") + driver + " video driver)";
     // Portrait 9:16, about 85% of the display's height.
     int h = 1280;
     SDL_Rect usable;
