@@ -251,7 +251,9 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
         shape.style.hAlign = HAlign::Center;
         shape.style.vAlign = VAlign::Middle;
         shape.style.wrap = false;
-        list.Text(Space::Screen, std::move(shape), t->color, {}, 0, 0);
+        // A soft dark copy underneath keeps light text readable on the pale wall.
+        list.Text(Space::Screen, shape, FromHex("#3b3049").WithAlpha(0.55f * t->color.a), Affine2::Translate({4, 5}), 0, 0);
+        list.Text(Space::Screen, std::move(shape), t->color, {}, 0, 1);
         y += size * 1.5f;
     }
 }
