@@ -48,6 +48,6 @@ platform::Sequence CoinTextEffect::Play() {
 }
 
 LR_REGISTER(CoinController, f("coinValue", &CoinController::coinValue);
-            f("coinNumPrefab", &CoinController::coinNumPrefab); f("animationName", &CoinController::animationName);
-            f("loop", &CoinController::loop);)
+            f("coinNumPrefab", &CoinController::coinNumPrefab);
+            f("animationName", &CoinController::animationName); f("loop", &CoinController::loop);)
 LR_REGISTER(CoinTextEffect, f("coinValueText", &CoinTextEffect::coinValueText);)

@@ -10,7 +10,7 @@
 
 class CoinController : public platform::Component {
     LR_COMPONENT(CoinController)
-public:
+  public:
     int coinValue = 50;
     platform::TemplateRef coinNumPrefab;  // the floating value text
     bool collectDone = false;             // a coin counts once
@@ -24,11 +24,11 @@ public:
 
 class CoinTextEffect : public platform::Component {
     LR_COMPONENT(CoinTextEffect)
-public:
+  public:
     platform::Ref<platform::Text> coinValueText;
 
     void OnCreate() override;
 
-private:
+  private:
     platform::Sequence Play();
 };

@@ -8,11 +8,13 @@
 void CoinManager::OnCreate() {
     targetPosition = target ? target->transform.Position() : transform().Position();
     if (!animatedCoinPrefab) {
-        if (maxCoins > 0) platform::Log::Warning("CoinManager: no coin template, payouts are credited without coins");
+        if (maxCoins > 0)
+            platform::Log::Warning("CoinManager: no coin template, payouts are credited without coins");
         return;
     }
     for (int i = 0; i < maxCoins; ++i) {
-        platform::GameObject* coin = platform::Instantiate(animatedCoinPrefab, std::nullopt, std::nullopt, &transform());
+        platform::GameObject* coin =
+            platform::Instantiate(animatedCoinPrefab, std::nullopt, std::nullopt, &transform());
         coin->SetActive(false);
         coinsQueue.push_back(coin);
     }
@@ -101,8 +103,9 @@ void CoinManager::Land(platform::GameObject* coin, int share) {
     if (coin) coinsQueue.push_back(coin);
 }
 
-LR_REGISTER(CoinManager, f("animatedCoinPrefab", &CoinManager::animatedCoinPrefab); f("target", &CoinManager::target);
-            f("maxCoins", &CoinManager::maxCoins); f("minAnimDuration", &CoinManager::minAnimDuration);
+LR_REGISTER(CoinManager, f("animatedCoinPrefab", &CoinManager::animatedCoinPrefab);
+            f("target", &CoinManager::target); f("maxCoins", &CoinManager::maxCoins);
+            f("minAnimDuration", &CoinManager::minAnimDuration);
             f("maxAnimDuration", &CoinManager::maxAnimDuration); f("spread", &CoinManager::spread);
             f("coinImage", &CoinManager::coinImage);
             f.Custom("easeType", [](CoinManager& c, const nlohmann::json& j, platform::LoadContext& ctx) {

@@ -5,13 +5,13 @@
 #include <deque>
 #include <glm/glm.hpp>
 
-#include "platform/tween/Easing.h"
 #include "platform/templates/Registry.h"
 #include "platform/templates/Template.h"
+#include "platform/tween/Easing.h"
 
 class CoinManager : public platform::Component {
     LR_COMPONENT(CoinManager)
-public:
+  public:
     platform::TemplateRef animatedCoinPrefab;
     platform::Ref<platform::GameObject> target;  // the flights end at its position
     glm::vec3 targetPosition{0.0f};
@@ -37,8 +37,9 @@ public:
     int PendingCredit() const { return pendingCredit_; }
     int collectDoneTriggers = 0;
 
-private:
-    platform::Sequence Fly(platform::Ref<platform::GameObject> coin, glm::vec3 from, float duration, int share);
+  private:
+    platform::Sequence Fly(platform::Ref<platform::GameObject> coin, glm::vec3 from, float duration,
+                           int share);
     void Land(platform::GameObject* coin, int share);
     static void Credit(int amount);
     platform::Component* FlightRunner();

@@ -15,7 +15,8 @@ namespace {
 void RequestReward(GameManager* self, const char* placement, std::function<void(GameManager&)> onReward) {
     AdsController* ads = AdsController::Instance();
     if (!ads) {
-        platform::Log::Warning(std::string("No ad controller: the rewarded ad \"") + placement + "\" is not shown");
+        platform::Log::Warning(std::string("No ad controller: the rewarded ad \"") + placement +
+                               "\" is not shown");
         return;
     }
     platform::Ref<GameManager> ref(self);
@@ -67,7 +68,8 @@ void GameManager::AddMoney(int additive) {
 
 void GameManager::AddSkin(const std::string& skinID) {
     if (!UserData.HasSkin(skinID))
-        UserData.UnlockSkins = Quorlan::GameUtils::AddItemToArray(UserData.UnlockSkins, std::optional<std::string>(skinID));
+        UserData.UnlockSkins =
+            Quorlan::GameUtils::AddItemToArray(UserData.UnlockSkins, std::optional<std::string>(skinID));
 }
 
 void GameManager::AddBuyableSkin(const std::string& skinID) {
@@ -111,11 +113,13 @@ void GameManager::RewardCoinBonus() {
 }
 
 void GameManager::OnRewardProcessSkin(const ShopItemData& unlockableItem) {
-    RequestReward(this, AdPlacement::ProcessSkin, [item = unlockableItem](GameManager& gm) { gm.GetProcessSkin(item); });
+    RequestReward(this, AdPlacement::ProcessSkin,
+                  [item = unlockableItem](GameManager& gm) { gm.GetProcessSkin(item); });
 }
 
 void GameManager::OnRewardDailySkin(const ShopItemData& unlockableItem) {
-    RequestReward(this, AdPlacement::DailySkin, [item = unlockableItem](GameManager& gm) { gm.GetDailySkin(item); });
+    RequestReward(this, AdPlacement::DailySkin,
+                  [item = unlockableItem](GameManager& gm) { gm.GetDailySkin(item); });
 }
 
 void GameManager::OnSkipLevel() {
@@ -127,7 +131,9 @@ void GameManager::OnSkipLevel() {
     QuickSave();
 }
 
-void GameManager::AddCoinAndResetCount() { LevelController::Instance()->OnSuccessRewardBonusCoin(); }
+void GameManager::AddCoinAndResetCount() {
+    LevelController::Instance()->OnSuccessRewardBonusCoin();
+}
 
 void GameManager::GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
                             const platform::Ref<platform::GameObject>& equipButton) {
@@ -142,8 +148,12 @@ void GameManager::GrantSkin(const ShopItemData& item, const platform::Ref<platfo
     QuickSave();
 }
 
-void GameManager::GetProcessSkin(const ShopItemData& item) { GrantSkin(item, GetProcessSkinBtn, equipSkinBtn); }
-void GameManager::GetDailySkin(const ShopItemData& item) { GrantSkin(item, GetDailySkinBtn, equipDailySkinBtn); }
+void GameManager::GetProcessSkin(const ShopItemData& item) {
+    GrantSkin(item, GetProcessSkinBtn, equipSkinBtn);
+}
+void GameManager::GetDailySkin(const ShopItemData& item) {
+    GrantSkin(item, GetDailySkinBtn, equipDailySkinBtn);
+}
 
 void GameManager::ShowRateDialog() {
     ++rateDialogsShown;
@@ -151,6 +161,7 @@ void GameManager::ShowRateDialog() {
 }
 
 LR_REGISTER(GameManager, f("fireworkEffect", &GameManager::fireworkEffect);
-            f("GetProcessSkinBtn", &GameManager::GetProcessSkinBtn); f("equipSkinBtn", &GameManager::equipSkinBtn);
+            f("GetProcessSkinBtn", &GameManager::GetProcessSkinBtn);
+            f("equipSkinBtn", &GameManager::equipSkinBtn);
             f("GetDailySkinBtn", &GameManager::GetDailySkinBtn);
             f("equipDailySkinBtn", &GameManager::equipDailySkinBtn);)

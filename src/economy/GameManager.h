@@ -16,7 +16,7 @@
 
 class GameManager : public platform::Component, public platform::StaticInstance<GameManager> {
     LR_COMPONENT(GameManager)
-public:
+  public:
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
@@ -82,7 +82,7 @@ public:
     // Writes of the record requested so far (each one a whole-file save).
     int saveCount = 0;
 
-private:
+  private:
     void GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
                    const platform::Ref<platform::GameObject>& equipButton);
     bool hasUserData_ = false;

@@ -25,7 +25,7 @@ inline constexpr const char* SkinByAds = "Reward Skin By Ads";
 
 class AdsController : public platform::Component, public platform::StaticInstance<AdsController> {
     LR_COMPONENT(AdsController)
-public:
+  public:
     enum class RewardedMode {
         NotReady,     // no rewarded ad is loaded (the only state without an SDK)
         Rewarded,     // an ad is ready and is watched to the end
@@ -53,6 +53,6 @@ public:
     std::vector<std::string> rewardedRequests;
     const std::string& CurrentAdRewardPlacement() const { return currentAdRewardPlacement; }
 
-private:
+  private:
     std::string currentAdRewardPlacement;
 };

@@ -9,7 +9,7 @@
 namespace testing_support {
 
 class GameSceneTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         platform::InstantiateAll(*platform::Template::Load("scenes/SampleScene"));

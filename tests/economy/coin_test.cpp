@@ -12,14 +12,15 @@ namespace {
 
 // A coin manager with a pool of `pool` coins at the top of the screen.
 class CoinTest : public GameSceneTest {
-protected:
+  protected:
     CoinManager* MakeManager(int pool) {
-        auto t = platform::Template::FromJson("coin-manager.json", nlohmann::json::parse(R"({
+        auto t = platform::Template::FromJson("coin-manager.json",
+                                              nlohmann::json::parse(R"({
             "name": "Coins", "children": [
               {"id": "icon", "name": "Icon", "position": [-3, 8, 0]},
               {"id": "m", "name": "Manager", "components": [{"type": "CoinManager",
                  "animatedCoinPrefab": "#prefabs/AnimatedCoin", "target": "@icon", "maxCoins": )" +
-                                                                                       std::to_string(pool) + R"(,
+                                                                    std::to_string(pool) + R"(,
                  "minAnimDuration": 0.4, "maxAnimDuration": 0.8, "easeType": "InBack", "spread": 1.0}]}]})"));
         return platform::Instantiate(t)->GetComponentInChildren<CoinManager>();
     }
@@ -37,7 +38,7 @@ protected:
     }
     std::vector<int> credits;
 
-private:
+  private:
     platform::Event<int>::Token token_ = 0;
     int last_ = 0;
 };
@@ -49,7 +50,8 @@ TEST_F(CoinTest, PayoutSplitsIntoFlyingSharesAndAnAtOnceRest) {
     };
     // A pool smaller than the payout still pays in full: the coins it cannot
     // show are credited at once.
-    for (Case c : {Case{200, 20, 10, 0, 20}, Case{155, 20, 10, 5, 15}, Case{5, 20, 10, 5, 0}, Case{200, 6, 6, 80, 20}}) {
+    for (Case c : {Case{200, 20, 10, 0, 20}, Case{155, 20, 10, 5, 15}, Case{5, 20, 10, 5, 0},
+                   Case{200, 6, 6, 80, 20}}) {
         SCOPED_TRACE(std::to_string(c.numCoin) + " with a pool of " + std::to_string(c.pool));
         CoinManager* m = MakeManager(c.pool);
         credits.clear();

@@ -150,10 +150,10 @@ TEST_F(GameManagerTest, WatchedSkinAdGrantsTheSkinAndSwapsTheButtons) {
         platform::Ref<platform::GameObject>& getBtn;
         platform::Ref<platform::GameObject>& equipBtn;
     };
-    std::vector<Case> cases{{[&](const ShopItemData& i) { gm->OnRewardProcessSkin(i); }, gm->GetProcessSkinBtn,
-                             gm->equipSkinBtn},
-                            {[&](const ShopItemData& i) { gm->OnRewardDailySkin(i); }, gm->GetDailySkinBtn,
-                             gm->equipDailySkinBtn}};
+    std::vector<Case> cases{
+        {[&](const ShopItemData& i) { gm->OnRewardProcessSkin(i); }, gm->GetProcessSkinBtn, gm->equipSkinBtn},
+        {[&](const ShopItemData& i) { gm->OnRewardDailySkin(i); }, gm->GetDailySkinBtn,
+         gm->equipDailySkinBtn}};
     std::string id = "10";
     for (Case& c : cases) {
         c.getBtn = scene().CreateObject("get");
