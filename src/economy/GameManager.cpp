@@ -1,5 +1,7 @@
 #include "economy/GameManager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 
 #include "core/LevelController.h"
@@ -61,7 +63,13 @@ void GameManager::OnDestroy() {
 }
 
 void GameManager::AddMoney(int additive) {
-    UserData.Money += additive;
+    // The balance is a 32-bit field of the save file: stop at its ends
+    // rather than wrap round to the other sign.
+    const int64_t sum = static_cast<int64_t>(UserData.Money) + additive;
+    const int64_t clamped = std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX);
+    if (clamped != sum)
+        platform::Log::Warning("AddMoney: the balance is held at its limit " + std::to_string(clamped));
+    UserData.Money = static_cast<int32_t>(clamped);
     QuickSave();
     OnMoneyChanged.Invoke(UserData.Money);
 }

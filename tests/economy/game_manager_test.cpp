@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -86,6 +87,14 @@ TEST_F(GameManagerTest, SpendingTheWholeBalanceLeavesZeroSavedAndRedrawn) {
     EXPECT_EQ(gm->UserData.Money, 0);
     EXPECT_EQ(shown, std::vector<int>{0});
     EXPECT_EQ(Saved().Money, 0);
+
+    // The 32-bit balance stops at its ends instead of wrapping to the other sign.
+    gm->UserData.Money = INT32_MAX - 5;
+    gm->AddMoney(10);
+    EXPECT_EQ(gm->UserData.Money, INT32_MAX);
+    gm->UserData.Money = INT32_MIN + 5;
+    gm->AddMoney(-10);
+    EXPECT_EQ(Saved().Money, INT32_MIN);
 }
 
 // Each wrapper with its placement, whether it clicks, and what a watched ad changes.
