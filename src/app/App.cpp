@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Report.h"
+#include "app/Trace.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/GameUtils.h"
@@ -13,6 +14,10 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/input/Input.h"
+#include "platform/input/Replay.h"
+#include "platform/physics/Physics.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 
@@ -117,13 +122,39 @@ int Run(const Options& options) {
     platform::Random::Seed(options.seed);
     platform::Prefs::Load();
 
+    Options run = options;
+    std::optional<platform::Replay> replay;
+    if (!options.replayFile.empty()) {
+        try {
+            replay = platform::Replay::Load(options.replayFile);
+        } catch (const std::exception& e) {
+            std::cerr << "longreach: bad replay file: " << e.what() << "\n";
+            return 2;
+        }
+        if (!run.chapter) run.chapter = replay->chapter;
+    }
+
     platform::Engine engine;
+    platform::Input::Reset();
+    if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
+    engine.AddModule<platform::InputModule>();
+    engine.AddModule<platform::PhysicsWorld>();
+    engine.AddModule<platform::AudioModule>(options.headless);
+    if (!options.traceFile.empty()) {
+        auto* trace = engine.AddModule<TraceModule>(options.traceFile);
+        if (!trace->IsOpen()) {
+            std::cerr << "longreach: cannot write the trace file " << options.traceFile << "\n";
+            return 2;
+        }
+    }
     GameSession session;
-    if (auto err = session.Start(options)) {
+    if (replay) session.expect = replay->expect;
+    if (auto err = session.Start(run)) {
         std::cerr << "longreach: " << *err << "\n";
         return 2;
     }
-    int frames = options.frames.value_or(600);
+    // A replay runs past its last event long enough for the outcome to show.
+    int frames = options.frames.value_or(replay ? static_cast<int>(replay->LastFrame()) + 240 : 600);
     for (int i = 0; i < frames && !session.Finished(); ++i) {
         session.BeforeFrame(i);
         engine.Frame(options.dt);

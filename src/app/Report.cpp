@@ -78,6 +78,12 @@ nlohmann::json GameSession::BuildReport() const {
     UIController* ui = UIController::Instance();
     r["levelText"] = ui->levelText ? ui->levelText->text : std::string();
     r["frames"] = framesRun;
+    if (!expect.empty()) {
+        bool met = expect == "complete" ? (g->isLevelComplete && !g->isRestartLevel)
+                                        : (g->isRestartLevel && !g->isLevelComplete);
+        r["expect"] = expect;
+        r["expectMet"] = met;
+    }
     return r;
 }
 

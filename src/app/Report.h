@@ -23,6 +23,7 @@ public:
 
     nlohmann::json BuildReport() const;
     int framesRun = 0;
+    std::string expect;  // a replay's expected end: "complete" or "failed"
 };
 
 }  // namespace app

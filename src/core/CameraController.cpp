@@ -3,12 +3,9 @@
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/scene/Engine.h"
+#include "platform/tween/Tweens.h"
 
 using platform::Screen;
-
-namespace {
-float OutQuad(float t) { return -t * (t - 2.0f); }
-}  // namespace
 
 void CameraController::OnCreate() {
     camera = gameObject->GetComponent<platform::Camera>();
@@ -25,19 +22,10 @@ float CameraController::GetCurrentScreenRatio() const {
 }
 
 void CameraController::MoveX(float x) {
-    // A one-second move of x with the default out-quad easing.
-    StopSequence(move_);
+    // One second with the default (out-quad) ease; a new move replaces a running one.
+    move_.Kill();
     platform::Transform* t = _originPos ? _originPos : &transform();
-    move_ = StartSequence([](platform::Transform* t, float to) -> platform::Sequence {
-        float from = t->localPosition.x;
-        float elapsed = 0.0f;
-        while (elapsed < 1.0f) {
-            co_await platform::NextFrame();
-            elapsed += platform::Time::deltaTime;
-            float k = OutQuad(std::min(elapsed, 1.0f));
-            t->localPosition.x = from + (to - from) * k;
-        }
-    }(t, x));
+    move_ = platform::DOMoveX(*t, x, 1.0f);
 }
 
 void CameraController::MoveCameraToMidle() { MoveX(0.0f); }

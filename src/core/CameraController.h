@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Color.h"
 #include "platform/templates/Registry.h"
+#include "platform/tween/Tween.h"
 
 class CameraController : public platform::Component {
     LR_COMPONENT(CameraController)
@@ -28,7 +29,7 @@ public:
 
 private:
     void MoveX(float x);
-    platform::SequenceHandle move_;
+    platform::Tween move_;
 };
 
 enum class Constraint { Landscape = 0, Portrait = 1 };

@@ -1,3 +1,64 @@
 #include "platform/Camera.h"
 
-LR_REGISTER(platform::Camera, f("orthographicSize", &platform::Camera::orthographicSize);)
+#include "platform/Screen.h"
+
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+namespace {
+}  // namespace
+
+void Camera::SetScreenSize(int w, int h) {
+    if (w > 0) Screen::width = w;
+    if (h > 0) Screen::height = h;
+}
+int Camera::ScreenWidth() { return Screen::width; }
+int Camera::ScreenHeight() { return Screen::height; }
+float Camera::Aspect() const { return static_cast<float>(Screen::width) / static_cast<float>(Screen::height); }
+
+glm::vec3 Camera::ScreenToWorld(glm::vec2 px, glm::vec2 center, float ortho) {
+    float unitsPerPx = 2.0f * ortho / static_cast<float>(Screen::height);
+    return {center.x + (px.x - 0.5f * static_cast<float>(Screen::width)) * unitsPerPx,
+            center.y + (0.5f * static_cast<float>(Screen::height) - px.y) * unitsPerPx, 0.0f};
+}
+
+glm::vec2 Camera::WorldToScreen(glm::vec3 w, glm::vec2 center, float ortho) {
+    float pxPerUnit = static_cast<float>(Screen::height) / (2.0f * ortho);
+    return {0.5f * static_cast<float>(Screen::width) + (w.x - center.x) * pxPerUnit,
+            0.5f * static_cast<float>(Screen::height) - (w.y - center.y) * pxPerUnit};
+}
+
+glm::vec3 Camera::ScreenToWorld(glm::vec2 px) const {
+    glm::vec3 p = transform().Position();
+    return ScreenToWorld(px, {p.x, p.y}, orthographicSize);
+}
+
+glm::vec2 Camera::WorldToScreen(glm::vec3 w) const {
+    glm::vec3 p = transform().Position();
+    return WorldToScreen(w, {p.x, p.y}, orthographicSize);
+}
+
+glm::vec2 Camera::ViewMin() const {
+    glm::vec3 p = transform().Position();
+    return glm::vec2(p.x, p.y) - glm::vec2(orthographicSize * Aspect(), orthographicSize);
+}
+glm::vec2 Camera::ViewMax() const {
+    glm::vec3 p = transform().Position();
+    return glm::vec2(p.x, p.y) + glm::vec2(orthographicSize * Aspect(), orthographicSize);
+}
+
+Camera* Camera::Main() {
+    if (!Engine::HasCurrent()) return nullptr;
+    auto all = Engine::Current().GetScene().FindAll<Camera>();
+    for (Camera* c : all)
+        if (c->enabled && c->gameObject->CompareTag("MainCamera")) return c;
+    for (Camera* c : all)
+        if (c->enabled) return c;
+    return nullptr;
+}
+
+}  // namespace platform
+
+using platform::Camera;
+LR_REGISTER(Camera, f("orthographicSize", &Camera::orthographicSize);)

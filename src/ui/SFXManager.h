@@ -1,5 +1,5 @@
 // The game's sound singleton: the music and effects sources, every effect
-// clip, and the "Sound" / "Music" switches.
+// clip, and the "Sound" / "Music" switches of the settings panel.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/scene/Singleton.h"
 #include "platform/templates/Registry.h"
+#include "platform/ui/Slider.h"
 
 // A clip chosen in the scene data by its sound name (data/sounds/<name>.json).
 struct AudioClipRef {
@@ -26,19 +27,60 @@ struct platform::FieldReader<AudioClipRef> {
 class SFXManager : public platform::Singleton<SFXManager> {
     LR_COMPONENT(SFXManager)
 public:
+    // Preference keys of the two switches (int, 1 on, 0 off; absent counts as on).
+    static constexpr const char* kSoundKey = "Sound";
+    static constexpr const char* kMusicKey = "Music";
+
     AudioClipRef UIClick, pickUp, collectItem, playerDeath, tick, tack, stingerWin, cheering, femaleOuch,
         electricSpark, explosion, warning, switchSound, scanMachine, tiviNoise, laze, accept, unlock, collectCoin,
         buySuccessful, collectEndLevelCoin, pinBlocked, dailyReward, spinTick, itemDailyScale, unlockNewSkinPopup;
     std::vector<AudioClipRef> openDoor, monsterLaugh, monsterHit, pinMove;
 
-    platform::Ref<platform::AudioSource> soundTrackAudioSouce;
-    platform::Ref<platform::AudioSource> audioSource;
+    platform::Ref<platform::AudioSource> soundTrackAudioSouce;  // music: clip, loop and start come from the scene
+    platform::Ref<platform::AudioSource> audioSource;           // effects: the source on this object
+
+    // The switch states: 1 on, 0 off.
+    int soundSliderValue = 1;
+    int musicSliderValue = 1;
 
     void OnStart() override;
+
+    // One-shot on the effects source; an empty clip plays nothing.
     void PlayOneTime(const AudioClipRef& clip);
+    // Plays `clip` only while the effects source is silent.
+    void PlayUntilEnd(const AudioClipRef& clip);
+    // One clip of the set, chosen uniformly at random; an empty set plays nothing.
+    void PlayDoorOpen() { PlayRandom(openDoor); }
+    void PlayMonsterLaugh() { PlayRandom(monsterLaugh); }
+    void PlayMonsterHit() { PlayRandom(monsterHit); }
+    void PlayPinMove() { PlayRandom(pinMove); }
+    void PlayCollectCoin() { PlayOneTime(collectCoin); }
+    void PlayElectricSpark() { PlayOneTime(electricSpark); }
+    void PlayDailyReward() { PlayOneTime(dailyReward); }
+    void PlayItemDailyScale() { PlayOneTime(itemDailyScale); }
     void PlayUIClick() { PlayOneTime(UIClick); }
+    void PlayDailySpin() { PlayOneTime(spinTick); }
     void PlayCollectEndLevelCoin() { PlayOneTime(collectEndLevelCoin); }
+    void PlayUnlockNewSkinPopup() { PlayOneTime(unlockNewSkinPopup); }
+
+    // The settings panel's switches: flip, mute or unmute, store the key.
+    void TurnOnAndOffSound();
+    void TurnOffSoundTrack();
+
+    platform::Slider* SoundSlider() const { return soundSilder.Get(); }
+    platform::Slider* MusicSlider() const { return musicSlider.Get(); }
 
     // Every clip played since the scene started (tests and the report read it).
     std::vector<std::string> playedLog;
+
+    // The scene fields, the private sliders included.
+    static void DescribeFields(platform::FieldList<SFXManager>& f);
+
+private:
+    platform::AudioSource* Effects();
+    void PlayRandom(const std::vector<AudioClipRef>& clips);
+    static void Toggle(int& value, platform::Slider* slider, platform::AudioSource* source, const char* key);
+
+    platform::Ref<platform::Slider> soundSilder;
+    platform::Ref<platform::Slider> musicSlider;
 };

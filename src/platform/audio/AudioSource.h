@@ -1,35 +1,62 @@
-// A sound source on an object: volume, mute, loop, a clip, one-shot plays.
-// The mixer behind it plays the sound; this holds the state the game reads.
+// A sound source on an object: a clip, volume, mute, loop, one-shot plays.
+//
+// Each source is a channel of the shared mixer (see AudioModule). The fields
+// are plain values the game sets directly; every call on the source and the
+// audio module (after the update and at the end of each frame) pass them on,
+// so a volume or mute change reaches everything already sounding on the
+// source, one-shots included.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/templates/Registry.h"
 
 namespace platform {
 
+class AudioBackend;
+class Source;
+
 class AudioSource : public Component {
     LR_COMPONENT(AudioSource)
 public:
+    AudioSource();
+    ~AudioSource() override;
+    AudioSource(const AudioSource&) = delete;
+    AudioSource& operator=(const AudioSource&) = delete;
+
     std::string clip;  // sound name
     float volume = 1.0f;
     bool mute = false;
-    bool loop = false;
+    bool loop = false;  // read when Play() starts the clip
     bool playOnAwake = false;
 
+    // Starts `clip` from the beginning, replacing the clip Play() started before.
     void Play();
+    // Silences everything on the source, one-shots included.
     void Stop();
+    // Plays `clipName` once over whatever is sounding; scaled by `volumeScale`.
     void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
+    // True while anything started on this source is still sounding.
     bool IsPlaying() const;
+    // Passes volume and mute on to the mixer now (the calls above do it too).
+    void ApplySettings() const;
+
     void OnEnable() override;
+    void OnDisable() override;
 
     // The last clip started (one-shot or Play), for reports and tests.
     std::string lastPlayed;
     int playCount = 0;
 
+    // Every live source (the audio module runs this during the frame).
+    static void ApplyAllSettings();
+
 private:
-    double busyUntil_ = 0.0;  // game time until which something sounds
-    bool playingLoop_ = false;
+    Source& Bound() const;  // binds to the current backend on first use
+
+    mutable std::shared_ptr<AudioBackend> backend_;
+    mutable std::unique_ptr<Source> source_;  // declared after backend_: goes first
 };
 
 }  // namespace platform

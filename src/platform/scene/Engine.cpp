@@ -61,7 +61,8 @@ Engine& Engine::Current() {
 
 bool Engine::HasCurrent() { return g_current != nullptr; }
 
-// The frame, in its fixed order:
+// The frame, in its fixed order (modules are walked by index: one may be
+// added from inside a module hook, e.g. the first tween started by a touch):
 //  1. physics steps of 0.02 s (components' PhysicsStep, then the physics module,
 //     which steps the world and delivers that step's contacts);
 //  2. touch events; 3. OnStart of new components, then Update;
@@ -76,12 +77,12 @@ void Engine::Frame(float dt) {
     ++Time::frameCount;
     Time::time += dt;
     Time::deltaTime = dt;
-    for (auto& m : modules_) m->FrameBegin();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameBegin();
 
     RunPhysics(dt);
     Time::deltaTime = dt;
 
-    for (auto& m : modules_) m->Touch();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Touch();
 
     const auto& comps = scene_->ComponentList();
     size_t n = comps.size();
@@ -99,7 +100,7 @@ void Engine::Frame(float dt) {
 
     RunInvokes();
     RunSequences(false);
-    for (auto& m : modules_) m->AfterUpdate(dt);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterUpdate(dt);
 
     n = comps.size();
     for (size_t i = 0; i < n; ++i) {
@@ -107,11 +108,11 @@ void Engine::Frame(float dt) {
         if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
     }
 
-    for (auto& m : modules_) m->Draw();
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
 
     RunSequences(true);
     scene_->ProcessDestroyQueue(Time::time + kTimeEpsilon);
-    for (auto& m : modules_) m->FrameEnd(dt);
+    for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameEnd(dt);
     Compact();
 }
 
@@ -133,7 +134,7 @@ void Engine::RunPhysics(float dt) {
             Component* c = comps[i];
             if (c && c->started_ && c->IsActiveAndEnabled()) c->PhysicsStep();
         }
-        for (auto& m : modules_) m->FixedStep(step);
+        for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(step);
         Time::inPhysicsStep = false;
     }
     if (accumulator_ < 0) accumulator_ = 0;

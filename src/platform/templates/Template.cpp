@@ -161,10 +161,14 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
         SetFields(built, ctx);
         for (auto& d : ctx.deferred) d();
     } catch (...) {
+        // Take the handles first: destroying a root frees its whole subtree.
         Scene& scene = Engine::Current().GetScene();
-        for (GameObject* g : out) scene.DestroyImmediate(g);
-        for (GameObject* g : created)
-            if (ObjectTable::Get(g->GetHandle()) && !g->transform.Parent()) scene.DestroyImmediate(g);
+        std::vector<Handle> handles;
+        for (GameObject* g : created) handles.push_back(g->GetHandle());
+        for (Handle h : handles) {
+            auto* g = static_cast<GameObject*>(ObjectTable::Get(h));
+            if (g && !g->transform.Parent()) scene.DestroyImmediate(g);
+        }
         throw;
     }
     for (GameObject* g : out) {

@@ -1,0 +1,118 @@
+// The busiest arm chapter (two bars, four bends) while the blue hand is held
+// at the far end of its wrapped arm: one whole game frame (one physics step
+// of 0.02 s, the arm geometry and hazard rays, every component) against a bare
+// Box2D world holding the same bodies, stepped once.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Report.h"
+#include "arm/PlayerController.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/input/Input.h"
+#include "platform/input/Replay.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct WrappedChapter {
+    std::unique_ptr<platform::Engine> engine;
+    PlayerController* blue = nullptr;
+    glm::vec2 held{0.0f};
+
+    WrappedChapter() {
+        namespace fs = std::filesystem;
+        fs::path dir = fs::temp_directory_path() / "longreach-arm-bench";
+        fs::create_directories(dir);
+        platform::Files::SetDataDir(dir.string());
+        platform::Prefs::Load();
+        platform::Log::SetQuiet(true);
+        platform::Replay replay = platform::Replay::Load(platform::Files::AssetPath("replays/chapter03_win.json"));
+        replay.events.pop_back();  // keep holding: no release
+        engine = std::make_unique<platform::Engine>();
+        platform::Input::Reset();
+        auto* player = engine->AddModule<platform::ReplayPlayer>(replay);
+        engine->AddModule<platform::InputModule>();
+        engine->AddModule<platform::PhysicsWorld>();
+        app::Options options;
+        options.headless = true;
+        options.chapter = replay.chapter;
+        app::GameSession session;
+        session.Start(options);
+        for (PlayerController* pc : engine->GetScene().FindAll<PlayerController>())
+            if (!pc->isRedHand) blue = pc;
+        // The replay runs at 60 frames a second; let it finish and settle.
+        for (int f = 0; f < 2000 && !(player->Finished() && f > 400); ++f) engine->Frame(1.0f / 60.0f);
+        held = blue->HandPosition();
+    }
+};
+
+void BM_GameFrameWrappedArm(benchmark::State& state) {
+    WrappedChapter c;
+    if (!c.blue || c.blue->wrapPoints.size() != 5) {
+        state.SkipWithError("the arm is not wrapped around four corners");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        // A small wiggle of the finger keeps the hand moving without changing the bends.
+        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, p, true});
+        c.engine->Frame(kStep);
+    }
+    state.counters["bends"] = static_cast<double>(c.blue->wrapPoints.size() - 1);
+    state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
+}
+BENCHMARK(BM_GameFrameWrappedArm);
+
+// The same shapes and body kinds, in a plain b2World.
+void BM_BareBox2DStep(benchmark::State& state) {
+    WrappedChapter c;
+    b2World world(b2Vec2(0.0f, -9.81f));
+    for (platform::Collider2D* col : c.engine->GetScene().FindAll<platform::Collider2D>()) {
+        b2BodyDef def;
+        platform::Rigidbody2D* rb = col->AttachedRigidbody();
+        def.type = !rb || rb->BodyType() == platform::RigidbodyType2D::Static ? b2_staticBody
+                   : rb->BodyType() == platform::RigidbodyType2D::Kinematic ? b2_kinematicBody
+                                                                            : b2_dynamicBody;
+        def.fixedRotation = rb && rb->FreezeRotation();
+        b2Body* body = world.CreateBody(&def);
+        b2FixtureDef fd;
+        fd.isSensor = col->IsTrigger();
+        fd.density = 1.0f;
+        std::vector<std::vector<glm::vec2>> pieces;
+        if (auto* poly = dynamic_cast<platform::PolygonCollider2D*>(col))
+            pieces = platform::PolygonCollider2D::ConvexPieces(poly->WorldPoints());
+        else if (auto* box = dynamic_cast<platform::BoxCollider2D*>(col))
+            pieces = {box->WorldCorners()};
+        if (auto* circle = dynamic_cast<platform::CircleCollider2D*>(col)) {
+            b2CircleShape s;
+            s.m_p.Set(circle->WorldCenter().x, circle->WorldCenter().y);
+            s.m_radius = circle->WorldRadius();
+            fd.shape = &s;
+            body->CreateFixture(&fd);
+        }
+        for (auto& piece : pieces) {
+            std::vector<b2Vec2> v;
+            for (auto& p : piece) v.emplace_back(p.x, p.y);
+            b2PolygonShape s;
+            s.Set(v.data(), static_cast<int32>(v.size()));
+            fd.shape = &s;
+            body->CreateFixture(&fd);
+        }
+    }
+    for (auto _ : state) world.Step(kStep, 8, 3);
+    state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
+}
+BENCHMARK(BM_BareBox2DStep);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,53 @@
+// The few physics, input and camera calls the arm makes, in one place: ray
+// casts with their hit, polygon outlines, bounds, body kinds, trigger flags
+// and the pointer in world space.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/Layers.h"
+
+namespace platform {
+class GameObject;
+class Collider2D;
+class PolygonCollider2D;
+class Rigidbody2D;
+struct Contact2D;
+}  // namespace platform
+
+namespace arm {
+
+struct RayHit {
+    bool hit = false;
+    glm::vec2 point{0.0f};
+    glm::vec2 normal{0.0f};
+    platform::Collider2D* collider = nullptr;
+    explicit operator bool() const { return hit; }
+};
+
+RayHit Raycast(glm::vec2 origin, glm::vec2 direction, float distance, platform::LayerMask mask);
+
+platform::PolygonCollider2D* AsPolygon(platform::Collider2D* collider);
+// The outline as stored, in the polygon object's local space.
+const std::vector<glm::vec2>& LocalPoints(const platform::PolygonCollider2D& poly);
+glm::vec2 BoundsCenter(const platform::Collider2D& collider);
+platform::GameObject* ObjectOf(const platform::Collider2D& collider);
+// The object on the other side of a solid contact.
+platform::GameObject* OtherObject(const platform::Contact2D& contact);
+
+void SetTrigger(platform::Collider2D* collider, bool isTrigger);
+bool IsTrigger(const platform::Collider2D* collider);
+void MakeDynamic(platform::Rigidbody2D* body);
+void MakeKinematic(platform::Rigidbody2D* body);
+void MakeStatic(platform::Rigidbody2D* body);
+void MovePosition(platform::Rigidbody2D* body, glm::vec2 position);
+
+// The pointer in world space through the main camera.
+glm::vec2 PointerWorld();
+bool PointerDownThisFrame();
+bool PointerUpThisFrame();
+void SetMultiTouch(bool enabled);
+void IgnoreLayerCollision(int a, int b);
+
+}  // namespace arm

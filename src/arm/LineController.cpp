@@ -1,0 +1,7 @@
+#include "arm/LineController.h"
+
+#include "platform/scene/GameObject.h"
+
+void LineController::OnCreate() { lineRenderer = gameObject->GetComponent<platform::LineRenderer>(); }
+
+LR_REGISTER(LineController, )

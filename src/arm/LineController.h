@@ -1,0 +1,14 @@
+// Sits on the arm's line object and keeps its line renderer at hand; the
+// hand writes the points.
+#pragma once
+
+#include "platform/render/LineRenderer.h"
+#include "platform/scene/Component.h"
+#include "platform/templates/Registry.h"
+
+class LineController : public platform::Component {
+    LR_COMPONENT(LineController)
+public:
+    platform::Ref<platform::LineRenderer> lineRenderer;
+    void OnCreate() override;
+};

@@ -1,0 +1,523 @@
+#include "arm/PlayerController.h"
+
+#include <algorithm>
+
+#include "arm/ArmMath.h"
+#include "characters/PlayerAnim.h"
+#include "core/GameController.h"
+#include "platform/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Engine.h"
+#include "platform/templates/Template.h"
+#include "ui/SFXManager.h"
+
+using arm::Distance;
+using arm::Normalise;
+using arm::PointsEqual;
+using arm::XY;
+using platform::Collider2D;
+using platform::GameObject;
+using platform::PolygonCollider2D;
+
+namespace {
+GameController& GC() { return *GameController::Instance(); }
+SFXManager& SFX() { return *SFXManager::Instance(); }
+constexpr int kCornerVertices = 5;
+constexpr int kCapVertices = 20;
+}  // namespace
+
+glm::vec2 PlayerController::HandPosition() const { return XY(transform().Position()); }
+
+bool PlayerController::InputBlocked() const {
+    return GC().isLevelComplete || GC().isLevelFalse || GC().isSettingOpen;
+}
+
+PlayerController* PlayerController::OtherController() const {
+    GameObject* o = otherHand.Get();
+    return o ? o->GetComponent<PlayerController>() : nullptr;
+}
+
+void PlayerController::SetOtherHandTrigger(bool isTrigger) {
+    if (GameObject* o = otherHand.Get())
+        if (auto* poly = o->GetComponent<PolygonCollider2D>()) arm::SetTrigger(poly, isTrigger);
+}
+
+void PlayerController::SetHandSprite(const std::string& sprite) {
+    if (auto* sr = gameObject->GetComponent<platform::SpriteRenderer>()) sr->sprite = sprite;
+}
+
+void PlayerController::SpawnSpark(glm::vec2 at) {
+    if (!spark) return;
+    GameObject* copy = platform::Instantiate(spark, glm::vec3(at, 0.0f), glm::quat(1, 0, 0, 0));
+    if (copy) platform::Engine::Current().GetScene().Destroy(copy, 2.0f);
+}
+
+// ---- creation and input ----
+
+void PlayerController::OnCreate() {
+    isOriginPos = true;
+    isPlayerMove = false;
+    GC().isMouseUp = false;
+    originalPoint = HandPosition();
+    moveTarget = originalPoint;
+    if (GameObject* body = player.Get()) offset = originalPoint - XY(body->transform.Position());
+    centerOfObs = {0.0f, 0.0f};
+    handRb = gameObject->GetComponent<platform::Rigidbody2D>();
+    arm::MakeKinematic(handRb.Get());
+    GC().isLevelFalse = false;
+    arm::SetMultiTouch(false);
+}
+
+void PlayerController::OnPress() {
+    if (InputBlocked()) return;
+    currentWrapPoint = originalPoint;
+    wrapPoints.push_back(originalPoint);
+    normals.push_back(lastNormal);
+    isDraging = true;
+    isEndDrag = false;
+    GC().isMouseUp = false;
+    arm::MakeDynamic(handRb.Get());
+    lastDistance = CurentLength();
+    SFX().PlayOneTime(SFX().pickUp);
+    SetOtherHandTrigger(true);
+}
+
+void PlayerController::OnDrag() {
+    if (InputBlocked()) return;
+    isDraging = true;
+    isOriginPos = false;
+    isEndDrag = false;
+    GC().isMouseUp = false;
+    if (wrapPoints.empty()) return;  // a drag with no press before it has no path to measure
+    float length = CurentLength();
+    if (length - lastDistance > distanceToPlayTick) {
+        SFX().PlayOneTime(SFX().tick);
+        lastDistance = length;
+    } else if (lastDistance - length > distanceToPlayTick) {
+        SFX().PlayOneTime(SFX().tack);
+        lastDistance = length;
+    }
+}
+
+void PlayerController::OnRelease() {
+    if (InputBlocked()) return;
+    isDraging = false;
+    isEndDrag = true;
+    GC().isMouseUp = true;
+    lastWrapPoints = wrapPoints;
+    index = static_cast<int>(lastWrapPoints.size()) - 1;
+    if (isRedHand && !wrapPoints.empty()) {
+        glm::vec2 h = HandPosition();
+        glm::vec2 l = wrapPoints.back();
+        arm::RayHit hit = arm::Raycast(h, Normalise(l - h), 1.5f, moveMask);
+        if (hit) {
+            glm::vec2 targetPos = XY(arm::ObjectOf(*hit.collider)->transform.Position());
+            if (!PointsEqual(targetPos, moveTarget)) {
+                isPlayerMove = true;
+                GC().isPlayerMoving = true;
+                moveTarget = targetPos;
+                lastWrapPoints.push_back(moveTarget);
+            }
+        }
+    }
+    wrapPoints.clear();
+    normals.clear();
+    arrPoly.clear();
+    arm::MakeStatic(handRb.Get());
+    SetOtherHandTrigger(false);
+}
+
+// ---- physics step ----
+
+void PlayerController::PhysicsStep() {
+    if (!isDraging || GC().isLevelFalse || GC().isLevelComplete) return;
+    glm::vec2 target = arm::PointerWorld();
+    glm::vec2 next = arm::MoveTowards(HandPosition(), target, drawSpeed * platform::Time::deltaTime);
+    arm::MovePosition(handRb.Get(), next);
+    FindDrawPoint();
+}
+
+void PlayerController::FindDrawPoint() {
+    if (wrapPoints.empty()) return;
+    FindCollisionPoint();
+    FindMissPoint();
+    if (wrapPoints.size() > 2) EraseStickyPoint();
+    if (wrapPoints.size() > 1) RemovePointArm();
+    CheckLevelFalse(wrapPoints);
+    CheckLevelFailByMoggo(wrapPoints);
+}
+
+float PlayerController::CurentLength() const {
+    float sum = 0.0f;
+    for (size_t i = 1; i < wrapPoints.size(); ++i) sum += Distance(wrapPoints[i - 1], wrapPoints[i]);
+    if (!wrapPoints.empty()) sum += Distance(wrapPoints.back(), HandPosition());
+    return sum;
+}
+
+// ---- drawing ----
+
+void PlayerController::DrawLine() {
+    platform::LineRenderer* line = lineRenderer.Get();
+    if (!line) return;
+    std::vector<glm::vec2> points = wrapPoints;
+    points.push_back(HandPosition());
+    line->SetPositionCount(static_cast<int>(points.size()));
+    line->numCornerVertices = kCornerVertices;
+    line->numCapVertices = kCapVertices;
+    for (size_t i = 0; i < points.size(); ++i) line->SetPosition(static_cast<int>(i), glm::vec3(points[i], 0.0f));
+    line->transform().SetRotation(transform().Rotation());
+}
+
+void PlayerController::DrawBackLine() {
+    platform::LineRenderer* line = lineRenderer.Get();
+    if (!line) return;
+    std::vector<glm::vec2> points = lastWrapPoints;
+    if (isPlayerMove) {
+        glm::vec2 body = player ? XY(player->transform.Position()) : HandPosition();
+        points.insert(points.begin(), body);
+    } else {
+        points.push_back(HandPosition());
+    }
+    line->SetPositionCount(static_cast<int>(points.size()));
+    line->numCornerVertices = kCornerVertices;
+    line->numCapVertices = kCapVertices;
+    if (lastWrapPoints.empty()) return;
+    for (int i = static_cast<int>(points.size()) - 1; i >= 0; --i) {
+        line->SetPosition(i, glm::vec3(points[static_cast<size_t>(i)], 0.0f));
+        line->transform().SetRotation(transform().Rotation());
+    }
+}
+
+// ---- end-of-frame step ----
+
+void PlayerController::LateUpdate() {
+    const float dt = platform::Time::deltaTime;
+    // Drawing the hand back along the frozen path.
+    if (!isDraging && !isOriginPos && !isPlayerMove && index >= 0 &&
+        index < static_cast<int>(lastWrapPoints.size())) {
+        glm::vec2 target = lastWrapPoints[static_cast<size_t>(index)];
+        glm::vec2 p = arm::MoveTowards(HandPosition(), target, moveSpeed * dt);
+        transform().SetPosition(glm::vec3(p, 0.0f));
+        if (PointsEqual(p, target)) {
+            lastWrapPoints.erase(lastWrapPoints.begin() + index);
+            --index;
+        }
+        SFX().PlayUntilEnd(SFX().tack);
+    }
+    // Pulling the body along the red arm.
+    if (isPlayerMove && !GC().isLevelFalse) {
+        if (!objToShowWhenStartMove.empty() && objToShowWhenStartMove[0] && !objToShowWhenStartMove[0]->ActiveSelf())
+            for (auto& o : objToShowWhenStartMove)
+                if (o) o->SetActive(true);
+        GameObject* body = player.Get();
+        if (body && !PointsEqual(XY(body->transform.Position()), moveTarget) && !lastWrapPoints.empty()) {
+            transform().SetPosition(glm::vec3(moveTarget, 0.0f));
+            glm::vec2 b = arm::MoveTowards(XY(body->transform.Position()), lastWrapPoints[0], moveSpeed * dt);
+            body->transform.SetPosition(glm::vec3(b, 0.0f));
+            if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerHanging();
+            if (PointsEqual(b, lastWrapPoints[0])) lastWrapPoints.erase(lastWrapPoints.begin());
+            SFX().PlayUntilEnd(SFX().tack);
+            if (PointsEqual(b, moveTarget)) {
+                if (isLevelTarget) {
+                    GC().isLevelComplete = true;
+                    GC().nextHint = true;
+                    isLevelTarget = false;
+                }
+                isPlayerMove = false;
+                GC().isPlayerMoving = false;
+                body->transform.SetPosition(glm::vec3(b.x, b.y - 0.75f, 0.0f));
+                UpdateLocation();
+            }
+        }
+    }
+    if (!wrapPoints.empty()) DrawLine();
+    if (isEndDrag) {
+        DrawBackLine();
+        if (!lastWrapPoints.empty()) {
+            // Copies: a positive test may change the lists through the hand's loss.
+            std::vector<glm::vec2> path = lastWrapPoints;
+            CheckLevelFailByMoggo(path);
+            CheckLevelFalse(path);
+        }
+        if (auto* poly = gameObject->GetComponent<PolygonCollider2D>()) {
+            arm::SetTrigger(poly, true);
+            if (PointsEqual(HandPosition(), originalPoint) && arm::IsTrigger(poly)) arm::SetTrigger(poly, false);
+        }
+        if (GC().isMouseUp) GC().isMouseUp = false;
+    }
+    if (GC().isLevelFalse) arm::MakeStatic(handRb.Get());
+}
+
+void PlayerController::UpdateLocation() {
+    GameObject* body = player.Get();
+    if (!body) return;
+    glm::vec2 bodyPos = XY(body->transform.Position());
+    originalPoint = bodyPos + offset;
+    transform().SetPosition(glm::vec3(originalPoint, 0.0f));
+    if (PlayerController* other = OtherController()) {
+        other->originalPoint = bodyPos + other->offset;
+        other->isOriginPos = true;
+    }
+    isOriginPos = true;
+}
+
+// ---- wrap and unwrap geometry ----
+
+bool PlayerController::IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c) { return arm::IsOnTheLeft(a, b, c); }
+
+glm::vec2 PlayerController::PointAfterTransform(const PolygonCollider2D& poly, int i) {
+    const auto& pts = arm::LocalPoints(poly);
+    glm::vec3 local(pts[static_cast<size_t>(i)], 0.0f);
+    return XY(arm::ObjectOf(poly)->transform.TransformPoint(local));
+}
+
+glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
+                                                                  const PolygonCollider2D* polyCollider) const {
+    if (!polyCollider) return {0.0f, 0.0f};
+    const int n = static_cast<int>(arm::LocalPoints(*polyCollider).size());
+    glm::vec2 best{0.0f, 0.0f};
+    float bestDist = 0.0f;
+    // Ties keep the vertex that comes first in the outline.
+    for (int i = 0; i < n; ++i) {
+        glm::vec2 v = PointAfterTransform(*polyCollider, i);
+        float d = Distance(v, hit.point);
+        if (i == 0 || d < bestDist) {
+            best = v;
+            bestDist = d;
+        }
+    }
+    return best;
+}
+
+glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit, const PolygonCollider2D* polygonCollider) const {
+    const glm::vec2 w = currentWrapPoint;
+    if (!polygonCollider) return w;
+    glm::vec2 p = hit.point;
+    glm::vec2 c = arm::BoundsCenter(*polygonCollider);
+    const int n = static_cast<int>(arm::LocalPoints(*polygonCollider).size());
+    const bool right = IsOnTheLeft(p, w, c);
+    platform::Log::Message(right ? "Return Right !!!" : "Return Left !!!");
+    for (int i = 0; i < n; ++i) {
+        if (!PointsEqual(PointAfterTransform(*polygonCollider, i), w)) continue;
+        int j = right ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+        return PointAfterTransform(*polygonCollider, j);
+    }
+    return w;
+}
+
+void PlayerController::FindCollisionPoint() {
+    glm::vec2 n = normals.back();
+    lastNormal = n;
+    glm::vec2 w = currentWrapPoint;
+    glm::vec2 h = HandPosition();
+    glm::vec2 origin = w + 0.1f * n;
+    arm::RayHit hit = arm::Raycast(origin, Normalise(h - origin), Distance(h, w), obstacleMask);
+    if (!hit) return;
+    PolygonCollider2D* poly = arm::AsPolygon(hit.collider);
+    centerOfObs = arm::BoundsCenter(*hit.collider);
+    // Only polygon obstacles can carry a bend.
+    if (!poly) return;
+    glm::vec2 v = GetClosestColliderPointFromRaycastHit(hit, poly);
+    if (PointsEqual(v, w)) return;
+    arrPoly.emplace_back(poly);
+    lastNormal = hit.normal;
+    normals.push_back(hit.normal);
+    currentWrapPoint = v;
+    wrapPoints.push_back(v);
+}
+
+void PlayerController::FindMissPoint() {
+    glm::vec2 w = currentWrapPoint;
+    glm::vec2 h = HandPosition();
+    float len = Distance(h, w);
+    arm::RayHit a = arm::Raycast(h, Normalise(w - h), len, obstacleMask);
+    arm::RayHit b = arm::Raycast(w, Normalise(h - w), len, obstacleMask);
+    if (!a || !b) return;
+    if (PointsEqual(a.point, w)) return;
+    platform::Log::Message("Miss Point!!");
+    glm::vec2 m = GetTheMissPoint(a, arm::AsPolygon(b.collider));
+    if (PointsEqual(m, w)) return;
+    lastNormal = a.normal;
+    normals.push_back(a.normal);
+    currentWrapPoint = m;
+    wrapPoints.push_back(m);
+    arrPoly.emplace_back(arm::AsPolygon(a.collider));
+}
+
+void PlayerController::EraseStickyPoint() {
+    for (size_t i = 0; i + 2 < wrapPoints.size(); ++i) {
+        glm::vec2 p0 = wrapPoints[i], p1 = wrapPoints[i + 1], p2 = wrapPoints[i + 2];
+        PolygonCollider2D* obstacle = arrPoly[i].Get();
+        // A bend whose obstacle is gone no longer holds the arm.
+        bool erase = !obstacle;
+        if (obstacle) {
+            glm::vec2 c = arm::BoundsCenter(*obstacle);
+            erase = IsOnTheLeft(p1, p2, c) != IsOnTheLeft(p1, p2, p0);
+        }
+        if (erase) {
+            wrapPoints.erase(wrapPoints.begin() + static_cast<long>(i + 1));
+            normals.erase(normals.begin() + static_cast<long>(i + 1));
+            arrPoly.erase(arrPoly.begin() + static_cast<long>(i));
+            platform::Log::Message("Remove Wrap Point!!");
+            currentWrapPoint = wrapPoints.back();
+        }
+    }
+}
+
+void PlayerController::RemovePointArm() {
+    const size_t count = wrapPoints.size();
+    glm::vec2 w = currentWrapPoint;
+    glm::vec2 p = wrapPoints[count - 2];
+    glm::vec2 c = centerOfObs;
+    glm::vec2 h = HandPosition();
+    glm::vec2 d1 = Normalise(p - w), d2 = Normalise(h - w), out = Normalise(w - c);
+    float a = arm::AngleDegrees(d1, out) + arm::AngleDegrees(d2, out);
+    bool remove = a < 178.0f || IsOnTheLeft(w, p, h) != IsOnTheLeft(w, p, c);
+    if (!remove) return;
+    wrapPoints.pop_back();
+    normals.pop_back();
+    currentWrapPoint = wrapPoints.back();
+    if (!arrPoly.empty()) arrPoly.pop_back();
+}
+
+// ---- hazard tests ----
+
+bool PlayerController::SegmentsHit(const std::vector<glm::vec2>& points, platform::LayerMask mask) const {
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        glm::vec2 a = points[i], b = points[i + 1];
+        if (arm::Raycast(a, Normalise(b - a), Distance(b, a), mask)) return true;
+    }
+    return false;
+}
+
+bool PlayerController::IsSawCollide(const std::vector<glm::vec2>& points) const { return SegmentsHit(points, sawMask); }
+bool PlayerController::IsMoggoCollide(const std::vector<glm::vec2>& points) const {
+    return SegmentsHit(points, moggoMask);
+}
+
+arm::RayHit PlayerController::FreeSegmentRay(const std::vector<glm::vec2>& points, platform::LayerMask mask) const {
+    glm::vec2 h = HandPosition();
+    glm::vec2 l = points.back();
+    return arm::Raycast(h, Normalise(l - h), Distance(l, h), mask);
+}
+
+void PlayerController::CheckLevelFalse(const std::vector<glm::vec2>& points) {
+    if (points.empty()) return;
+    arm::RayHit free = FreeSegmentRay(points, sawMask);
+    bool hit = free.hit || (points.size() >= 2 && IsSawCollide(points));
+    if (!hit || GC().isLevelComplete || GC().isPlayerMoving) return;
+    GC().isLevelFalse = true;
+    GC().triggerWithSaw = true;
+    if (free) SpawnSpark(free.point);
+    LoseHandTrigger();
+}
+
+void PlayerController::CheckLevelFailByMoggo(const std::vector<glm::vec2>& points) {
+    if (GC().isMoggoDead || points.empty()) return;
+    arm::RayHit free = FreeSegmentRay(points, moggoMask);
+    bool hit = free.hit || (points.size() >= 2 && IsMoggoCollide(points));
+    if (!hit || GC().isLevelComplete || GC().isPlayerMoving || GC().triggerWithMonster) return;
+    if (points.size() == 1) platform::Log::Message("Moggo trigger");
+    GC().triggerWithMonster = true;
+    if (free) SpawnSpark(free.point);
+    MoggoCatchTrigger();
+}
+
+// ---- contacts ----
+
+void PlayerController::OnTriggerBegin(Collider2D& other) {
+    GameObject* o = arm::ObjectOf(other);
+    if (!o) return;
+    GameController& gc = GC();
+    if ((o->CompareTag("Bad Item") || o->CompareTag("Thorn")) && !gc.isLevelComplete && !gc.isPlayerMoving) {
+        gc.isLevelFalse = true;
+        gc.triggerWithSaw = true;
+        SpawnSpark(HandPosition());
+        LoseHandTrigger();
+    }
+    if (o->CompareTag("Moggo") && !gc.isPlayerMoving && !gc.isMoggoDead && !isOriginPos) {
+        gc.triggerWithMonster = true;
+        MoggoCatchTrigger();
+    }
+    if (isRedHand && o->CompareTag("Multi Target")) isLevelTarget = true;
+}
+
+void PlayerController::OnTriggerStay(Collider2D& other) {
+    GameObject* o = arm::ObjectOf(other);
+    if (!o) return;
+    if (!isRedHand && o->CompareTag("Goal")) {
+        SetHandSprite(hodingHandSprite);
+        GC().isCollidingLevelTarget = true;
+        if (PointsEqual(o->transform.Position(), transform().Position()) && !GC().isLevelComplete) {
+            glm::vec3 p = o->transform.Position();
+            o->transform.SetPosition({p.x, p.y - 1.0f, p.z});
+            if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerHoldingItem();
+        }
+    }
+    if (isRedHand && o->CompareTag("Move Target")) SetHandSprite(hodingHandSprite);
+}
+
+void PlayerController::OnTriggerEnd(Collider2D& other) {
+    GameObject* o = arm::ObjectOf(other);
+    if (!o) return;
+    if (o->CompareTag("Goal") || o->CompareTag("Move Target")) {
+        SetHandSprite(handSprite);
+        GC().isCollidingLevelTarget = false;
+    }
+    if ((isRedHand && o->CompareTag("Blue Hand")) || (!isRedHand && o->CompareTag("Red Hand"))) SetOtherHandTrigger(false);
+}
+
+void PlayerController::OnContactBegin(const platform::Contact2D& contact) {
+    GameObject* o = arm::OtherObject(contact);
+    if (!o) return;
+    GameController& gc = GC();
+    if ((isRedHand && o->CompareTag("Blue Hand")) || (!isRedHand && o->CompareTag("Red Hand"))) SetOtherHandTrigger(true);
+    if (o->CompareTag("Bomb")) {
+        gc.isLevelFalse = true;
+        gc.triggerWithSaw = true;
+        LoseHandTrigger();
+        arm::MakeStatic(o->GetComponent<platform::Rigidbody2D>());
+    }
+    if (o->CompareTag("Thorn")) {
+        gc.isLevelFalse = true;
+        gc.triggerWithSaw = true;
+        SpawnSpark(HandPosition());
+        LoseHandTrigger();
+    }
+}
+
+void PlayerController::OnContactEnd(const platform::Contact2D& contact) {
+    GameObject* o = arm::OtherObject(contact);
+    if (o && o->CompareTag("Bomb")) arm::MakeDynamic(o->GetComponent<platform::Rigidbody2D>());
+}
+
+void PlayerController::LoseHandTrigger() {
+    gameObject->SetActive(false);
+    if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerLostHand();
+    if (platform::LineRenderer* line = lineRenderer.Get()) line->gameObject->SetActive(false);
+    if (GameObject* acc = handAccessories.Get()) acc->SetActive(false);
+    if (GameObject* other = otherHand.Get()) other->SetActive(false);
+}
+
+void PlayerController::MoggoCatchTrigger() {
+    if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerCaught();
+    if (platform::LineRenderer* line = lineRenderer.Get()) line->gameObject->SetActive(false);
+    if (GameObject* acc = handAccessories.Get()) acc->SetActive(false);
+    if (GameObject* other = otherHand.Get()) other->SetActive(false);
+    gameObject->SetActive(false);
+}
+
+LR_REGISTER(PlayerController, f("isOriginPos", &PlayerController::isOriginPos);
+            f("player", &PlayerController::player); f("playerAnim", &PlayerController::playerAnim);
+            f("isRedHand", &PlayerController::isRedHand); f("drawSpeed", &PlayerController::drawSpeed);
+            f("moveSpeed", &PlayerController::moveSpeed); f("obstacleMask", &PlayerController::obstacleMask);
+            f("sawMask", &PlayerController::sawMask); f("moveMask", &PlayerController::moveMask);
+            f("moggoMask", &PlayerController::moggoMask); f("lineRenderer", &PlayerController::lineRenderer);
+            f("hodingHandSprite", &PlayerController::hodingHandSprite);
+            f("handSprite", &PlayerController::handSprite);
+            f("handAccessories", &PlayerController::handAccessories);
+            f("otherHand", &PlayerController::otherHand); f("spark", &PlayerController::spark);
+            f("objToShowWhenStartMove", &PlayerController::objToShowWhenStartMove);
+            f("distanceToPlayTick", &PlayerController::distanceToPlayTick);)

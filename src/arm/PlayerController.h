@@ -1,0 +1,113 @@
+// One of the two stretchable hands. The finger drags the hand; each physics
+// step the hand moves towards the finger at a bounded speed, the arm's bend
+// points are updated around polygon obstacles and the arm is tested against
+// saws and the monster. On release the hand is drawn back along the frozen
+// path, or (red hand next to a move target) the body is pulled along it.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <string>
+#include <vector>
+
+#include "arm/ArmPhysics.h"
+#include "platform/Layers.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/templates/Registry.h"
+
+class PlayerAnim;
+namespace platform {
+class LineRenderer;
+}
+
+class PlayerController : public platform::Component {
+    LR_COMPONENT(PlayerController)
+public:
+    bool isDraging = false;
+    bool isOriginPos = false;
+    bool isEndDrag = false;
+    bool isPlayerMove = false;
+    platform::Ref<platform::GameObject> player;
+    platform::Ref<PlayerAnim> playerAnim;
+    bool isRedHand = false;
+    bool isLevelTarget = false;
+    platform::Ref<platform::Rigidbody2D> handRb;
+    float drawSpeed = 50.0f;
+    float moveSpeed = 10.0f;
+    platform::LayerMask obstacleMask;
+    platform::LayerMask sawMask;
+    platform::LayerMask moveMask;
+    platform::LayerMask moggoMask;
+    platform::Ref<platform::LineRenderer> lineRenderer;
+    glm::vec2 originalPoint{0.0f};
+    glm::vec2 currentWrapPoint{0.0f};
+    glm::vec2 centerOfObs{0.0f};
+    glm::vec2 lastNormal{0.0f};
+    glm::vec2 moveTarget{0.0f};
+    glm::vec2 offset{0.0f};
+    std::vector<glm::vec2> wrapPoints;
+    std::vector<glm::vec2> normals;
+    std::vector<glm::vec2> lastWrapPoints;
+    std::vector<platform::Ref<platform::PolygonCollider2D>> arrPoly;
+    std::string hodingHandSprite;
+    std::string handSprite;
+    platform::Ref<platform::GameObject> handAccessories;
+    platform::Ref<platform::GameObject> otherHand;
+    platform::TemplateRef spark;
+    std::vector<platform::Ref<platform::GameObject>> objToShowWhenStartMove;
+    float lastDistance = 0.0f;
+    float distanceToPlayTick = 0.5f;
+    int index = -1;
+
+    void OnCreate() override;
+    void OnPress() override;
+    void OnDrag() override;
+    void OnRelease() override;
+    void PhysicsStep() override;
+    void LateUpdate() override;
+    void OnTriggerBegin(platform::Collider2D& other) override;
+    void OnTriggerStay(platform::Collider2D& other) override;
+    void OnTriggerEnd(platform::Collider2D& other) override;
+    void OnContactBegin(const platform::Contact2D& contact) override;
+    void OnContactEnd(const platform::Contact2D& contact) override;
+
+    // Re-anchors both hands to the body after the body moved.
+    void UpdateLocation();
+    // The hand is cut off: it, its arm and the other hand disappear.
+    void LoseHandTrigger();
+    // The monster test along the given path, with its consequences.
+    void CheckLevelFailByMoggo(const std::vector<glm::vec2>& points);
+
+    // The hand's position (x, y).
+    glm::vec2 HandPosition() const;
+
+    // Geometry and hazard steps; run by the physics step in this order, and
+    // callable one by one from tests.
+    void FindDrawPoint();
+    void FindCollisionPoint();
+    void FindMissPoint();
+    void EraseStickyPoint();
+    void RemovePointArm();
+    void CheckLevelFalse(const std::vector<glm::vec2>& points);
+    bool IsSawCollide(const std::vector<glm::vec2>& points) const;
+    bool IsMoggoCollide(const std::vector<glm::vec2>& points) const;
+    float CurentLength() const;
+
+    static bool IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c);
+    static glm::vec2 PointAfterTransform(const platform::PolygonCollider2D& poly, int index);
+    glm::vec2 GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
+                                                    const platform::PolygonCollider2D* polyCollider) const;
+    glm::vec2 GetTheMissPoint(const arm::RayHit& hit, const platform::PolygonCollider2D* polygonCollider) const;
+
+private:
+    void MoggoCatchTrigger();
+    void DrawLine();
+    void DrawBackLine();
+    void SpawnSpark(glm::vec2 at);
+    bool InputBlocked() const;
+    bool SegmentsHit(const std::vector<glm::vec2>& points, platform::LayerMask mask) const;
+    arm::RayHit FreeSegmentRay(const std::vector<glm::vec2>& points, platform::LayerMask mask) const;
+    void SetOtherHandTrigger(bool isTrigger);
+    void SetHandSprite(const std::string& sprite);
+    PlayerController* OtherController() const;
+};

@@ -1,0 +1,25 @@
+// A trail that follows the finger anywhere on the screen: each touch spawns a
+// fresh trail copy under this object, which then follows the pointer.
+#pragma once
+
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+#include "platform/templates/Registry.h"
+
+namespace platform {
+class Camera;
+class Rigidbody2D;
+}
+
+class TouchEffectController : public platform::Component {
+    LR_COMPONENT(TouchEffectController)
+public:
+    platform::TemplateRef trailRenderer;  // the trail template
+    bool isTouching = false;
+    platform::Ref<platform::Camera> cam;
+    platform::Ref<platform::Rigidbody2D> rb;
+    platform::Ref<platform::GameObject> trail;
+
+    void OnStart() override;
+    void Update() override;
+};

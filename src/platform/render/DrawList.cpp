@@ -1,0 +1,132 @@
+#include "platform/render/DrawList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace platform {
+
+namespace {
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+}  // namespace
+
+bool Color::ParseHex(std::string_view text, Color& out) {
+    if (!text.empty() && text.front() == '#') text.remove_prefix(1);
+    if (text.size() != 6 && text.size() != 8) return false;
+    float v[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i < text.size() / 2; ++i) {
+        int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        v[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+}
+
+Affine2 Affine2::Rotate(float radians) {
+    float c = std::cos(radians), s = std::sin(radians);
+    return {c, s, -s, c, 0, 0};
+}
+
+Affine2 Affine2::TRS(glm::vec2 position, float radians, glm::vec2 scale) {
+    float c = std::cos(radians), s = std::sin(radians);
+    return {c * scale.x, s * scale.x, -s * scale.y, c * scale.y, position.x, position.y};
+}
+
+Affine2 Affine2::operator*(const Affine2& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+}
+
+Affine2 Affine2::Inverse() const {
+    float det = Determinant();
+    if (det == 0.0f) return {};
+    float id = 1.0f / det;
+    Affine2 r{d * id, -b * id, -c * id, a * id, 0, 0};
+    r.tx = -(r.a * tx + r.c * ty);
+    r.ty = -(r.b * tx + r.d * ty);
+    return r;
+}
+
+float Affine2::MeanScale() const { return std::sqrt(std::fabs(Determinant())); }
+
+Affine2 Camera2D::WorldToPixel() const {
+    float ppu = PixelsPerUnit();
+    return {ppu, 0, 0, -ppu, pixelWidth * 0.5f - center.x * ppu, pixelHeight * 0.5f + center.y * ppu};
+}
+
+float CanvasScaler::ScaleFor(int pixelWidth, int pixelHeight) const {
+    float lw = std::log2(pixelWidth / referenceWidth);
+    float lh = std::log2(pixelHeight / referenceHeight);
+    return std::exp2(lw + (lh - lw) * match);
+}
+
+glm::vec2 CanvasScaler::CanvasSize(int pixelWidth, int pixelHeight) const {
+    float s = ScaleFor(pixelWidth, pixelHeight);
+    return {pixelWidth / s, pixelHeight / s};
+}
+
+Affine2 CanvasScaler::CanvasToPixel(int pixelWidth, int pixelHeight) const {
+    float s = ScaleFor(pixelWidth, pixelHeight);
+    return Affine2::Scale({s, s});
+}
+
+DrawItem& DrawList::Add(DrawItem item) {
+    items_.push_back(std::move(item));
+    return items_.back();
+}
+
+namespace {
+DrawItem Make(Space space, Shape shape, Color color, const Affine2& t, int layer, int order) {
+    DrawItem item;
+    item.space = space;
+    item.layer = layer;
+    item.order = order;
+    item.color = color;
+    item.transform = t;
+    item.shape = std::move(shape);
+    return item;
+}
+}  // namespace
+
+DrawItem& DrawList::Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, PolygonShape{std::move(points)}, color, t, layer, order));
+}
+DrawItem& DrawList::Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, EllipseShape{center, radii}, color, t, layer, order));
+}
+DrawItem& DrawList::RoundRect(Space space, glm::vec2 min, glm::vec2 max, float radius, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, RoundRectShape{min, max, radius}, color, t, layer, order));
+}
+DrawItem& DrawList::Polyline(Space space, PolylineShape line, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, std::move(line), color, t, layer, order));
+}
+DrawItem& DrawList::Quad(Space space, QuadShape quad, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, quad, color, t, layer, order));
+}
+DrawItem& DrawList::Image(Space space, ImageShape image, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, image, color, t, layer, order));
+}
+DrawItem& DrawList::Text(Space space, TextShape text, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, std::move(text), color, t, layer, order));
+}
+
+std::vector<uint32_t> DrawList::SortedOrder() const {
+    std::vector<uint32_t> idx(items_.size());
+    std::iota(idx.begin(), idx.end(), 0u);
+    std::stable_sort(idx.begin(), idx.end(), [this](uint32_t l, uint32_t r) {
+        const DrawItem& a = items_[l];
+        const DrawItem& b = items_[r];
+        if (a.space != b.space) return a.space < b.space;
+        if (a.layer != b.layer) return a.layer < b.layer;
+        return a.order < b.order;
+    });
+    return idx;
+}
+
+}  // namespace platform

@@ -1,0 +1,210 @@
+// The per-frame list of things to draw. The engine fills it each frame (world
+// items seen through a Camera2D, then screen items on the UI canvas) and hands
+// it to a backend (SdlBackend, SoftwareTarget). Nothing here knows about scene
+// objects: an item is a shape, a colour, a 2D transform and a sort key.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace platform {
+
+// Linear RGBA in 0..1 (no premultiplication).
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+
+    constexpr Color() = default;
+    constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
+    // "#RRGGBB" or "#RRGGBBAA" (the leading '#' is optional). False when malformed.
+    static bool ParseHex(std::string_view text, Color& out);
+    Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
+    bool operator==(const Color&) const = default;
+};
+
+// x' = a*x + c*y + tx, y' = b*x + d*y + ty.
+struct Affine2 {
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+    static Affine2 Translate(glm::vec2 t) { return {1, 0, 0, 1, t.x, t.y}; }
+    static Affine2 Scale(glm::vec2 s) { return {s.x, 0, 0, s.y, 0, 0}; }
+    static Affine2 Rotate(float radians);
+    // Translate * Rotate * Scale, the usual object transform.
+    static Affine2 TRS(glm::vec2 position, float radians, glm::vec2 scale);
+
+    glm::vec2 Apply(glm::vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+    glm::vec2 ApplyVector(glm::vec2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+    Affine2 operator*(const Affine2& o) const;  // (this * o)(p) = this(o(p))
+    Affine2 Inverse() const;
+    float Determinant() const { return a * d - b * c; }
+    // Mean linear scale (sqrt |det|): how much a length grows on average.
+    float MeanScale() const;
+};
+
+// Orthographic camera: orthoSize is half the view height in world units.
+// World y grows up, pixel y grows down.
+struct Camera2D {
+    float orthoSize = 9.0f;
+    glm::vec2 center{0, 0};
+    int pixelWidth = 1080;
+    int pixelHeight = 1920;
+
+    float PixelsPerUnit() const { return pixelHeight / (2.0f * orthoSize); }
+    Affine2 WorldToPixel() const;
+    glm::vec2 ScreenToWorld(glm::vec2 pixel) const { return WorldToPixel().Inverse().Apply(pixel); }
+    glm::vec2 WorldToScreen(glm::vec2 world) const { return WorldToPixel().Apply(world); }
+};
+
+// The UI canvas: screen items are laid out in reference pixels (1080 x 1920)
+// and scaled to the target with "match width or height" at 0.5, i.e. the scale
+// is the geometric mean of the width ratio and the height ratio. The canvas then
+// covers the whole target; on a wider screen it is wider than 1080 reference
+// pixels, on a taller one taller than 1920 (CanvasSize tells by how much).
+struct CanvasScaler {
+    float referenceWidth = 1080.0f;
+    float referenceHeight = 1920.0f;
+    float match = 0.5f;  // 0 = match width, 1 = match height
+
+    float ScaleFor(int pixelWidth, int pixelHeight) const;
+    glm::vec2 CanvasSize(int pixelWidth, int pixelHeight) const;  // in reference pixels
+    Affine2 CanvasToPixel(int pixelWidth, int pixelHeight) const;
+};
+
+enum class Space : uint8_t { World, Screen };
+
+// Handle of a texture in the TextureStore (0 = none).
+using TextureId = uint32_t;
+
+struct PolygonShape {
+    std::vector<glm::vec2> points;  // closed outline, either winding, convex or concave
+};
+
+struct EllipseShape {
+    glm::vec2 center{0, 0};
+    glm::vec2 radii{0.5f, 0.5f};
+};
+
+struct RoundRectShape {
+    glm::vec2 min{0, 0};
+    glm::vec2 max{1, 1};
+    float radius = 0.1f;  // clamped to half the shorter side
+};
+
+enum class LinePattern : uint8_t { None, Stripes, Zigzag };
+
+// A thick line like a line renderer: round joins with cornerVertices extra
+// vertices per corner and round caps with capVertices (0 = sharp mitred corner,
+// flat cap). Width is in the item's local units.
+struct PolylineShape {
+    std::vector<glm::vec2> points;
+    float width = 0.1f;
+    int cornerVertices = 5;
+    int capVertices = 5;
+    bool closed = false;
+    // Optional scrolling pattern drawn over the line (electric beams): one
+    // period spans patternLength local units along the line, patternOffset
+    // (in periods, usually time * speed) scrolls it.
+    LinePattern pattern = LinePattern::None;
+    float patternLength = 1.0f;
+    float patternOffset = 0.0f;
+    Color patternColor{1, 1, 1, 1};
+};
+
+// A textured quad: corners p0..p3 (in order around the quad) with their UVs.
+struct QuadShape {
+    TextureId texture = 0;
+    glm::vec2 p[4];
+    glm::vec2 uv[4]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+};
+
+enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
+
+// An image in a rect (min = the corner with the smaller coordinates in local space;
+// uv (0,0) is the texture's top-left and maps to (min.x, max.y) in world space
+// and to (min.x, min.y) in screen space, so images are upright in both).
+struct ImageShape {
+    TextureId texture = 0;
+    glm::vec2 min{0, 0};
+    glm::vec2 max{1, 1};
+    FillMethod fill = FillMethod::None;
+    float fillAmount = 1.0f;
+    // Horizontal: from the left (else right); vertical: from the bottom (else top);
+    // radial: starts at the top, clockwise when fillClockwise.
+    bool fillFromStart = true;
+    bool fillClockwise = true;
+    bool grey = false;  // desaturated (locked shop icons)
+};
+
+enum class FontFace : uint8_t { Regular, Bold };
+enum class HAlign : uint8_t { Left, Center, Right };
+enum class VAlign : uint8_t { Top, Middle, Bottom };
+
+struct TextStyle {
+    FontFace face = FontFace::Regular;
+    float fontSize = 40.0f;  // local units (reference pixels on the canvas)
+    HAlign hAlign = HAlign::Left;
+    VAlign vAlign = VAlign::Top;
+    bool wrap = true;
+    float lineSpacing = 1.0f;  // multiple of the font's line height
+    bool richText = true;
+    bool bestFit = false;  // shrink (down to minSize) until the text fits the rect
+    float bestFitMinSize = 10.0f;
+};
+
+// Text in a rect. On the canvas (y down) min is the top-left corner; in the
+// world (y up) min is the bottom-left corner; either way glyphs are upright.
+struct TextShape {
+    std::string text;  // UTF-8, with <color=...> tags when style.richText
+    glm::vec2 min{0, 0};
+    glm::vec2 max{100, 100};
+    TextStyle style;
+};
+
+using Shape = std::variant<PolygonShape, EllipseShape, RoundRectShape, PolylineShape, QuadShape, ImageShape, TextShape>;
+
+struct DrawItem {
+    Space space = Space::World;
+    int layer = 0;  // sorting layer
+    int order = 0;  // order in layer
+    Color color;
+    Affine2 transform;  // local -> world (World) or local -> canvas (Screen)
+    Shape shape;
+};
+
+class DrawList {
+public:
+    void Clear() { items_.clear(); }
+    DrawItem& Add(DrawItem item);
+
+    DrawItem& Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& Circle(Space space, glm::vec2 center, float radius, Color color, const Affine2& t = {}, int layer = 0, int order = 0) {
+        return Ellipse(space, center, {radius, radius}, color, t, layer, order);
+    }
+    DrawItem& RoundRect(Space space, glm::vec2 min, glm::vec2 max, float radius, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& Polyline(Space space, PolylineShape line, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& Quad(Space space, QuadShape quad, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& Image(Space space, ImageShape image, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& Text(Space space, TextShape text, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+
+    const std::vector<DrawItem>& Items() const { return items_; }
+    size_t Size() const { return items_.size(); }
+    // Indices of the items in drawing order: by space (world first), then
+    // layer, then order, then insertion.
+    std::vector<uint32_t> SortedOrder() const;
+
+    // Set before the frame is rendered (the screen mapping of world items).
+    Camera2D camera;
+    CanvasScaler canvas;
+    Color clearColor{0.1f, 0.1f, 0.12f, 1.0f};
+    bool clear = true;
+
+private:
+    std::vector<DrawItem> items_;
+};
+
+}  // namespace platform

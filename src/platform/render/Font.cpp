@@ -1,0 +1,146 @@
+#include "platform/render/Font.h"
+
+#include <stb_truetype.h>
+
+#include <cmath>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/render/TextureStore.h"
+
+namespace platform {
+
+namespace {
+constexpr int kPageSize = 1024;
+constexpr int kPadding = 1;
+}  // namespace
+
+struct Font::Impl {
+    std::string bytes;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+    mutable std::unordered_map<char32_t, int> glyphIndex;
+    int Index(char32_t cp) const {
+        auto it = glyphIndex.find(cp);
+        if (it != glyphIndex.end()) return it->second;
+        int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+        glyphIndex.emplace(cp, g);
+        return g;
+    }
+};
+
+Font::~Font() = default;
+
+std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
+    auto bytes = Files::ReadAll(path);
+    if (!bytes) {
+        if (error) *error = "cannot read font file " + path;
+        return nullptr;
+    }
+    std::unique_ptr<Font> font(new Font());
+    font->impl_ = std::make_unique<Impl>();
+    font->impl_->bytes = std::move(*bytes);
+    font->path_ = path;
+    const auto* data = reinterpret_cast<const unsigned char*>(font->impl_->bytes.data());
+    int offset = stbtt_GetFontOffsetForIndex(data, 0);
+    if (offset < 0 || !stbtt_InitFont(&font->impl_->info, data, offset)) {
+        if (error) *error = "not a TrueType font: " + path;
+        return nullptr;
+    }
+    stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent, &font->impl_->lineGap);
+    return font;
+}
+
+Font* Font::Get(FontFace face) {
+    static std::unique_ptr<Font> fonts[2];
+    static bool tried[2] = {false, false};
+    int k = face == FontFace::Bold ? 1 : 0;
+    if (!tried[k]) {
+        tried[k] = true;
+        const char* file = k ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+        const std::string candidates[] = {Files::AssetPath(std::string("fonts/") + file),
+                                          std::string("/usr/share/fonts/truetype/dejavu/") + file};
+        for (const std::string& path : candidates) {
+            if (!Files::Exists(path)) continue;
+            std::string error;
+            fonts[k] = Load(path, &error);
+            if (fonts[k]) break;
+            Log::Error(error);
+        }
+        if (!fonts[k])
+            Log::Error(std::string("Font ") + file +
+                       " not found (install the Debian package fonts-dejavu-core); text will not be drawn");
+    }
+    return fonts[k].get();
+}
+
+FontMetrics Font::Metrics(float pixelSize) const {
+    float s = stbtt_ScaleForPixelHeight(&impl_->info, pixelSize);
+    return {impl_->ascent * s, -impl_->descent * s, impl_->lineGap * s};
+}
+
+float Font::Advance(char32_t cp, float pixelSize) const {
+    int adv = 0, lsb = 0;
+    stbtt_GetGlyphHMetrics(&impl_->info, impl_->Index(cp), &adv, &lsb);
+    return adv * stbtt_ScaleForPixelHeight(&impl_->info, pixelSize);
+}
+
+float Font::Kerning(char32_t left, char32_t right, float pixelSize) const {
+    int k = stbtt_GetGlyphKernAdvance(&impl_->info, impl_->Index(left), impl_->Index(right));
+    return k * stbtt_ScaleForPixelHeight(&impl_->info, pixelSize);
+}
+
+bool Font::Place(int w, int h, TextureId& page, int& x, int& y) {
+    if (w + 2 * kPadding > kPageSize || h + 2 * kPadding > kPageSize) return false;
+    auto fits = [&](Page& p) {
+        if (p.shelfX + w + 2 * kPadding > kPageSize) {
+            p.shelfY += p.shelfH;
+            p.shelfX = 0;
+            p.shelfH = 0;
+        }
+        if (p.shelfY + h + 2 * kPadding > kPageSize) return false;
+        x = p.shelfX + kPadding;
+        y = p.shelfY + kPadding;
+        p.shelfX += w + 2 * kPadding;
+        p.shelfH = std::max(p.shelfH, h + 2 * kPadding);
+        page = p.texture;
+        return true;
+    };
+    if (!pages_.empty() && fits(pages_.back())) return true;
+    RgbaImage img(kPageSize, kPageSize);
+    for (size_t i = 0; i < img.pixels.size(); i += 4) img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
+    pages_.push_back({TextureStore::Shared().Add(std::move(img), "glyphs:" + path_), 0, 0, 0});
+    return fits(pages_.back());
+}
+
+const GlyphBitmap& Font::Glyph(char32_t cp, int pixelSize) {
+    SizeCache& cache = sizes_[pixelSize];
+    auto it = cache.glyphs.find(cp);
+    if (it != cache.glyphs.end()) return it->second;
+    GlyphBitmap g;
+    float s = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(pixelSize));
+    int gi = impl_->Index(cp);
+    int x0, y0, x1, y1;
+    stbtt_GetGlyphBitmapBox(&impl_->info, gi, s, s, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    TextureId page = 0;
+    int px = 0, py = 0;
+    if (w > 0 && h > 0 && Place(w, h, page, px, py)) {
+        std::vector<unsigned char> cover(static_cast<size_t>(w) * h);
+        stbtt_MakeGlyphBitmap(&impl_->info, cover.data(), w, h, w, s, s, gi);
+        RgbaImage* img = TextureStore::Shared().Mutable(page);
+        for (int yy = 0; yy < h; ++yy)
+            for (int xx = 0; xx < w; ++xx) img->At(px + xx, py + yy)[3] = cover[static_cast<size_t>(yy) * w + xx];
+        TextureStore::Shared().Touch(page);
+        g.page = page;
+        g.uvMin = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize};
+        g.uvMax = {static_cast<float>(px + w) / kPageSize, static_cast<float>(py + h) / kPageSize};
+        g.x0 = x0;
+        g.y0 = y0;
+        g.width = w;
+        g.height = h;
+    }
+    return cache.glyphs.emplace(cp, g).first->second;
+}
+
+}  // namespace platform

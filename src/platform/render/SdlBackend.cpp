@@ -1,0 +1,259 @@
+#include "platform/render/SdlBackend.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/Font.h"
+#include "platform/render/Png.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/TextureStore.h"
+
+namespace platform {
+
+namespace {
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+bool AxisAligned(const Affine2& t) { return std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f; }
+}  // namespace
+
+SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+SdlBackend::~SdlBackend() {
+    for (auto& [key, cached] : textures_)
+        if (cached.texture) SDL_DestroyTexture(cached.texture);
+}
+
+SDL_Texture* SdlBackend::TextureFor(TextureId id, bool grey) {
+    TextureStore& store = TextureStore::Shared();
+    const RgbaImage* img = grey ? store.Grey(id) : store.Get(id);
+    if (!img || img->width <= 0 || img->height <= 0) return nullptr;
+    Cached& c = textures_[{id, grey}];
+    uint64_t version = store.Version(id);
+    if (c.texture) {
+        int w = 0, h = 0;
+        SDL_QueryTexture(c.texture, nullptr, nullptr, &w, &h);
+        if (w != img->width || h != img->height) {
+            SDL_DestroyTexture(c.texture);
+            c.texture = nullptr;
+        }
+    }
+    if (!c.texture) {
+        c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+        if (!c.texture) return nullptr;
+        SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+        c.version = 0;
+    }
+    if (c.version != version) {
+        SDL_UpdateTexture(c.texture, nullptr, img->pixels.data(), img->width * 4);
+        c.version = version;
+    }
+    return c.texture;
+}
+
+void SdlBackend::Use(TextureId texture, bool grey) {
+    if (texture == current_ && grey == currentGrey_) return;
+    Flush();
+    current_ = texture;
+    currentGrey_ = grey;
+}
+
+void SdlBackend::Flush() {
+    if (mesh_.indices.empty()) {
+        mesh_.Clear();
+        return;
+    }
+    SDL_Texture* tex = current_ ? TextureFor(current_, currentGrey_) : nullptr;
+    // Texture coordinates stay half a texel inside the texture: SDL's software
+    // renderer reads past the last row or column at exactly 1.0 (and crashes),
+    // and an inset edge never bleeds into the neighbouring atlas cell.
+    float uMin = 0, uMax = 1, vMin = 0, vMax = 1;
+    if (tex) {
+        int tw = 1, th = 1;
+        SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        uMin = 0.5f / static_cast<float>(tw);
+        uMax = 1.0f - uMin;
+        vMin = 0.5f / static_cast<float>(th);
+        vMax = 1.0f - vMin;
+    }
+    std::vector<SDL_Vertex> verts(mesh_.vertices.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        const MeshVertex& v = mesh_.vertices[i];
+        verts[i].position = {v.pos.x, v.pos.y};
+        verts[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+        verts[i].tex_coord = {std::clamp(v.uv.x, uMin, uMax), std::clamp(v.uv.y, vMin, vMax)};
+    }
+    if (current_ == 0 || tex) {
+        SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), mesh_.indices.data(),
+                           static_cast<int>(mesh_.indices.size()));
+        triangles_ += mesh_.indices.size() / 3;
+    }
+    mesh_.Clear();
+}
+
+void SdlBackend::Render(const DrawList& list) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    triangles_ = 0;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (list.clear) {
+        SDL_SetRenderDrawColor(renderer_, ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b), 255);
+        SDL_RenderClear(renderer_);
+    }
+    Camera2D camera = list.camera;
+    camera.pixelWidth = w;
+    camera.pixelHeight = h;
+    const Affine2 worldToPixel = camera.WorldToPixel();
+    const Affine2 canvasToPixel = list.canvas.CanvasToPixel(w, h);
+    current_ = 0;
+    currentGrey_ = false;
+    mesh_.Clear();
+    for (uint32_t index : list.SortedOrder()) {
+        const DrawItem& item = list.Items()[index];
+        bool world = item.space == Space::World;
+        DrawItemShape(item, (world ? worldToPixel : canvasToPixel) * item.transform, world);
+    }
+    Flush();
+}
+
+void SdlBackend::DrawItemShape(const DrawItem& item, const Affine2& toPixel, bool world) {
+    const Color& color = item.color;
+    if (color.a <= 0.0f) return;
+    auto mapped = [&](const std::vector<glm::vec2>& pts) -> std::vector<glm::vec2>& {
+        scratch_.clear();
+        for (const glm::vec2& p : pts) scratch_.push_back(toPixel.Apply(p));
+        return scratch_;
+    };
+    if (const auto* poly = std::get_if<PolygonShape>(&item.shape)) {
+        Use(0, false);
+        FillPolygon(mesh_, mapped(poly->points), color);
+    } else if (const auto* ell = std::get_if<EllipseShape>(&item.shape)) {
+        Use(0, false);
+        FillPolygon(mesh_, EllipseOutline(ell->center, ell->radii, toPixel), color);
+    } else if (const auto* rr = std::get_if<RoundRectShape>(&item.shape)) {
+        Use(0, false);
+        FillPolygon(mesh_, RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), color);
+    } else if (const auto* line = std::get_if<PolylineShape>(&item.shape)) {
+        Use(0, false);
+        float scale = toPixel.MeanScale();
+        std::vector<glm::vec2>& pts = mapped(line->points);
+        StrokePolyline(mesh_, pts, line->width * scale, line->cornerVertices, line->capVertices, line->closed, color);
+        if (line->pattern != LinePattern::None) {
+            std::vector<glm::vec2> strip = pts;
+            if (line->closed && !strip.empty()) strip.push_back(strip.front());
+            Use(TextureStore::Shared().Pattern(line->pattern), false);
+            Color pc = line->patternColor;
+            pc.a *= color.a;
+            PatternStrip(mesh_, strip, line->width * scale, line->patternLength * scale, line->patternOffset, pc);
+        }
+    } else if (const auto* quad = std::get_if<QuadShape>(&item.shape)) {
+        Use(quad->texture, false);
+        int base = static_cast<int>(mesh_.vertices.size());
+        for (int k = 0; k < 4; ++k) mesh_.AddVertex(toPixel.Apply(quad->p[k]), color, quad->uv[k]);
+        mesh_.AddTriangle(base, base + 1, base + 2);
+        mesh_.AddTriangle(base, base + 2, base + 3);
+    } else if (const auto* img = std::get_if<ImageShape>(&item.shape)) {
+        Use(img->texture, img->grey);
+        if (img->texture == 0) {
+            // No picture: a plain rectangle in the image's colour.
+            glm::vec2 corners[4] = {img->min, {img->max.x, img->min.y}, img->max, {img->min.x, img->max.y}};
+            std::vector<glm::vec2> pts;
+            for (glm::vec2 c : corners) pts.push_back(toPixel.Apply(c));
+            FillPolygon(mesh_, pts, color, 0.0f);
+        } else {
+            ImageMesh(mesh_, *img, toPixel, world, color);
+        }
+    } else if (const auto* text = std::get_if<TextShape>(&item.shape)) {
+        DrawText(item, *text, toPixel, world);
+    }
+}
+
+void SdlBackend::DrawText(const DrawItem& item, const TextShape& text, const Affine2& toPixel, bool world) {
+    Font* font = Font::Get(text.style.face);
+    if (!font || text.text.empty()) return;
+    const float s = toPixel.MeanScale();
+    if (!(s > 0.0f)) return;
+    TextStyle style = text.style;
+    style.fontSize = std::max(1.0f, std::round(style.fontSize * s));
+    style.bestFitMinSize = std::max(1.0f, std::round(style.bestFitMinSize * s));
+    glm::vec2 rect = (text.max - text.min) * s;
+    TextLayoutResult layout = LayoutText(*font, text.text, style, rect, item.color);
+    const int pixelSize = static_cast<int>(std::lround(layout.fontSize));
+    // Layout pixels (y down from the rect's top-left) to local units.
+    auto toLocal = [&](glm::vec2 p) {
+        return glm::vec2{text.min.x + p.x / s, world ? text.max.y - p.y / s : text.min.y + p.y / s};
+    };
+    const bool snap = AxisAligned(toPixel);
+    for (const PlacedGlyph& g : layout.glyphs) {
+        const GlyphBitmap& bmp = font->Glyph(g.codepoint, pixelSize);
+        if (bmp.page == 0) continue;
+        Use(bmp.page, false);
+        glm::vec2 q[4];
+        if (snap) {
+            glm::vec2 origin = toPixel.Apply(toLocal(g.pen));
+            origin = {std::round(origin.x) + bmp.x0, std::round(origin.y) + bmp.y0};
+            q[0] = origin;
+            q[1] = origin + glm::vec2{bmp.width, 0};
+            q[2] = origin + glm::vec2{bmp.width, bmp.height};
+            q[3] = origin + glm::vec2{0, bmp.height};
+        } else {
+            glm::vec2 o = g.pen + glm::vec2{bmp.x0, bmp.y0};
+            glm::vec2 corners[4] = {o, o + glm::vec2{bmp.width, 0}, o + glm::vec2{bmp.width, bmp.height}, o + glm::vec2{0, bmp.height}};
+            for (int k = 0; k < 4; ++k) q[k] = toPixel.Apply(toLocal(corners[k]));
+        }
+        glm::vec2 uv[4] = {bmp.uvMin, {bmp.uvMax.x, bmp.uvMin.y}, bmp.uvMax, {bmp.uvMin.x, bmp.uvMax.y}};
+        int base = static_cast<int>(mesh_.vertices.size());
+        for (int k = 0; k < 4; ++k) mesh_.AddVertex(q[k], g.color, uv[k]);
+        mesh_.AddTriangle(base, base + 1, base + 2);
+        mesh_.AddTriangle(base, base + 2, base + 3);
+    }
+}
+
+SoftwareTarget::SoftwareTarget(int width, int height) : width_(width), height_(height) {
+    if (width <= 0 || height <= 0) {
+        error_ = "bad target size";
+        return;
+    }
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!surface_) {
+        error_ = std::string("SDL_CreateRGBSurfaceWithFormat failed: ") + SDL_GetError();
+        return;
+    }
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) {
+        error_ = std::string("SDL_CreateSoftwareRenderer failed: ") + SDL_GetError();
+        return;
+    }
+    backend_ = new SdlBackend(renderer_);
+}
+
+SoftwareTarget::~SoftwareTarget() {
+    delete backend_;
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void SoftwareTarget::Render(const DrawList& list) {
+    if (!backend_) return;
+    backend_->Render(list);
+    // Nothing presents an offscreen target, and SDL keeps queued draw commands
+    // until something does: run them now.
+    SDL_RenderFlush(renderer_);
+}
+
+uint32_t SoftwareTarget::Pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+}
+
+bool SoftwareTarget::SavePng(const std::string& path, std::string* error) const {
+    if (!renderer_) {
+        if (error) *error = error_;
+        return false;
+    }
+    return platform::SavePng(renderer_, path, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,58 @@
+// CPU-side pictures that draw items refer to by TextureId: RGBA8 pixels, a
+// version that grows with every change (backends re-upload on a new version),
+// and a desaturated copy made on demand for grey images. The glyph atlases and
+// the line patterns live here too, so every backend sees the same pixels.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/DrawList.h"
+
+namespace platform {
+
+struct RgbaImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // RGBA8, rows top to bottom, not premultiplied
+
+    RgbaImage() = default;
+    RgbaImage(int w, int h) : width(w), height(h), pixels(static_cast<size_t>(w) * h * 4, 0) {}
+    uint8_t* At(int x, int y) { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* At(int x, int y) const { return &pixels[(static_cast<size_t>(y) * width + x) * 4]; }
+};
+
+class TextureStore {
+public:
+    static TextureStore& Shared();
+
+    TextureId Add(RgbaImage image, std::string name = {});
+    // Replaces the pixels (same id); bumps the version.
+    void Update(TextureId id, RgbaImage image);
+    // Marks a texture changed after editing it through Mutable().
+    void Touch(TextureId id);
+    RgbaImage* Mutable(TextureId id);
+    const RgbaImage* Get(TextureId id) const;
+    uint64_t Version(TextureId id) const;
+    // The same picture in grey (luma), kept in step with the original.
+    const RgbaImage* Grey(TextureId id);
+    TextureId Find(const std::string& name) const;
+
+    // Built-in line patterns (white on transparent, 64 x 32, one period wide).
+    TextureId Pattern(LinePattern pattern);
+
+private:
+    struct Entry {
+        std::string name;
+        RgbaImage image;
+        uint64_t version = 1;
+        RgbaImage grey;
+        uint64_t greyVersion = 0;
+    };
+    std::vector<std::unique_ptr<Entry>> entries_;  // id = index + 1
+    TextureId patterns_[3] = {0, 0, 0};
+};
+
+}  // namespace platform

@@ -1,0 +1,117 @@
+// The command line: a headless run with its report, and bad arguments.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "TestSupport.h"
+#include "app/App.h"
+
+namespace {
+
+struct Result {
+    int code;
+    std::string err;
+};
+
+Result RunBinary(const std::string& args) {
+    std::string errFile = testing_support::MakeTempDir("cli-err") + "/err.txt";
+    std::string cmd = std::string(LONGREACH_TEST_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(errFile);
+    std::string err((std::istreambuf_iterator<char>(in)), {});
+    return {WEXITSTATUS(status), err};
+}
+
+}  // namespace
+
+TEST(CommandLine, HeadlessRunWritesTheReport) {
+    std::string dir = testing_support::MakeTempDir("cli-run");
+    Result r = RunBinary("--headless --frames 120 --chapter 0 --data-dir " + dir + " --report " + dir + "/r.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(dir + "/r.json");
+    auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["levelText"], "LEVEL 1");
+    EXPECT_EQ(j["frames"], 120);
+    EXPECT_EQ(j["nextChap"], 0);
+    EXPECT_EQ(j["realChap"], 0);
+    for (const char* flag : {"isLevelFalse", "isLevelComplete", "isMouseUp", "isCollidingLevelTarget", "nextHint",
+                             "isRestartLevel", "triggerWithMonster", "triggerWithSaw", "storyDone",
+                             "isPlayerMoving", "isMoggoDead", "isSettingOpen"})
+        EXPECT_TRUE(j.contains(flag) && j[flag].is_boolean()) << flag;
+}
+
+TEST(CommandLine, BadArgumentsAndDataExitWithTwoAndAReason) {
+    struct Case {
+        std::string args, message;
+    } cases[] = {
+        {"--headless --frames many", "--frames needs a whole number"},
+        {"--headless --wings", "unknown argument \"--wings\""},
+        {"--headless --dt 0", "--dt needs a frame time"},
+        {"--headless --chapter 99 --frames 1", "--chapter 99 is past the last chapter"},
+    };
+    for (const auto& c : cases) {
+        std::string dir = testing_support::MakeTempDir("cli-bad");
+        Result r = RunBinary(c.args + " --data-dir " + dir);
+        EXPECT_EQ(r.code, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+TEST(CommandLine, ParsesEveryOption) {
+    app::Options o;
+    auto err = app::ParseArgs({"--headless", "--frames", "5", "--dt", "0.02", "--seed", "9", "--chapter", "3",
+                               "--report", "r.json", "--replay", "p.json", "--add-money", "250"},
+                              o);
+    ASSERT_FALSE(err) << *err;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.frames, 5);
+    EXPECT_FLOAT_EQ(o.dt, 0.02f);
+    EXPECT_EQ(o.seed, 9u);
+    EXPECT_EQ(*o.chapter, 3);
+    EXPECT_EQ(o.replayFile, "p.json");
+    EXPECT_EQ(*o.addMoney, 250);
+}
+
+TEST(CommandLine, EveryShippedReplayMeetsItsExpectation) {
+    namespace fs = std::filesystem;
+    int seen = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays")) {
+        if (entry.path().extension() != ".json") continue;
+        ++seen;
+        std::string dir = testing_support::MakeTempDir("cli-replay");
+        Result r = RunBinary("--headless --replay " + entry.path().string() + " --data-dir " + dir + " --report " +
+                             dir + "/r.json");
+        ASSERT_EQ(r.code, 0) << entry.path() << ": " << r.err;
+        std::ifstream in(dir + "/r.json");
+        auto j = nlohmann::json::parse(in);
+        EXPECT_TRUE(j.value("expectMet", false)) << entry.path() << ": " << j.dump();
+        bool complete = j["expect"] == "complete";
+        EXPECT_EQ(j["isLevelComplete"], complete) << entry.path();
+        EXPECT_EQ(j["isRestartLevel"], !complete) << entry.path();
+    }
+    EXPECT_GT(seen, 0);
+}
+
+TEST(CommandLine, TraceWritesOneLinePerStepOfADraggedHand) {
+    std::string dir = testing_support::MakeTempDir("cli-trace");
+    Result r = RunBinary("--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) +
+                         "/replays/chapter03_win.json --data-dir " + dir + " --trace " + dir + "/t.jsonl");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(dir + "/t.jsonl");
+    std::string line;
+    int lines = 0;
+    bool bent = false;
+    while (std::getline(in, line)) {
+        auto j = nlohmann::json::parse(line);
+        ++lines;
+        EXPECT_TRUE(j["hand"] == "red" || j["hand"] == "blue");
+        EXPECT_EQ(j["wrapPoints"].size(), j["normals"].size());
+        bent |= j["wrapPoints"].size() > 1;
+        EXPECT_TRUE(j.contains("centerOfObs") && j.contains("position") && j.contains("log") && j.contains("frame"));
+    }
+    EXPECT_GT(lines, 10);
+    EXPECT_TRUE(bent) << "the arm of this chapter bends around a box";
+}

@@ -1,0 +1,273 @@
+// The hand's drag, hazard tests along the arm, contacts and release.
+#include "ArmFixture.h"
+#include "arm/ArmMath.h"
+#include "characters/PlayerAnim.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/templates/Template.h"
+#include "ui/SFXManager.h"
+
+using armtest::ArmWorld;
+using glm::vec2;
+
+namespace {
+
+size_t Count(const std::vector<std::string>& v, const std::string& s) {
+    return static_cast<size_t>(std::count(v.begin(), v.end(), s));
+}
+
+// ---- drag ----
+
+struct TickCase {
+    float handY;  // the rest position is (0, 0); the reference length is 1
+    const char* sound;
+    float lastDistanceAfter;
+};
+
+class DragSound : public ArmWorld, public ::testing::WithParamInterface<TickCase> {};
+
+TEST_P(DragSound, PlaysOncePerHalfUnitOfChange) {
+    const TickCase& c = GetParam();
+    PlayerController* pc = Hand({0, 1});
+    StartPath(pc, {0, 0});
+    pc->lastDistance = 1.0f;
+    PutHand(pc, {0, c.handY});
+    auto& played = SFXManager::Instance()->playedLog;
+    played.clear();
+    pc->OnDrag();
+    EXPECT_EQ(Count(played, "tick"), std::string(c.sound) == "tick" ? 1u : 0u);
+    EXPECT_EQ(Count(played, "tack"), std::string(c.sound) == "tack" ? 1u : 0u);
+    EXPECT_FLOAT_EQ(pc->lastDistance, c.lastDistanceAfter);
+    EXPECT_FALSE(pc->isOriginPos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Thresholds, DragSound,
+                         ::testing::Values(TickCase{1.5f, "", 1.0f}, TickCase{0.5f, "", 1.0f},
+                                           TickCase{1.625f, "tick", 1.625f}, TickCase{0.375f, "tack", 0.375f}));
+
+TEST_F(ArmWorld, DraggedHandMovesAtMostDrawSpeedTimesTheStep) {
+    PlayerController* pc = Hand({0, 0});
+    engine.Frame(0.02f);  // the component starts
+    pc->OnPress();
+    ASSERT_TRUE(pc->isDraging);
+    platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, {5, 0}, true});
+    engine.Frame(0.02f);
+    EXPECT_NEAR(pc->HandPosition().x, 1.0f, 1e-3f);
+    engine.Frame(0.02f);
+    EXPECT_NEAR(pc->HandPosition().x, 2.0f, 1e-3f);
+}
+
+// ---- hazard tests along the arm ----
+
+size_t Sparks(platform::Scene& s) { return s.FindAll<platform::ParticleEffect>().size(); }
+
+class ArmHazards : public ArmWorld {
+protected:
+    PlayerController* pc = nullptr;
+    platform::GameObject* other = nullptr;
+    void SetUp() override {
+        pc = Hand({4, 0});
+        pc->spark = platform::Template::Load("templates/spark");
+        other = scene().CreateObject("OtherHand");
+        pc->otherHand = other;
+        pc->wrapPoints = {{0, -3}, {2, 0}};
+        pc->normals = {{0, 0}, {1, 0}};
+        pc->arrPoly = {nullptr};
+        pc->currentWrapPoint = {2, 0};
+    }
+};
+
+TEST_F(ArmHazards, SawOnAnInnerSegmentFailsWithoutSpark) {
+    Circle({1, -1.5f}, 0.3f, armtest::kSaw);
+    pc->CheckLevelFalse(pc->wrapPoints);
+    EXPECT_TRUE(gc().isLevelFalse);
+    EXPECT_TRUE(gc().triggerWithSaw);
+    EXPECT_EQ(Sparks(scene()), 0u);
+    EXPECT_FALSE(pc->gameObject->ActiveSelf());
+    EXPECT_FALSE(other->ActiveSelf());
+}
+
+TEST_F(ArmHazards, SawOnTheFreeSegmentFailsWithSparkAtTheCrossing) {
+    Circle({3, 0}, 0.3f, armtest::kSaw);
+    pc->CheckLevelFalse(pc->wrapPoints);
+    EXPECT_TRUE(gc().isLevelFalse);
+    auto sparks = scene().FindAll<platform::ParticleEffect>();
+    ASSERT_EQ(sparks.size(), 1u);
+    EXPECT_NEAR(sparks[0]->transform().Position().x, 3.3f, 1e-3f);
+    EXPECT_NEAR(sparks[0]->transform().Position().y, 0.0f, 1e-3f);
+}
+
+TEST_F(ArmHazards, ArmIsSafeDuringAPullAndAfterTheWin) {
+    Circle({3, 0}, 0.3f, armtest::kSaw);
+    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);
+    auto both = [&] {
+        pc->CheckLevelFalse(pc->wrapPoints);
+        pc->CheckLevelFailByMoggo(pc->wrapPoints);
+    };
+    gc().isPlayerMoving = true;
+    both();
+    gc().isPlayerMoving = false;
+    gc().isLevelComplete = true;
+    both();
+    EXPECT_FALSE(gc().isLevelFalse);
+    EXPECT_FALSE(gc().triggerWithMonster);
+    EXPECT_TRUE(pc->gameObject->ActiveSelf());
+}
+
+TEST_F(ArmHazards, MonsterCatchesTheArmOfAHandDrawnBackAfterRelease) {
+    pc->isOriginPos = false;
+    pc->OnRelease();
+    ASSERT_EQ(pc->lastWrapPoints.size(), 2u);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(gc().triggerWithMonster);
+    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);  // crosses the frozen path
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_TRUE(gc().triggerWithMonster);
+    EXPECT_FALSE(gc().isLevelFalse);  // the monster's own component turns it into the failure
+    EXPECT_FALSE(pc->gameObject->ActiveSelf());
+}
+
+TEST_F(ArmHazards, KilledMonsterAndSecondContactAreHarmless) {
+    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);
+    gc().isMoggoDead = true;
+    pc->CheckLevelFailByMoggo(pc->wrapPoints);
+    EXPECT_FALSE(gc().triggerWithMonster);
+    gc().isMoggoDead = false;
+    gc().triggerWithMonster = true;
+    pc->CheckLevelFailByMoggo(pc->wrapPoints);
+    EXPECT_TRUE(pc->gameObject->ActiveSelf());
+}
+
+// ---- release onto a move target ----
+
+struct PullCase {
+    float distance;
+    bool pulls;
+};
+
+class ReleaseNearMoveTarget : public ArmWorld, public ::testing::WithParamInterface<PullCase> {};
+
+TEST_P(ReleaseNearMoveTarget, StartsAPullWithinOneAndAHalfUnits) {
+    PlayerController* red = Hand({0, 5}, true);
+    StartPath(red, {0, 0});
+    auto* target = Circle({0, 5 - GetParam().distance}, 0.02f, armtest::kMoveTarget, "Move Target");
+    red->OnRelease();
+    EXPECT_EQ(red->isPlayerMove, GetParam().pulls);
+    EXPECT_EQ(gc().isPlayerMoving, GetParam().pulls);
+    if (GetParam().pulls) {
+        EXPECT_EQ(red->moveTarget, arm::XY(target->transform.Position()));
+        EXPECT_EQ(red->lastWrapPoints.back(), red->moveTarget);
+    }
+    EXPECT_TRUE(red->wrapPoints.empty());
+    EXPECT_TRUE(gc().isMouseUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, ReleaseNearMoveTarget,
+                         ::testing::Values(PullCase{1.4f, true}, PullCase{1.6f, false}));
+
+TEST_F(ArmWorld, PullCarriesTheBodyToTheTargetAndReanchorsBothHands) {
+    auto* body = scene().CreateObject("Body");
+    body->transform.SetPosition({0, -0.5f, 0});
+    PlayerController* red = Hand({-0.5f, 0}, true, "Red");
+    PlayerController* blue = Hand({0.5f, 0}, false, "Blue");
+    for (PlayerController* h : {red, blue}) {
+        h->player = body;
+        h->offset = h->originalPoint - vec2(0, -0.5f);
+    }
+    red->otherHand = blue->gameObject;
+    Circle({-0.5f, 3}, 0.2f, armtest::kMoveTarget, "Move Target");
+    auto* multi = Circle({-0.5f, 3}, 0.5f, 16, "Multi Target");
+    red->OnPress();
+    PutHand(red, {-0.5f, 3});
+    red->OnTriggerBegin(*multi->GetComponent<platform::Collider2D>());
+    red->OnRelease();
+    ASSERT_TRUE(red->isPlayerMove);
+    engine.RunFor(1.0f);
+    EXPECT_FALSE(red->isPlayerMove);
+    EXPECT_FALSE(gc().isPlayerMoving);
+    EXPECT_TRUE(gc().isLevelComplete);
+    EXPECT_NEAR(body->transform.Position().y, 3 - 0.75f, 1e-4f);
+    EXPECT_NEAR(red->originalPoint.y, 3 - 0.75f + 0.5f, 1e-4f);
+    EXPECT_NEAR(blue->originalPoint.y, 3 - 0.75f + 0.5f, 1e-4f);
+    EXPECT_TRUE(blue->isOriginPos);
+
+    // Released again on the target it was pulled to: no new pull.
+    gc().isLevelComplete = false;
+    red->OnPress();
+    PutHand(red, {-0.5f, 3});
+    red->OnRelease();
+    EXPECT_FALSE(red->isPlayerMove);
+}
+
+// ---- contacts ----
+
+TEST_F(ArmWorld, GoalAlignedWithTheHandIsPushedDownOnce) {
+    PlayerController* blue = Hand({1, 1});
+    auto* anim = scene().CreateObject("Body")->AddComponent<PlayerAnim>();
+    blue->playerAnim = anim;
+    auto* goal = Circle({1, 1}, 0.5f, armtest::kGoal, "Goal");
+    auto& collider = *goal->GetComponent<platform::Collider2D>();
+    blue->OnTriggerStay(collider);
+    blue->OnTriggerStay(collider);
+    EXPECT_NEAR(goal->transform.Position().y, 0.0f, 1e-5f);
+    EXPECT_EQ(anim->currentAnim, "holding-item");
+    EXPECT_TRUE(gc().isCollidingLevelTarget);
+    EXPECT_FALSE(gc().isLevelComplete);
+    blue->OnTriggerEnd(collider);
+    EXPECT_FALSE(gc().isCollidingLevelTarget);
+}
+
+TEST_F(ArmWorld, MonsterIgnoresAHandAtRestButCatchesADraggedOne) {
+    PlayerController* blue = Hand({0, 0});
+    auto* moggo = Circle({0, 0}, 0.5f, armtest::kMoggo, "Moggo");
+    auto& collider = *moggo->GetComponent<platform::Collider2D>();
+    blue->OnTriggerBegin(collider);
+    EXPECT_FALSE(gc().triggerWithMonster);
+    blue->OnDrag();
+    blue->OnTriggerBegin(collider);
+    EXPECT_TRUE(gc().triggerWithMonster);
+    EXPECT_FALSE(blue->gameObject->ActiveSelf());
+}
+
+TEST_F(ArmWorld, BombLosesTheHandWhateverTheLevelStateAndFreezesTheBomb) {
+    PlayerController* blue = Hand({0, 0});
+    auto* other = scene().CreateObject("Red");
+    blue->otherHand = other;
+    auto* bomb = Circle({0, 0.8f}, 0.3f, 0, "Bomb", false);
+    auto* bombRb = bomb->AddComponent<platform::Rigidbody2D>();
+    gc().isLevelComplete = true;
+    platform::Contact2D contact;
+    contact.collider = bomb->GetComponent<platform::Collider2D>();
+    contact.rigidbody = bombRb;
+    blue->OnContactBegin(contact);
+    EXPECT_TRUE(gc().isLevelFalse);
+    EXPECT_TRUE(gc().triggerWithSaw);
+    EXPECT_FALSE(blue->gameObject->ActiveSelf());
+    EXPECT_FALSE(other->ActiveSelf());
+    EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
+    blue->OnContactEnd(contact);
+    EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Dynamic);
+}
+
+TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {
+    PlayerController* blue = Hand({0, 0});
+    auto* lineObj = scene().CreateObject("Line");
+    auto* line = lineObj->AddComponent<platform::LineRenderer>();
+    blue->lineRenderer = line;
+    blue->OnPress();
+    blue->OnDrag();
+    PutHand(blue, {0, 2});
+    engine.Frame(1.0f / 60.0f);
+    ASSERT_EQ(line->PositionCount(), 2);
+    EXPECT_EQ(line->points[1], glm::vec3(0, 2, 0));
+    EXPECT_EQ(line->numCornerVertices, 5);
+    EXPECT_EQ(line->numCapVertices, 20);
+    blue->OnRelease();
+    engine.RunFor(0.5f);
+    EXPECT_NEAR(blue->HandPosition().x, 0.0f, 1e-5f);  // back at rest
+    EXPECT_NEAR(blue->HandPosition().y, 0.0f, 1e-5f);
+    EXPECT_EQ(blue->index, -1);
+    EXPECT_EQ(line->numCapVertices, 20);
+    EXPECT_FALSE(gc().isMouseUp);
+}
+
+}  // namespace

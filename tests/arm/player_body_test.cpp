@@ -1,0 +1,71 @@
+// The player's body from the shipped template: falling when the pin under it
+// goes, landing on the ground, re-anchoring the hands.
+#include "characters/PlayerAnim.h"
+#include "ArmFixture.h"
+#include "arm/PlayerBodyController.h"
+#include "platform/templates/Template.h"
+
+using armtest::ArmWorld;
+
+namespace {
+
+class PlayerBody : public ArmWorld {
+protected:
+    platform::GameObject* player = nullptr;
+    platform::GameObject* body = nullptr;
+    platform::GameObject* handHolder = nullptr;
+    PlayerController* red = nullptr;
+
+    void SetUp() override {
+        player = platform::Instantiate(platform::Template::Load("templates/player"));
+        body = scene().FindByName("Body");
+        handHolder = scene().FindByName("HandHolder");
+        red = scene().FindByName("RedHand")->GetComponent<PlayerController>();
+    }
+    float BodyBottom() const { return body->transform.Position().y - 0.8f; }
+};
+
+TEST_F(PlayerBody, PulledPinDropsTheBodyAndTheHandsReturnAfterLanding) {
+    // The template stands the body at y -6.68; a pin just under it, the ground far below.
+    auto* pin = Box(-1, -7.9f, 1, -7.5f, 18, "Pin");
+    Box(-5, -12, 5, -11, 14, "Ground");
+    engine.RunFor(1.0f);
+    ASSERT_NEAR(BodyBottom(), -7.5f, 0.05f);
+    EXPECT_TRUE(handHolder->ActiveSelf());
+    const glm::vec2 offset = red->offset;
+
+    log.Clear();
+    pin->SetActive(false);  // the pin slides away
+    engine.Frame(1.0f / 60.0f);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_FALSE(handHolder->ActiveSelf());
+    auto* anim = player->GetComponentInChildren<PlayerAnim>(true);
+    ASSERT_NE(anim, nullptr);
+    EXPECT_EQ(anim->currentAnim, "jump");
+
+    engine.RunFor(1.5f);  // falls about 3.5 units and lands
+    EXPECT_TRUE(log.Contains("Ground"));
+    EXPECT_NEAR(BodyBottom(), -11.0f, 0.05f);
+    engine.RunFor(0.8f);
+    EXPECT_TRUE(handHolder->ActiveSelf());
+    glm::vec2 bodyPos{body->transform.Position().x, body->transform.Position().y};
+    EXPECT_NEAR(red->originalPoint.y, bodyPos.y + offset.y, 1e-4f);
+    EXPECT_NEAR(red->HandPosition().y, bodyPos.y + offset.y, 1e-4f);
+    EXPECT_TRUE(red->isOriginPos);
+}
+
+TEST_F(PlayerBody, KilledMonsterIsHarmlessAndALiveOneCatches) {
+    auto* moggo = Box(-0.3f, -7.0f, 0.3f, -6.4f, 12, "Moggo");
+    gc().isMoggoDead = true;
+    auto* bodyCtl = body->GetComponent<PlayerBodyController>();
+    platform::Contact2D contact;
+    contact.collider = moggo->GetComponent<platform::Collider2D>();
+    bodyCtl->OnContactBegin(contact);
+    EXPECT_FALSE(gc().triggerWithMonster);
+    gc().isMoggoDead = false;
+    bodyCtl->OnContactBegin(contact);
+    EXPECT_TRUE(gc().triggerWithMonster);
+    EXPECT_FALSE(handHolder->ActiveSelf());
+}
+
+}  // namespace

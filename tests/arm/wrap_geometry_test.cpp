@@ -1,0 +1,159 @@
+// The arm's bend points around polygon obstacles in a real physics world.
+#include <cmath>
+
+#include "ArmFixture.h"
+#include "arm/ArmMath.h"
+
+using armtest::ArmWorld;
+using glm::vec2;
+
+namespace {
+
+void ExpectPath(const std::vector<vec2>& got, const std::vector<vec2>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 1e-4f) << "point " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 1e-4f) << "point " << i;
+    }
+}
+
+struct LastBendCase {
+    vec2 hand;
+    float angleSum;
+    bool stays;
+};
+
+// W = (0, 0) around an obstacle centred at (0, -1), the bend before it at (-2, 0).
+class LastBendRelease : public ArmWorld, public ::testing::WithParamInterface<LastBendCase> {};
+
+TEST_P(LastBendRelease, FollowsTheAngleAndSideRules) {
+    const LastBendCase& c = GetParam();
+    const vec2 w{0, 0}, centre{0, -1}, before{-2, 0};
+    float a = arm::AngleDegrees(arm::Normalise(before - w), arm::Normalise(w - centre)) +
+              arm::AngleDegrees(arm::Normalise(c.hand - w), arm::Normalise(w - centre));
+    EXPECT_NEAR(a, c.angleSum, 0.01f);
+
+    PlayerController* pc = Hand(c.hand);
+    pc->wrapPoints = {{-5, 0}, before, w};
+    pc->normals = {{0, 0}, {0, 1}, {0, 1}};
+    pc->arrPoly = {nullptr, nullptr};
+    pc->currentWrapPoint = w;
+    pc->centerOfObs = centre;
+    pc->RemovePointArm();
+    EXPECT_EQ(pc->wrapPoints.size(), c.stays ? 3u : 2u);
+    EXPECT_EQ(pc->normals.size(), pc->wrapPoints.size());
+    EXPECT_EQ(pc->arrPoly.size(), pc->wrapPoints.size() - 1);
+    EXPECT_EQ(pc->currentWrapPoint, pc->wrapPoints.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedExample, LastBendRelease,
+                         ::testing::Values(LastBendCase{{2, -0.5f}, 194.04f, true},
+                                           LastBendCase{{2, 0.5f}, 165.96f, false},
+                                           LastBendCase{{2, 0.05f}, 178.57f, false},
+                                           LastBendCase{{2, 0}, 180.0f, false}));
+
+// A box from (0, 0) to (2, 1); the arm's rest position below it at (1, -2).
+class BoxWrap : public ArmWorld {
+protected:
+    platform::GameObject* box = nullptr;
+    PlayerController* pc = nullptr;
+    const vec2 rest{1, -2};
+
+    void SetUp() override {
+        box = Box(0, 0, 2, 1);
+        pc = Hand({3, -1});
+        StartPath(pc, rest);
+    }
+    // Sweeps the hand along x = 3 from y = -1 up to `top`, a physics step every 0.1 units.
+    void SweepUpTheRightSide(float top) {
+        for (float y = -1.0f; y <= top + 1e-4f; y += 0.1f) {
+            PutHand(pc, {3, y});
+            pc->FindDrawPoint();
+        }
+    }
+};
+
+TEST_F(BoxWrap, FreeSpaceAddsNoBend) {
+    for (float y = -1.0f; y <= 1.5f; y += 0.1f) {
+        PutHand(pc, {3, y});
+        pc->FindDrawPoint();
+    }
+    ExpectPath(pc->wrapPoints, {rest});
+}
+
+TEST_F(BoxWrap, PassingACornerAddsExactlyThatCorner) {
+    SweepUpTheRightSide(3.0f);
+    ExpectPath(pc->wrapPoints, {rest, {2, 0}});
+    EXPECT_EQ(pc->arrPoly.size(), 1u);
+    EXPECT_EQ(pc->arrPoly[0].Get(), box->GetComponent<platform::PolygonCollider2D>());
+}
+
+TEST_F(BoxWrap, FastSweepAddsTheAdjacentCornerInTheSameStep) {
+    SweepUpTheRightSide(2.5f);
+    ASSERT_EQ(pc->wrapPoints.size(), 2u);
+    log.Clear();
+    PutHand(pc, {1, 2.5f});  // one step over the top: the free segment enters the box from W's corner
+    pc->FindDrawPoint();
+    ExpectPath(pc->wrapPoints, {rest, {2, 0}, {2, 1}});
+    EXPECT_TRUE(log.Contains("Miss Point!!"));
+    EXPECT_TRUE(log.Contains("Return Left !!!"));
+    EXPECT_EQ(pc->normals.size(), 3u);
+}
+
+TEST_F(BoxWrap, SwingingBackReleasesOneBendPerStep) {
+    SweepUpTheRightSide(2.5f);
+    PutHand(pc, {1, 2.5f});
+    pc->FindDrawPoint();
+    ASSERT_EQ(pc->wrapPoints.size(), 3u);
+    PutHand(pc, {3, -1});
+    pc->FindDrawPoint();
+    ExpectPath(pc->wrapPoints, {rest, {2, 0}});
+    pc->FindDrawPoint();
+    ExpectPath(pc->wrapPoints, {rest});
+    EXPECT_TRUE(pc->arrPoly.empty());
+}
+
+TEST_F(BoxWrap, InnerBendWhoseObstacleMovedIsErased) {
+    SweepUpTheRightSide(2.5f);
+    PutHand(pc, {1, 2.5f});
+    pc->FindDrawPoint();
+    ASSERT_EQ(pc->wrapPoints.size(), 3u);
+    log.Clear();
+    box->transform.SetPosition({4, 0, 0});  // its centre is now right of the line through (2, 0) and (2, 1)
+    pc->EraseStickyPoint();
+    ExpectPath(pc->wrapPoints, {rest, {2, 1}});
+    EXPECT_EQ(pc->normals.size(), 2u);
+    EXPECT_EQ(pc->arrPoly.size(), 1u);
+    EXPECT_TRUE(log.Contains("Remove Wrap Point!!"));
+    EXPECT_EQ(pc->currentWrapPoint, vec2(2, 1));
+}
+
+TEST_F(BoxWrap, CollisionRayOntoWsOwnObstacleOnlyMovesTheCentre) {
+    SweepUpTheRightSide(2.5f);
+    ASSERT_EQ(pc->wrapPoints.size(), 2u);
+    pc->centerOfObs = {99, 99};
+    PutHand(pc, {1, 2.5f});  // the ray from just off (2, 0) enters the box next to (2, 0) itself
+    pc->FindCollisionPoint();
+    ExpectPath(pc->wrapPoints, {rest, {2, 0}});
+    EXPECT_NEAR(pc->centerOfObs.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(pc->centerOfObs.y, 0.5f, 1e-4f);
+}
+
+TEST_F(BoxWrap, NearestVertexTieTakesTheFirstInOutlineOrder) {
+    arm::RayHit hit;
+    hit.hit = true;
+    hit.point = {1, 1};  // the middle of the top edge: (0, 1) and (2, 1) are equally near
+    vec2 v = pc->GetClosestColliderPointFromRaycastHit(hit, box->GetComponent<platform::PolygonCollider2D>());
+    EXPECT_EQ(v, vec2(0, 1));
+    EXPECT_EQ(pc->GetClosestColliderPointFromRaycastHit(hit, nullptr), vec2(0, 0));
+}
+
+TEST(ArmMath, PointHelpers) {
+    EXPECT_TRUE(arm::PointsEqual(vec2(0, 0), vec2(9e-6f, 0)));
+    EXPECT_FALSE(arm::PointsEqual(vec2(0, 0), vec2(1.1e-5f, 0)));
+    EXPECT_EQ(arm::Normalise(vec2(1e-5f, 0)), vec2(0, 0));
+    EXPECT_FALSE(arm::IsOnTheLeft({0, 0}, {1, 0}, {2, 0}));
+    EXPECT_EQ(arm::MoveTowards(vec2(0, 0), vec2(0.5f, 0), 1.0f), vec2(0.5f, 0));
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "platform/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/input/Replay.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+#include "platform/scene/GameObject.h"
+
+namespace input_test {
+
+using namespace platform;
+
+struct Touches : Component {
+    std::string log;
+    void OnPress() override { log += "P"; }
+    void OnDrag() override { log += "D"; }
+    void OnRelease() override { log += "R"; }
+};
+
+// Writes the pointer state as each frame's Update sees it.
+struct PointerLog : Component {
+    std::vector<std::string> frames;
+    void Update() override {
+        frames.push_back(std::string(Input::GetMouseButtonDown(0) ? "v" : "") + (Input::GetMouseButton(0) ? "h" : "") +
+                         (Input::GetMouseButtonUp(0) ? "^" : ""));
+    }
+};
+
+class InputTest : public ::testing::Test {
+protected:
+    Engine engine;
+    PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
+    InputModule* input = engine.AddModule<InputModule>();
+    Camera* camera = nullptr;
+
+    void SetUp() override {
+        Camera::SetScreenSize(1080, 1920);
+        GameObject* cam = engine.GetScene().CreateObject("cam");
+        cam->tag = "MainCamera";
+        cam->transform.localPosition = {0, 0, -10};
+        camera = cam->AddComponent<Camera>();
+    }
+    Touches* Target(const std::string& name, glm::vec2 pos, float size) {
+        GameObject* o = engine.GetScene().CreateObject(name);
+        o->transform.localPosition = glm::vec3(pos, 0);
+        o->AddComponent<BoxCollider2D>()->SetSize({size, size});
+        return o->AddComponent<Touches>();
+    }
+    void At(PointerType t, glm::vec2 world) { Input::Feed({t, world, true}); }
+};
+
+TEST_F(InputTest, CameraConvertsBetweenScreenPixelsAndWorld) {
+    EXPECT_FLOAT_EQ(camera->Aspect(), 1080.0f / 1920.0f);
+    glm::vec3 centre = camera->ScreenToWorld({540, 960});
+    EXPECT_NEAR(centre.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(centre.y, 0.0f, 1e-5f);
+    glm::vec3 topLeft = camera->ScreenToWorld({0, 0});  // y down on screen, up in the world
+    EXPECT_NEAR(topLeft.x, -5.0f * 1080 / 1920, 1e-5f);
+    EXPECT_NEAR(topLeft.y, 5.0f, 1e-5f);
+    glm::vec2 back = camera->WorldToScreen({1.25f, -2.5f, 0});
+    glm::vec3 again = camera->ScreenToWorld(back);
+    EXPECT_NEAR(again.x, 1.25f, 1e-4f);
+    EXPECT_NEAR(again.y, -2.5f, 1e-4f);
+    // The tagged camera wins over one made earlier; without a tag the first is main.
+    engine.GetScene().CreateObject("other")->AddComponent<Camera>();
+    EXPECT_EQ(Camera::Main(), camera);
+    camera->gameObject->tag = "Untagged";
+    EXPECT_EQ(Camera::Main(), camera);
+    camera->gameObject->SetActive(false);
+    EXPECT_NE(Camera::Main(), nullptr);
+    EXPECT_NE(Camera::Main(), camera);
+}
+
+TEST_F(InputTest, PressCapturesTheColliderWhichGetsDragsUntilRelease) {
+    Touches* hand = Target("hand", {1, 1}, 1);
+    Touches* other = Target("other", {-2, 0}, 1);
+    auto* pointer = engine.GetScene().CreateObject("log")->AddComponent<PointerLog>();
+    At(PointerType::Down, {1.2f, 0.9f});
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "P");
+    EXPECT_EQ(Input::CapturedCollider(), hand->gameObject->GetComponent<Collider2D>());
+    At(PointerType::Move, {-2, 0});  // dragging over another collider does not hand over
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    glm::vec3 w = camera->ScreenToWorld(Input::MousePosition());
+    EXPECT_NEAR(w.x, -2.0f, 1e-4f);
+    At(PointerType::Up, {-2, 0});
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PDDR");
+    EXPECT_EQ(other->log, "");
+    EXPECT_EQ(Input::TouchCount(), 0);
+    EXPECT_EQ(pointer->frames, (std::vector<std::string>{"vh", "h", "h", "^", ""}));
+    // Down and up within one frame, and a press on nothing.
+    At(PointerType::Down, {1, 1});
+    At(PointerType::Up, {1, 1});
+    At(PointerType::Down, {4, 4});
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PDDRPR");
+    EXPECT_EQ(Input::CapturedCollider(), nullptr);
+}
+
+TEST_F(InputTest, TopmostColliderWinsAndTheUiTakesThePressFirst) {
+    Touches* low = Target("low", {0, 0}, 2);
+    Touches* high = Target("high", {0, 0}, 2);
+    Touches* older = Target("older", {5, 0}, 2);
+    Touches* newer = Target("newer", {5, 0}, 2);
+    Input::SetSortingOrderProvider([](const GameObject& o) { return o.name == "low" ? 10 : 0; });
+    auto click = [&](glm::vec2 at) {
+        At(PointerType::Down, at);
+        At(PointerType::Up, at);
+        engine.Frame(1 / 60.f);
+    };
+    click({0, 0});
+    click({5, 0});
+    EXPECT_EQ(low->log, "PR");
+    EXPECT_EQ(high->log, "");
+    EXPECT_EQ(newer->log, "PR");
+    EXPECT_EQ(older->log, "");
+    int asked = 0;
+    Input::SetUiPressHook([&](glm::vec2 px) {
+        ++asked;
+        return px.x > 540;  // the right half of the screen is a button
+    });
+    click({5, 0});
+    click({-1, 0});
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(newer->log, "PR");
+    EXPECT_EQ(low->log, "PRPR");
+}
+
+TEST_F(InputTest, ReplayParsesHoldsAndFeedsEachEventOnItsFrame) {
+    auto json = nlohmann::json::parse(R"({"chapter": 4, "expect": "complete", "events": [
+        {"frame": 2, "type": "down", "wx": 1, "wy": 1, "to": [3, 1], "frames": 4},
+        {"frame": 8, "type": "up", "x": 540, "y": 960}]})");
+    Replay r = Replay::Parse(json, "r.json");
+    EXPECT_EQ(r.chapter, 4);
+    EXPECT_EQ(r.expect, "complete");
+    ASSERT_EQ(r.events.size(), 6u);
+    EXPECT_EQ(r.events[1].frame, 3u);
+    EXPECT_EQ(r.events[1].pointer.type, PointerType::Move);
+    EXPECT_FLOAT_EQ(r.events[1].pointer.position.x, 1.5f);
+    EXPECT_EQ(r.events[4].frame, 6u);
+    EXPECT_EQ(r.events[4].pointer.position, glm::vec2(3, 1));
+    EXPECT_FALSE(r.events[5].pointer.world);
+
+    Touches* hand = Target("hand", {1, 1}, 1);
+    auto* player = engine.AddModule<ReplayPlayer>(r);
+    auto* pointer = engine.GetScene().CreateObject("log")->AddComponent<PointerLog>();
+    for (int i = 0; i < 10; ++i) engine.Frame(1 / 60.f);
+    EXPECT_TRUE(player->Finished());
+    EXPECT_EQ(pointer->frames[2], "vh");  // frame 2 is the third frame the player runs
+    EXPECT_EQ(pointer->frames[8], "^");
+    EXPECT_EQ(hand->log, "PDDDDDR");
+
+    const std::pair<const char*, const char*> bad[] = {
+        {R"({"chapter": 1, "expect": "won", "events": []})", "\"expect\""},
+        {R"({"chapter": 1, "expect": "failed", "events": [{"type": "down", "x": 1, "y": 2}]})", "events[0]"},
+        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "tap", "x": 1, "y": 2}]})", "\"type\""},
+        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "up", "x": 1, "wy": 2}]})", "either"},
+        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "move", "x": 1, "y": 2, "to": [1, 2]}]})", "together"},
+    };
+    for (const auto& [text, what] : bad) {
+        try {
+            Replay::Parse(nlohmann::json::parse(text), "replays/bad.json");
+            ADD_FAILURE() << text;
+        } catch (const ReplayError& e) {
+            EXPECT_NE(std::string(e.what()).find("replays/bad.json"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_THROW(Replay::Load("no/such/replay.json"), ReplayError);
+}
+
+}  // namespace input_test

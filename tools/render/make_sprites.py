@@ -1,0 +1,303 @@
+#!/usr/bin/env python3
+"""Writes the game's vector sprites to data/sprites/*.json.
+
+The JSON files are what the game loads; this script is how they were made:
+one palette, dark ink outlines, rounded shapes. Edit here and re-run, or edit
+the JSON by hand. Usage: tools/render/make_sprites.py [OUT_DIR]
+"""
+import json
+import math
+import os
+import sys
+
+OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "sprites")
+
+PALETTE = {
+    "ink": "#3b3049", "white": "#fffaf3", "shadow": "#3b304933", "skin": "#ffd9c0", "cheek": "#ff9fae",
+    "red": "#f2727a", "redDark": "#c9505b", "blue": "#7fb2f0", "blueDark": "#5587c9",
+    "mint": "#9fe3c4", "mintDark": "#6cc3a0", "pink": "#ffb3cf", "sky": "#a9d8ff", "lemon": "#ffe58a",
+    "gold": "#ffcf4a", "goldDark": "#e0a424", "lavender": "#c8b6ff", "lavenderDark": "#9d87e6",
+    "peach": "#ffc29a", "orange": "#ffa35c", "green": "#a8dd7c", "greenDark": "#74b652", "grey": "#c9c6d3",
+    "greyDark": "#8e8aa0", "steel": "#9fb4cc", "brown": "#c79a7a", "brownDark": "#9a6f55", "cream": "#fff1d6",
+    "wall": "#f3e3d3", "wallStripe": "#ead3c0", "floor": "#d9b99a", "floorDark": "#c19c7c", "navy": "#4d4a6e",
+    "moggo": "#6f9cf0", "moggoDark": "#4d76c9", "glow": "#fff7b0", "beam": "#7ff0ff", "screen": "#9ee8e0",
+}
+
+
+def C(name):
+    return "$" + name
+
+
+def circle(cx, cy, r, fill, **kw):
+    return dict(type="circle", center=[cx, cy], radius=r, fill=C(fill) if not fill.startswith("#") else fill, **kw)
+
+
+def ellipse(cx, cy, rx, ry, fill, **kw):
+    return dict(type="ellipse", center=[cx, cy], radii=[rx, ry], fill=C(fill) if not fill.startswith("#") else fill, **kw)
+
+
+def rect(x0, y0, x1, y1, fill, r=0.0, **kw):
+    return dict(type="rect", min=[x0, y0], max=[x1, y1], radius=r, fill=C(fill) if not fill.startswith("#") else fill, **kw)
+
+
+def poly(pts, fill, **kw):
+    return dict(type="polygon", points=[[round(x, 4), round(y, 4)] for x, y in pts],
+                fill=C(fill) if not fill.startswith("#") else fill, **kw)
+
+
+def line(pts, w, color, **kw):
+    if color == "ink":
+        kw.setdefault("outline", "none")  # ink strokes are their own outline
+    return dict(type="line", points=[[round(x, 4), round(y, 4)] for x, y in pts], width=w,
+                color=C(color) if not color.startswith("#") else color, **kw)
+
+
+NO = {"outline": "none"}
+
+
+def arc(cx, cy, r, a0, a1, n=10):
+    return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / n)), cy + r * math.sin(math.radians(a0 + (a1 - a0) * i / n)))
+            for i in range(n + 1)]
+
+
+def star(cx, cy, r0, r1, points=5, rot=90):
+    pts = []
+    for i in range(points * 2):
+        r = r0 if i % 2 == 0 else r1
+        a = math.radians(rot + 180.0 * i / points)
+        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def sprite(size, shapes, pivot=None, ppu=100):
+    s = dict(size=list(size), shapes=shapes, pixelsPerUnit=ppu)
+    if pivot is not None:
+        s["pivot"] = list(pivot)
+    return s
+
+
+def write(name, sprites, outline_width=0.05):
+    doc = {"outline": "$ink", "outlineWidth": outline_width, "sprites": sprites}
+    with open(os.path.join(OUT, name + ".json"), "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
+# ---------------------------------------------------------------- character
+# Box 2 x 2.6, pivot at the centre. Head circle at (1, 1.78) r 0.6.
+HEAD = (1.0, 1.78, 0.6)
+
+
+def body(shirt, head="skin", legs="navy", extra_under=(), extra_over=(), pattern=()):
+    shapes = list(extra_under)
+    shapes += [rect(0.62, 0.05, 0.9, 0.55, legs, 0.13), rect(1.1, 0.05, 1.38, 0.55, legs, 0.13)]
+    shapes += [rect(0.42, 0.38, 1.58, 1.35, shirt, 0.34)]
+    shapes += list(pattern)
+    shapes += [circle(*HEAD, head)]
+    shapes += list(extra_over)
+    return shapes
+
+
+def face_idle():
+    return [ellipse(0.78, 1.82, 0.12, 0.15, "white"), ellipse(1.22, 1.82, 0.12, 0.15, "white"),
+            circle(0.8, 1.8, 0.06, "ink", **NO), circle(1.24, 1.8, 0.06, "ink", **NO),
+            circle(0.82, 1.84, 0.02, "white", **NO), circle(1.26, 1.84, 0.02, "white", **NO),
+            line(arc(1.0, 1.62, 0.14, 200, 340, 8), 0.06, "ink", capVertices=4),
+            ellipse(0.62, 1.6, 0.08, 0.05, "cheek", **NO), ellipse(1.38, 1.6, 0.08, 0.05, "cheek", **NO)]
+
+
+def face_fear():
+    return [ellipse(0.78, 1.84, 0.14, 0.18, "white"), ellipse(1.22, 1.84, 0.14, 0.18, "white"),
+            circle(0.78, 1.84, 0.035, "ink", **NO), circle(1.22, 1.84, 0.035, "ink", **NO),
+            line([(0.62, 2.1), (0.9, 2.16)], 0.07, "ink"), line([(1.1, 2.16), (1.38, 2.1)], 0.07, "ink"),
+            ellipse(1.0, 1.5, 0.1, 0.08, "ink", **NO),
+            poly([(1.5, 2.1), (1.45, 1.97), (1.5, 1.92), (1.55, 1.97)], "sky", outlineWidth=0.025)]
+
+
+def face_happy():
+    return [line(arc(0.78, 1.76, 0.11, 20, 160, 6), 0.075, "ink", capVertices=4),
+            line(arc(1.22, 1.76, 0.11, 20, 160, 6), 0.075, "ink", capVertices=4),
+            poly([(0.8, 1.6)] + arc(1.0, 1.6, 0.2, 180, 360, 10)[1:-1] + [(1.2, 1.6)], "redDark", outlineWidth=0.035),
+            ellipse(1.0, 1.47, 0.09, 0.04, "pink", **NO),
+            ellipse(0.6, 1.6, 0.1, 0.06, "cheek", **NO), ellipse(1.4, 1.6, 0.1, 0.06, "cheek", **NO)]
+
+
+def dots(color, pts, r=0.07):
+    return [circle(x, y, r, color, **NO) for x, y in pts]
+
+
+skins = {
+    "skin_1": body("mint", pattern=[rect(0.85, 0.6, 1.15, 1.0, "mintDark", 0.1, **NO)]),
+    "skin_2": body("pink", pattern=dots("white", [(0.65, 1.1), (1.0, 0.8), (1.35, 1.1), (0.7, 0.6), (1.3, 0.6), (1.0, 1.2)]),
+                   extra_over=[poly([(1.0, 2.35), (0.7, 2.5), (0.7, 2.2)], "pink"), poly([(1.0, 2.35), (1.3, 2.5), (1.3, 2.2)], "pink"),
+                               circle(1.0, 2.35, 0.08, "cheek")]),
+    "skin_3": body("sky", pattern=[rect(0.45, y, 1.55, y + 0.11, "white", 0.05, **NO) for y in (0.55, 0.8, 1.05)],
+                   extra_over=[poly(arc(1.0, 2.0, 0.58, 10, 170, 12), "blueDark"), rect(0.95, 2.0, 1.75, 2.1, "blueDark", 0.05)]),
+    "skin_4": body("lemon", pattern=[line([(0.7, 1.2), (1.0, 0.9), (1.3, 1.2)], 0.08, "goldDark", **NO)],
+                   extra_over=[poly([(0.62, 2.22), (0.62, 2.55), (0.81, 2.38), (1.0, 2.6), (1.19, 2.38), (1.38, 2.55), (1.38, 2.22)], "gold"),
+                               circle(1.0, 2.33, 0.05, "red", **NO)]),
+    "skin_5": body("lavender", pattern=[poly(star(1.0, 0.85, 0.2, 0.09), "lemon", outlineWidth=0.03)],
+                   extra_over=[poly([(0.42, 2.12), (1.58, 2.12), (1.15, 2.6), (1.0, 2.62)], "lavenderDark"),
+                               rect(0.38, 2.05, 1.62, 2.2, "lavenderDark", 0.07), poly(star(1.05, 2.35, 0.09, 0.04), "lemon", **NO)]),
+    "skin_6": body("orange", head="peach",
+                   pattern=[line([(0.5, 1.1), (0.75, 1.0)], 0.07, "ink", **NO), line([(1.5, 1.1), (1.25, 1.0)], 0.07, "ink", **NO),
+                            line([(0.5, 0.75), (0.72, 0.7)], 0.07, "ink", **NO), line([(1.5, 0.75), (1.28, 0.7)], 0.07, "ink", **NO)],
+                   extra_under=[poly([(0.5, 2.05), (0.55, 2.5), (0.85, 2.25)], "orange"), poly([(1.5, 2.05), (1.45, 2.5), (1.15, 2.25)], "orange")],
+                   extra_over=[line([(0.72, 2.3), (0.9, 2.22)], 0.06, "ink", **NO), line([(1.28, 2.3), (1.1, 2.22)], 0.06, "ink", **NO)]),
+    "skin_7": body("green", head="green", legs="greenDark",
+                   extra_under=[circle(0.68, 2.28, 0.2, "green"), circle(1.32, 2.28, 0.2, "green")],
+                   pattern=[ellipse(1.0, 0.85, 0.35, 0.3, "lemon", **NO)],
+                   extra_over=[ellipse(1.0, 1.62, 0.42, 0.3, "#d7f2b8", **NO)]),
+    "skin_8": body("steel", head="grey", legs="greyDark",
+                   pattern=[rect(0.75, 0.65, 1.25, 1.1, "navy", 0.08), circle(0.88, 0.88, 0.06, "red", **NO), circle(1.12, 0.88, 0.06, "mint", **NO)],
+                   extra_under=[line([(1.0, 2.3), (1.0, 2.6)], 0.06, "greyDark"), circle(1.0, 2.62, 0.08, "red")],
+                   extra_over=[circle(0.45, 1.78, 0.1, "greyDark"), circle(1.55, 1.78, 0.1, "greyDark")]),
+}
+character = {"character_body": body("mint", pattern=[rect(0.85, 0.6, 1.15, 1.0, "mintDark", 0.1, **NO)]),
+             "character_face_idle": face_idle(), "character_face_fear": face_fear(), "character_face_happy": face_happy()}
+base = character["character_body"]
+character.update({"character_idle": base + face_idle(), "character_fear": base + face_fear(), "character_happy": base + face_happy()})
+out = {k: sprite((2, 2.6), v) for k, v in character.items()}
+write("character", out)
+write("skins", {k: sprite((2, 2.6), v) for k, v in skins.items()})
+
+# ---------------------------------------------------------------- hands
+red_fist = [circle(0.5, 0.5, 0.4, "red")] + [circle(0.28 + 0.145 * i, 0.78, 0.1, "red") for i in range(4)] + \
+           [line([(0.3, 0.62), (0.7, 0.62)], 0.04, "redDark", **NO), ellipse(0.2, 0.45, 0.12, 0.18, "red"),
+            ellipse(0.6, 0.35, 0.12, 0.07, "#ffffff55", **NO)]
+red_hold = [circle(0.5, 0.5, 0.4, "red"), rect(0.15, 0.55, 0.85, 0.8, "redDark", 0.12), ellipse(0.6, 0.35, 0.12, 0.07, "#ffffff55", **NO)]
+blue_open = [line([(0.3 + 0.13 * i, 0.55), (0.25 + 0.16 * i, 0.9 - abs(i - 1.5) * 0.06)], 0.13, "blue", capVertices=6)
+             for i in range(4)] + [line([(0.35, 0.4), (0.1, 0.55)], 0.14, "blue"), rect(0.22, 0.12, 0.78, 0.62, "blue", 0.22),
+                                   ellipse(0.5, 0.32, 0.14, 0.08, "#ffffff55", **NO)]
+blue_hold = [rect(0.22, 0.12, 0.78, 0.7, "blue", 0.25), line([(0.28, 0.62), (0.72, 0.62)], 0.14, "blueDark"),
+             ellipse(0.5, 0.32, 0.14, 0.08, "#ffffff55", **NO)]
+write("hands", {"red_hand": sprite((1, 1), red_fist), "red_hand_holding": sprite((1, 1), red_hold),
+                "blue_hand": sprite((1, 1), blue_open), "blue_hand_holding": sprite((1, 1), blue_hold)})
+
+# ---------------------------------------------------------------- room
+wall_tile = [rect(0, 0, 1, 1, "brown", 0.12)] + [line([(0.08, 0.5), (0.92, 0.5)], 0.04, "brownDark", **NO),
+                                                  line([(0.5, 0.52), (0.5, 0.92)], 0.04, "brownDark", **NO),
+                                                  line([(0.28, 0.08), (0.28, 0.48)], 0.04, "brownDark", **NO),
+                                                  line([(0.75, 0.08), (0.75, 0.48)], 0.04, "brownDark", **NO)]
+floor_tile = [rect(0, 0, 1, 1, "floor", 0.08), rect(0.0, 0.82, 1, 1, "greenDark", 0.08),
+              line([(0.33, 0.1), (0.33, 0.75)], 0.035, "floorDark", **NO), line([(0.66, 0.1), (0.66, 0.75)], 0.035, "floorDark", **NO)]
+bg_wall = [rect(0, 0, 10, 14, "wall", 0.0, **NO)] + [rect(0.5 + 1.5 * i, 0, 1.1 + 1.5 * i, 14, "wallStripe", 0.0, **NO) for i in range(7)] + \
+          [rect(0, 0, 10, 0.6, "cream", 0.0, **NO), rect(6.5, 8.5, 9, 11.5, "sky", 0.15), line([(7.75, 8.5), (7.75, 11.5)], 0.1, "white", **NO),
+           line([(6.5, 10), (9, 10)], 0.1, "white", **NO), rect(1, 9, 2.8, 10.6, "lemon", 0.1), circle(1.9, 9.8, 0.4, "peach", **NO)]
+bg_floor = [rect(0, 0, 10, 4, "floor", 0.0, **NO)] + [line([(0, y), (10, y)], 0.05, "floorDark", **NO) for y in (1, 2, 3)] + \
+           [line([(x, y0), (x, y0 + 1)], 0.05, "floorDark", **NO) for y0, xs in ((0, (2.5, 6, 8.5)), (1, (1.2, 4.3, 7.4)), (2, (3, 5.8, 9)), (3, (1.8, 4.9, 8)))
+            for x in xs]
+write("room", {"wall_tile": sprite((1, 1), wall_tile), "floor_tile": sprite((1, 1), floor_tile),
+               "background_wall": sprite((10, 14), bg_wall, ppu=108), "background_floor": sprite((10, 4), bg_floor, ppu=108)})
+
+# ---------------------------------------------------------------- targets and hazards
+goal = [circle(0.5, 0.5, 0.46, "#fff7b088", **NO), circle(0.5, 0.5, 0.36, "glow"), poly(star(0.5, 0.5, 0.3, 0.13), "gold")]
+move_target = [circle(0.5, 0.5, 0.42, "orange"), circle(0.5, 0.5, 0.24, "cream"), circle(0.5, 0.5, 0.1, "orange")]
+multi_target = [poly([(0.5, 0.95), (0.92, 0.5), (0.5, 0.05), (0.08, 0.5)], "lavender"), circle(0.5, 0.5, 0.2, "white"),
+                circle(0.5, 0.5, 0.09, "lavenderDark", **NO)]
+thorn = [rect(0, 0, 2, 0.2, "greyDark", 0.08)] + [poly([(0.05 + 0.38 * i, 0.15), (0.24 + 0.38 * i, 0.75), (0.43 + 0.38 * i, 0.15)], "grey")
+                                                    for i in range(5)]
+teeth = []
+for i in range(24):
+    a = math.radians(i * 15)
+    r = 0.48 if i % 2 == 0 else 0.38
+    teeth.append((0.5 + r * math.cos(a), 0.5 + r * math.sin(a)))
+saw = [poly(teeth, "grey"), circle(0.5, 0.5, 0.3, "#e4e2ec"), circle(0.5, 0.5, 0.09, "greyDark"),
+       line(arc(0.5, 0.5, 0.2, 200, 280, 6), 0.04, "white", **NO)]
+pin = [rect(0.3, 0.38, 3.0, 0.62, "gold", 0.12), circle(0.35, 0.5, 0.3, "goldDark"), circle(0.35, 0.5, 0.12, "cream"),
+       line([(0.8, 0.56), (2.8, 0.56)], 0.04, "#fff1c0", **NO)]
+write("hazards", {"goal": sprite((1, 1), goal), "move_target": sprite((1, 1), move_target), "multi_target": sprite((1, 1), multi_target),
+                  "thorn": sprite((2, 0.8), thorn), "saw_blade": sprite((1, 1), saw), "pin": sprite((3.1, 1), pin)})
+
+# ---------------------------------------------------------------- monster, doll, bomb
+fur = []
+for i in range(13):
+    a = 200 + i * (140 / 12)
+    fur.append((0.75 + 0.7 * math.cos(math.radians(a)), 0.72 + 0.6 * math.sin(math.radians(a))))
+moggo_body = [circle(0.75, 0.82, 0.62, "moggo"), poly([(0.28, 1.3), (0.2, 1.62), (0.48, 1.38)], "moggoDark"),
+              poly([(1.22, 1.3), (1.3, 1.62), (1.02, 1.38)], "moggoDark"), poly(fur + [(1.4, 0.9), (0.1, 0.9)], "moggo"),
+              ellipse(0.75, 0.55, 0.3, 0.2, "#a9c6ff", **NO)]
+moggo_face = [circle(0.52, 1.0, 0.17, "white"), circle(0.98, 1.0, 0.2, "white"), circle(0.55, 0.98, 0.07, "ink", **NO),
+              circle(1.0, 0.97, 0.08, "ink", **NO),
+              poly([(0.5, 0.72), (0.6, 0.62), (0.68, 0.72), (0.78, 0.62), (0.86, 0.72), (0.96, 0.62), (1.02, 0.72)], "white", outlineWidth=0.035)]
+moggo_dead_face = [line([(0.42, 1.1), (0.62, 0.9)], 0.06, "ink"), line([(0.42, 0.9), (0.62, 1.1)], 0.06, "ink"),
+                   line([(0.88, 1.1), (1.08, 0.9)], 0.06, "ink"), line([(0.88, 0.9), (1.08, 1.1)], 0.06, "ink"),
+                   line([(0.55, 0.68), (0.95, 0.68)], 0.05, "ink")]
+doll = [rect(0.3, 0.05, 0.42, 0.4, "skin", 0.06), rect(0.58, 0.05, 0.7, 0.4, "skin", 0.06),
+        poly([(0.5, 0.95), (0.15, 0.25), (0.85, 0.25)], "pink"), circle(0.5, 1.15, 0.3, "skin"),
+        poly(arc(0.5, 1.15, 0.34, 0, 180, 12), "orange"), circle(0.4, 1.12, 0.05, "ink", **NO), circle(0.6, 1.12, 0.05, "ink", **NO),
+        line([(0.42, 1.0), (0.58, 1.0)], 0.03, "ink", **NO), line([(0.3, 0.55), (0.7, 0.55)], 0.03, "white", **NO)]
+bomb = [circle(0.48, 0.45, 0.38, "navy"), rect(0.38, 0.78, 0.62, 0.92, "greyDark", 0.04),
+        line([(0.5, 0.92), (0.6, 1.05), (0.75, 1.05)], 0.05, "brownDark"), poly(star(0.8, 1.05, 0.13, 0.06, 6), "gold"),
+        ellipse(0.35, 0.58, 0.09, 0.05, "#ffffff66", **NO)]
+write("creatures", {"moggo": sprite((1.5, 1.7), moggo_body + moggo_face), "moggo_dead": sprite((1.5, 1.7), moggo_body + moggo_dead_face),
+                    "doll": sprite((1, 1.5), doll), "bomb": sprite((1, 1.2), bomb)})
+
+# ---------------------------------------------------------------- devices
+emitter = [rect(0.05, 0.15, 0.75, 0.85, "greyDark", 0.12), rect(0.15, 0.3, 0.45, 0.7, "steel", 0.08),
+           rect(0.7, 0.3, 0.95, 0.7, "grey", 0.06), circle(0.95, 0.5, 0.12, "beam"), circle(0.95, 0.5, 0.05, "white", **NO)]
+button_base = [rect(0.05, 0.0, 0.95, 0.25, "greyDark", 0.08)]
+button_red = button_base + [ellipse(0.5, 0.3, 0.34, 0.22, "red"), ellipse(0.42, 0.36, 0.1, 0.05, "#ffffff66", **NO)]
+button_blue = button_base + [ellipse(0.5, 0.27, 0.34, 0.16, "blue"), ellipse(0.42, 0.31, 0.1, 0.04, "#ffffff66", **NO)]
+scanner = [rect(0.05, 0.0, 0.95, 1.3, "steel", 0.12), rect(0.18, 0.45, 0.82, 1.15, "screen", 0.08),
+           circle(0.5, 0.72, 0.15, "mint", **NO)] + [line([(0.38 + 0.08 * i, 0.86), (0.38 + 0.08 * i, 1.02)], 0.05, "mint", **NO) for i in range(4)] + \
+          [line([(0.22, 0.8), (0.78, 0.8)], 0.03, "white", **NO), circle(0.3, 0.2, 0.07, "red"), circle(0.5, 0.2, 0.07, "green")]
+tv_case = [line([(0.55, 1.15), (0.35, 1.45)], 0.05, "ink"), line([(0.95, 1.15), (1.15, 1.45)], 0.05, "ink"),
+           rect(0.05, 0.15, 1.45, 1.15, "brown", 0.16), rect(0.35, 0.0, 0.5, 0.18, "brownDark", 0.04), rect(1.0, 0.0, 1.15, 0.18, "brownDark", 0.04),
+           circle(1.3, 0.85, 0.07, "gold"), circle(1.3, 0.6, 0.07, "gold"), rect(1.2, 0.25, 1.4, 0.4, "navy", 0.04)]
+tv_off = tv_case + [rect(0.17, 0.27, 1.13, 1.03, "navy", 0.12), line([(0.3, 0.85), (0.45, 0.95)], 0.05, "#ffffff44", **NO)]
+tv_noise = tv_case + [rect(0.17, 0.27, 1.13, 1.03, "grey", 0.12)] + \
+           [line([(0.25, y), (1.05, y)], 0.05, c, capVertices=2, **NO) for y, c in
+            ((0.38, "white"), (0.5, "greyDark"), (0.6, "white"), (0.72, "greyDark"), (0.83, "white"), (0.93, "greyDark"))]
+tape = [rect(0.0, 0.0, 1.2, 0.7, "navy", 0.08), rect(0.15, 0.35, 1.05, 0.6, "cream", 0.05), circle(0.38, 0.22, 0.12, "white"),
+        circle(0.82, 0.22, 0.12, "white"), line([(0.38, 0.34), (0.82, 0.34)], 0.03, "brownDark", **NO),
+        line([(0.22, 0.5), (0.9, 0.5)], 0.03, "red", **NO)]
+key = [circle(0.3, 0.5, 0.22, "gold"), circle(0.3, 0.5, 0.09, "cream"), rect(0.45, 0.43, 1.15, 0.57, "gold", 0.06),
+       rect(0.85, 0.25, 0.95, 0.45, "gold", 0.03), rect(1.02, 0.3, 1.12, 0.45, "gold", 0.03)]
+coin = [circle(0.5, 0.5, 0.45, "goldDark"), circle(0.5, 0.5, 0.34, "gold", **NO), poly(star(0.5, 0.5, 0.18, 0.08), "lemon", outlineWidth=0.03),
+        line(arc(0.5, 0.5, 0.34, 110, 160, 5), 0.05, "#fff6c8", **NO)]
+coin_bag = [poly([(0.2, 0.1), (0.8, 0.1)] + arc(0.5, 0.42, 0.4, 350, 530, 14)[::-1][:0] + [(0.92, 0.45), (0.7, 0.78), (0.3, 0.78), (0.08, 0.45)], "brown"),
+            rect(0.32, 0.72, 0.68, 0.86, "brownDark", 0.06), poly([(0.32, 0.86), (0.2, 1.05), (0.5, 0.95), (0.8, 1.05), (0.68, 0.86)], "brown"),
+            circle(0.5, 0.42, 0.18, "gold"), poly(star(0.5, 0.42, 0.1, 0.045), "lemon", **NO)]
+write("devices", {"beam_emitter": sprite((1.1, 1), emitter), "button_red": sprite((1, 0.6), button_red),
+                  "button_blue": sprite((1, 0.6), button_blue), "scanner": sprite((1, 1.3), scanner),
+                  "television": sprite((1.5, 1.5), tv_off), "television_noise": sprite((1.5, 1.5), tv_noise),
+                  "tape": sprite((1.2, 0.7), tape), "key": sprite((1.2, 1), key), "coin": sprite((1, 1), coin),
+                  "coin_bag": sprite((1, 1.1), coin_bag)})
+
+
+# ---------------------------------------------------------------- UI (1 unit = 100 canvas pixels)
+def ui_button(color, icon):
+    return [rect(0.0, 0.0, 2.0, 1.9, "shadow", 0.55, **NO), rect(0.0, 0.1, 2.0, 2.0, color, 0.55),
+            rect(0.2, 1.55, 1.8, 1.8, "#ffffff55", 0.12, **NO)] + icon
+
+
+play_icon = [poly([(0.75, 0.55), (0.75, 1.55), (1.5, 1.05)], "white", outlineWidth=0.06)]
+gear = []
+for i in range(16):
+    a = math.radians(i * 22.5)
+    r = 0.55 if i % 2 == 0 else 0.42
+    gear.append((1.0 + r * math.cos(a), 1.05 + r * math.sin(a)))
+settings_icon = [poly(gear, "white", outlineWidth=0.06), circle(1.0, 1.05, 0.18, "lavenderDark")]
+restart_icon = [line(arc(1.0, 1.05, 0.45, 70, 340, 14), 0.18, "white", capVertices=4),
+                poly([(1.2, 1.2), (1.62, 1.28), (1.52, 0.82)], "white", outlineWidth=0.05)]
+skip_icon = [poly([(0.5, 0.6), (0.5, 1.5), (1.05, 1.05)], "white", outlineWidth=0.05),
+             poly([(1.0, 0.6), (1.0, 1.5), (1.55, 1.05)], "white", outlineWidth=0.05)]
+home_icon = [poly([(0.45, 1.05), (1.0, 1.6), (1.55, 1.05)], "white", outlineWidth=0.05), rect(0.6, 0.5, 1.4, 1.1, "white", 0.06),
+             rect(0.88, 0.5, 1.12, 0.85, "mintDark", 0.05, **NO)]
+next_icon = [line([(0.5, 1.05), (1.4, 1.05)], 0.2, "white", capVertices=4),
+             line([(1.05, 1.45), (1.45, 1.05), (1.05, 0.65)], 0.2, "white", cornerVertices=4, capVertices=4)]
+panel = [rect(0.0, -0.1, 8.0, 9.9, "shadow", 0.6, **NO), rect(0.0, 0.0, 8.0, 10.0, "cream", 0.6),
+         rect(0.4, 8.2, 7.6, 9.6, "peach", 0.4), rect(0.4, 0.4, 7.6, 7.8, "white", 0.4, outlineWidth=0.04)]
+write("ui", {"ui_panel": sprite((8, 10), panel), "ui_button_play": sprite((2, 2), ui_button("green", play_icon)),
+             "ui_button_settings": sprite((2, 2), ui_button("lavender", settings_icon)),
+             "ui_button_restart": sprite((2, 2), ui_button("orange", restart_icon)),
+             "ui_button_skip": sprite((2, 2), ui_button("sky", skip_icon)),
+             "ui_button_home": sprite((2, 2), ui_button("mint", home_icon)),
+             "ui_button_next": sprite((2, 2), ui_button("green", next_icon)),
+             "ui_button_blank": sprite((2, 2), ui_button("gold", []))}, outline_width=0.08)
+
+with open(os.path.join(OUT, "palette.json"), "w") as f:
+    json.dump({"palette": PALETTE}, f, indent=1)
+    f.write("\n")
+print("sprites written to", os.path.abspath(OUT))
