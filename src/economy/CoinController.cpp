@@ -1,6 +1,7 @@
 #include "economy/CoinController.h"
 
 #include "core/LevelController.h"
+#include "platform/physics/Physics.h"
 #include "platform/tween/Easing.h"
 #include "ui/SFXManager.h"
 
@@ -19,6 +20,10 @@ void CoinController::OnHandTouch(platform::GameObject& other) {
             text->text = "+" + std::to_string(coinValue);
     }
     gameObject->GetScene()->Destroy(gameObject, 1.0f);
+}
+
+void CoinController::OnTriggerBegin(platform::Collider2D& other) {
+    OnHandTouch(*other.gameObject);
 }
 
 void CoinTextEffect::OnCreate() {

@@ -20,6 +20,7 @@ class CoinController : public platform::Component {
 
     // A collider of `other` began touching the coin: a hand collects it.
     void OnHandTouch(platform::GameObject& other);
+    void OnTriggerBegin(platform::Collider2D& other) override;
 };
 
 class CoinTextEffect : public platform::Component {
