@@ -10,6 +10,7 @@
 #include "app/WindowHost.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
+#include "economy/GameUtils.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -191,6 +192,13 @@ int Run(const Options& options) {
         }
     }
     platform::Prefs::Save();
+    // Every change of the record was saved as it happened; wait for the last write.
+    try {
+        Quorlan::GameUtils::FlushPlayerData();
+    } catch (const std::exception& e) {
+        std::cerr << "longreach: the player record could not be saved: " << e.what() << "\n";
+        if (code == 0) code = 1;
+    }
     return code;
 }
 

@@ -27,7 +27,8 @@ struct Options {
 std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Options& out);
 std::string HelpText();
 
-// Runs the game; returns the process exit code (0 a run, 2 bad arguments or data).
+// Runs the game; returns the process exit code (0 a run, 1 the player record
+// could not be saved, 2 bad arguments or data).
 int Run(const Options& options);
 int Main(int argc, char** argv);
 

@@ -4,6 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/LevelController.h"
+#include "economy/GameManager.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -30,6 +31,11 @@ std::optional<std::string> GameSession::Start(const Options& options) {
         platform::Prefs::SetInt("Real Level", *options.chapter);
     }
     level->StartPlay();
+    if (options.addMoney) {
+        GameManager* gm = GameManager::Instance();
+        if (!gm) return std::string("the game scene has no GameManager to credit --add-money");
+        gm->AddMoney(*options.addMoney);
+    }
     return std::nullopt;
 }
 
@@ -54,6 +60,21 @@ nlohmann::json GameSession::BuildReport() const {
     LevelController* l = LevelController::Instance();
     r["nextChap"] = l->nextChap;
     r["realChap"] = l->realChap;
+    r["coinInLevel"] = l->CoinInLevel;
+    if (GameManager* gm = GameManager::Instance()) {
+        const UserData& u = gm->UserData;
+        auto strings = [](const Quorlan::NullableStringArray& a) {
+            nlohmann::json out = nlohmann::json::array();
+            if (a)
+                for (const auto& e : *a) out.push_back(e ? nlohmann::json(*e) : nlohmann::json());
+            return out;
+        };
+        r["money"] = u.Money;
+        r["skinInUse"] = u.SkinInUse;
+        r["unlockSkins"] = strings(u.UnlockSkins);
+        r["buyableSkins"] = strings(u.BuyableSkins);
+        r["currentUnlockProgress"] = u.CurrentUnlockProgress;
+    }
     UIController* ui = UIController::Instance();
     r["levelText"] = ui->levelText ? ui->levelText->text : std::string();
     r["frames"] = framesRun;

@@ -1,7 +1,8 @@
 #include "characters/PlayerSkin.h"
 
-// GameManager does not hold the player record yet; once it does, this returns
-// GameManager::Instance()->UserData.SkinInUse.
+#include "economy/GameManager.h"
+
 std::string PlayerSkinInUse() {
+    if (GameManager* gm = GameManager::Instance()) return gm->GetSkinInUse();
     return "1";
 }

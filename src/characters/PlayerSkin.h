@@ -3,5 +3,6 @@
 
 #include <string>
 
-// "1" (the starting skin) until the game manager holds the player record.
+// The equipped skin of the live player record; "1" (the starting skin) when
+// there is no game manager.
 std::string PlayerSkinInUse();

@@ -1,9 +1,115 @@
 #include "economy/CoinManager.h"
 
 #include "economy/GameManager.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/scene/Engine.h"
 
-void CoinManager::AddCoins(glm::vec3, int, int numCoin) {
-    if (GameManager* gm = GameManager::Instance()) gm->AddMoney(numCoin);
+void CoinManager::OnCreate() {
+    targetPosition = target ? target->transform.Position() : transform().Position();
+    if (!animatedCoinPrefab) {
+        if (maxCoins > 0)
+            platform::Log::Warning("CoinManager: no coin template, payouts are credited without coins");
+        return;
+    }
+    for (int i = 0; i < maxCoins; ++i) {
+        platform::GameObject* coin =
+            platform::Instantiate(animatedCoinPrefab, std::nullopt, std::nullopt, &transform());
+        coin->SetActive(false);
+        coinsQueue.push_back(coin);
+    }
 }
 
-LR_REGISTER(CoinManager, )
+void CoinManager::OnDestroy() {
+    // Coins still in the air would take their shares with them.
+    if (pendingCredit_ > 0) {
+        int pending = pendingCredit_;
+        pendingCredit_ = 0;
+        Credit(pending);
+    }
+    if (flights_) gameObject->GetScene()->Destroy(flights_.Get());
+}
+
+void CoinManager::Credit(int amount) {
+    if (GameManager* gm = GameManager::Instance()) gm->AddMoney(amount);
+}
+
+platform::Component* CoinManager::FlightRunner() {
+    if (!flights_) {
+        platform::GameObject* o = gameObject->GetScene()->CreateObject("CoinFlights");
+        o->AddComponent<platform::Component>();
+        flights_ = o;
+    }
+    return flights_->GetComponent<platform::Component>();
+}
+
+void CoinManager::AddCoins(glm::vec3 collectedCoinPosition, int amount, int numCoin) {
+    if (amount <= 0) {
+        Credit(numCoin);
+        return;
+    }
+    const int share = numCoin / amount;
+    const int rest = numCoin % amount;
+    int unshown = 0;
+    for (int i = 0; i < amount; ++i) {
+        if (coinsQueue.empty()) {
+            // The pool is exhausted (overlapping payouts, or a pool smaller
+            // than the payout): the coins not shown are still paid, at once
+            // below, so that nothing paid is lost.
+            unshown += share;
+            continue;
+        }
+        platform::Ref<platform::GameObject> coin = coinsQueue.front();
+        coinsQueue.pop_front();
+        if (!coin) {
+            unshown += share;
+            continue;
+        }
+        coin->SetActive(true);
+        glm::vec3 from = collectedCoinPosition;
+        from.x += platform::Random::Range(-spread, spread);
+        coin->transform.SetPosition(from);
+        float duration = platform::Random::Range(minAnimDuration, maxAnimDuration);
+        ++inFlight_;
+        pendingCredit_ += share;
+        FlightRunner()->StartSequence(Fly(coin, from, duration, share));
+    }
+    Credit(rest + unshown);
+}
+
+platform::Sequence CoinManager::Fly(platform::Ref<platform::GameObject> coin, glm::vec3 from, float duration,
+                                    int share) {
+    platform::Ref<CoinManager> self(this);
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        co_await platform::NextFrame();
+        if (!self || self->IsDestroyRequested()) co_return;  // OnDestroy credited the share
+        elapsed += platform::Time::deltaTime;
+        float k = platform::Evaluate(easeType, duration > 0.0f ? elapsed / duration : 1.0f);
+        if (coin) coin->transform.SetPosition(from + (targetPosition - from) * k);
+    }
+    Land(coin.Get(), share);
+}
+
+void CoinManager::Land(platform::GameObject* coin, int share) {
+    --inFlight_;
+    pendingCredit_ -= share;
+    if (coin) {
+        coin->transform.SetPosition(targetPosition);
+        coin->SetActive(false);
+    }
+    Credit(share);
+    ++collectDoneTriggers;
+    if (coin) coinsQueue.push_back(coin);
+}
+
+LR_REGISTER(CoinManager, f("animatedCoinPrefab", &CoinManager::animatedCoinPrefab);
+            f("target", &CoinManager::target); f("maxCoins", &CoinManager::maxCoins);
+            f("minAnimDuration", &CoinManager::minAnimDuration);
+            f("maxAnimDuration", &CoinManager::maxAnimDuration); f("spread", &CoinManager::spread);
+            f("coinImage", &CoinManager::coinImage);
+            f.Custom("easeType", [](CoinManager& c, const nlohmann::json& j, platform::LoadContext& ctx) {
+                auto ease = j.is_string() ? platform::ParseEase(j.get<std::string>()) : std::nullopt;
+                if (!ease) ctx.Fail("expected an ease name such as \"InBack\"");
+                c.easeType = *ease;
+            });)

@@ -1,17 +1,175 @@
 #include "economy/GameManager.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <stdexcept>
+
+#include "core/LevelController.h"
+#include "economy/GameUtils.h"
 #include "platform/Log.h"
+#include "services/AdsController.h"
+#include "ui/SFXManager.h"
+
+namespace {
+
+// Requests a rewarded ad; `onReward` runs only if the manager still exists
+// when the reward arrives.
+void RequestReward(GameManager* self, const char* placement, std::function<void(GameManager&)> onReward) {
+    AdsController* ads = AdsController::Instance();
+    if (!ads) {
+        platform::Log::Warning(std::string("No ad controller: the rewarded ad \"") + placement +
+                               "\" is not shown");
+        return;
+    }
+    platform::Ref<GameManager> ref(self);
+    ads->ShowRewardedAd(
+        [ref, onReward = std::move(onReward)] {
+            if (GameManager* gm = ref.Get()) onReward(*gm);
+        },
+        nullptr, placement);
+}
+
+void PlayClick() {
+    SFXManager* sfx = SFXManager::Instance();
+    sfx->PlayOneTime(sfx->UIClick);
+}
+
+}  // namespace
 
 void GameManager::OnCreate() {
-    if (ClaimInstance(this)) gameObject->DontDestroyOnLoad();
+    if (!ClaimInstance(this)) return;
+    // Only objects at the top of the tree can outlive the scene.
+    if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
+    if (!hasUserData_) SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
 }
 
-void GameManager::AddMoney(int amount) { money += amount; }
-void GameManager::QuickSave() { platform::Log::Message("QuickSave: the player record is not stored in this build."); }
+void GameManager::SetUserData(::UserData data) {
+    UserData = std::move(data);
+    hasUserData_ = true;
+}
+
+void GameManager::OnStart() {
+    targetFrameRate = kTargetFrameRate;
+    if (AdsController* ads = AdsController::Instance()) ads->ShowBanner();
+}
+
+void GameManager::OnDestroy() {
+    // The record is saved on every change; make sure the last save is on disk.
+    try {
+        Quorlan::GameUtils::FlushPlayerData();
+    } catch (const std::exception& e) {
+        platform::Log::Error(std::string("The player record could not be saved: ") + e.what());
+    }
+}
+
+void GameManager::AddMoney(int additive) {
+    // The balance is a 32-bit field of the save file: stop at its ends
+    // rather than wrap round to the other sign.
+    const int64_t sum = static_cast<int64_t>(UserData.Money) + additive;
+    const int64_t clamped = std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX);
+    if (clamped != sum)
+        platform::Log::Warning("AddMoney: the balance is held at its limit " + std::to_string(clamped));
+    UserData.Money = static_cast<int32_t>(clamped);
+    QuickSave();
+    OnMoneyChanged.Invoke(UserData.Money);
+}
+
+void GameManager::AddSkin(const std::string& skinID) {
+    if (!UserData.HasSkin(skinID))
+        UserData.UnlockSkins =
+            Quorlan::GameUtils::AddItemToArray(UserData.UnlockSkins, std::optional<std::string>(skinID));
+}
+
+void GameManager::AddBuyableSkin(const std::string& skinID) {
+    if (!UserData.CanBuySkin(skinID))
+        UserData.BuyableSkins =
+            Quorlan::GameUtils::AddItemToArray(UserData.BuyableSkins, std::optional<std::string>(skinID));
+    QuickSave();
+}
+
+void GameManager::AddProgressSkin(const std::string& skinID) {
+    if (!UserData.HasShowProgressSkin(skinID))
+        UserData.LastProgressSkin =
+            Quorlan::GameUtils::AddItemToArray(UserData.LastProgressSkin, std::optional<std::string>(skinID));
+    QuickSave();
+}
+
+void GameManager::ChangeSkin(const std::string& skinID) {
+    if (UserData.HasSkin(skinID) && skinID != UserData.SkinInUse) UserData.SkinInUse = skinID;
+}
+
+void GameManager::OnEquipSkin() {
+    if (m_CanEquipSkinId.empty()) return;
+    ChangeSkin(m_CanEquipSkinId);
+    m_CanEquipSkinId.clear();
+    QuickSave();
+}
+
+void GameManager::QuickSave() {
+    ++saveCount;
+    Quorlan::GameUtils::SavePlayerData(UserData);
+}
+
+void GameManager::SkipLevel() {
+    RequestReward(this, AdPlacement::SkipLevel, [](GameManager& gm) { gm.OnSkipLevel(); });
+    PlayClick();
+}
+
 void GameManager::RewardCoinBonus() {
-    platform::Log::Message("RewardCoinBonus: no rewarded ad is ready.");
+    RequestReward(this, AdPlacement::SpinBonus, [](GameManager& gm) { gm.AddCoinAndResetCount(); });
+    PlayClick();
 }
-void GameManager::SkipLevel() { platform::Log::Message("SkipLevel: no rewarded ad is ready."); }
-void GameManager::ShowRateDialog() { ++rateDialogsShown; }
 
-LR_REGISTER(GameManager, )
+void GameManager::OnRewardProcessSkin(const ShopItemData& unlockableItem) {
+    RequestReward(this, AdPlacement::ProcessSkin,
+                  [item = unlockableItem](GameManager& gm) { gm.GetProcessSkin(item); });
+}
+
+void GameManager::OnRewardDailySkin(const ShopItemData& unlockableItem) {
+    RequestReward(this, AdPlacement::DailySkin,
+                  [item = unlockableItem](GameManager& gm) { gm.GetDailySkin(item); });
+}
+
+void GameManager::OnSkipLevel() {
+    LevelController* level = LevelController::Instance();
+    level->SetCompleteLevel();
+    level->NextLevel();
+    // Wrapped at 100 by the next level-complete screen, not here.
+    UserData.CurrentUnlockProgress += 20;
+    QuickSave();
+}
+
+void GameManager::AddCoinAndResetCount() {
+    LevelController::Instance()->OnSuccessRewardBonusCoin();
+}
+
+void GameManager::GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
+                            const platform::Ref<platform::GameObject>& equipButton) {
+    if (fireworkEffect) {
+        platform::GameObject* effect = platform::Instantiate(fireworkEffect);
+        gameObject->GetScene()->Destroy(effect, 3.0f);
+    }
+    m_CanEquipSkinId = item.SkinID;
+    AddSkin(item.SkinID);
+    if (getButton) getButton->SetActive(false);
+    if (equipButton) equipButton->SetActive(true);
+    QuickSave();
+}
+
+void GameManager::GetProcessSkin(const ShopItemData& item) {
+    GrantSkin(item, GetProcessSkinBtn, equipSkinBtn);
+}
+void GameManager::GetDailySkin(const ShopItemData& item) {
+    GrantSkin(item, GetDailySkinBtn, equipDailySkinBtn);
+}
+
+void GameManager::ShowRateDialog() {
+    ++rateDialogsShown;
+    platform::Log::Message("Rate dialog requested; the publisher SDK's prompt is not part of this build.");
+}
+
+LR_REGISTER(GameManager, f("fireworkEffect", &GameManager::fireworkEffect);
+            f("GetProcessSkinBtn", &GameManager::GetProcessSkinBtn);
+            f("equipSkinBtn", &GameManager::equipSkinBtn);
+            f("GetDailySkinBtn", &GameManager::GetDailySkinBtn);
+            f("equipDailySkinBtn", &GameManager::equipDailySkinBtn);)

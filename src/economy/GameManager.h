@@ -1,19 +1,89 @@
-// Money, skins and the reward-ad wrappers; holds the live player record.
+// Money, skins and the reward-ad wrappers; owner of the live player record.
+//
+// Every change of coins or skins goes through these operations and is saved at
+// once. The first GameManager created is the instance and survives scene
+// switches; a later duplicate destroys its own object.
 #pragma once
 
+#include <string>
+
+#include "economy/PlayerData.h"
+#include "economy/ShopItemData.h"
+#include "platform/Event.h"
 #include "platform/scene/Singleton.h"
 #include "platform/templates/Registry.h"
+#include "platform/templates/Template.h"
 
 class GameManager : public platform::Component, public platform::StaticInstance<GameManager> {
     LR_COMPONENT(GameManager)
-public:
+  public:
     void OnCreate() override;
-    void AddMoney(int amount);
-    void QuickSave();
-    void RewardCoinBonus();
-    void SkipLevel();
-    void ShowRateDialog();
+    void OnStart() override;
+    void OnDestroy() override;
 
-    int money = 0;
+    // The live record. The splash hands it over with SetUserData; a manager
+    // created without one loads it from the save file itself.
+    ::UserData UserData;
+    bool HasUserData() const { return hasUserData_; }
+    void SetUserData(::UserData data);
+
+    bool isRewardAdsReady = false;
+    // A skin won through a reward ad and not equipped yet; "" when none.
+    std::string m_CanEquipSkinId;
+
+    // Raised when the shop equips or sells a skin.
+    static inline platform::Event<std::string> OnChangeSkin;
+    // Raised after every change of the balance, with the new balance: the
+    // coin counter redraws itself from it.
+    static inline platform::Event<int> OnMoneyChanged;
+
+    // Reward screens driven by the skin rewards (scene data).
+    platform::TemplateRef fireworkEffect;
+    platform::Ref<platform::GameObject> GetProcessSkinBtn;
+    platform::Ref<platform::GameObject> equipSkinBtn;
+    platform::Ref<platform::GameObject> GetDailySkinBtn;
+    platform::Ref<platform::GameObject> equipDailySkinBtn;
+
+    // Money and skins.
+    void AddMoney(int additive);
+    void AddSkin(const std::string& skinID);
+    void AddBuyableSkin(const std::string& skinID);
+    void AddProgressSkin(const std::string& skinID);
+    void ChangeSkin(const std::string& skinID);
+    std::string GetSkinInUse() const { return UserData.SkinInUse; }
+    void OnEquipSkin();
+    void QuickSave();
+
+    // Rewarded-ad wrappers: the reward follows only a fully watched ad.
+    void SkipLevel();
+    void RewardCoinBonus();
+    void OnRewardProcessSkin(const ShopItemData& unlockableItem);
+    void OnRewardDailySkin(const ShopItemData& unlockableItem);
+
+    // Reward handlers.
+    void OnSkipLevel();
+    void AddCoinAndResetCount();
+    void GetProcessSkin(const ShopItemData& item);
+    void GetDailySkin(const ShopItemData& item);
+
+    void ShowRateDialog();
+    void OnRewardAdsReady() { isRewardAdsReady = true; }
+    void OnRewardAdsNotReady() { isRewardAdsReady = false; }
+
+    // Network reachability as the platform reports it.
+    enum class NetworkReachability { NotReachable, CarrierData, LocalArea };
+    static inline NetworkReachability reachability = NetworkReachability::LocalArea;
+    static bool InternetAvailable() { return reachability != NetworkReachability::NotReachable; }
+
+    static constexpr int kTargetFrameRate = 300;
+    static inline int targetFrameRate = 0;  // asked of the frame host when the manager starts
+
     int rateDialogsShown = 0;
+    // Writes of the record requested so far (each one a whole-file save).
+    int saveCount = 0;
+
+  private:
+    void GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
+                   const platform::Ref<platform::GameObject>& equipButton);
+    bool hasUserData_ = false;
 };

@@ -103,7 +103,7 @@ TEST_F(LevelFlowTest, CompleteLevelPaysAndMovesOnAfterTwoAndAHalfSeconds) {
     level->CompleteLevel();
     EXPECT_FALSE(ui->nextLevelBtn->interactable);
     EXPECT_FALSE(ui->rewardBonusButton->interactable);
-    EXPECT_EQ(gameManager->money, 120);
+    EXPECT_EQ(gameManager->UserData.Money, 120);
     EXPECT_EQ(Played("collectEndLevelCoin"), 1);
     EXPECT_EQ(ads->interRequests, 1);
     engine->RunFor(2.45f);
@@ -118,7 +118,7 @@ TEST_F(LevelFlowTest, CompleteLevelPaysAndMovesOnAfterTwoAndAHalfSeconds) {
     level->SetCompleteLevel();
     level->CompleteLevel();
     EXPECT_EQ(Played("UIClick"), clicks + 1);
-    EXPECT_EQ(gameManager->money, 120);
+    EXPECT_EQ(gameManager->UserData.Money, 120);
     engine->RunFor(2.6f);
     EXPECT_EQ(ChapterName(), "Chapter2");
 }
@@ -171,7 +171,7 @@ TEST_F(LevelFlowTest, HomeScreenPaysAFinishedLevelOnce) {
     level->CoinInLevel = 15;
     game->storyDone = true;
     level->OpenHomeScreen();
-    EXPECT_EQ(gameManager->money, 115);
+    EXPECT_EQ(gameManager->UserData.Money, 115);
     EXPECT_EQ(level->CoinInLevel, 0);
     EXPECT_FALSE(game->storyDone);
     EXPECT_TRUE(ui->homeScreen->ActiveSelf());
@@ -179,7 +179,7 @@ TEST_F(LevelFlowTest, HomeScreenPaysAFinishedLevelOnce) {
     Frames(1);
     EXPECT_FALSE(level->pre_chap);
     level->OpenHomeScreen();
-    EXPECT_EQ(gameManager->money, 115);
+    EXPECT_EQ(gameManager->UserData.Money, 115);
 }
 
 TEST_F(LevelFlowTest, ShortChapterListFailsTheSceneLoad) {

@@ -1,0 +1,41 @@
+// The game scene with a private data folder, and reading the save file back.
+#pragma once
+
+#include "../TestSupport.h"
+#include "economy/GameManager.h"
+#include "economy/GameUtils.h"
+#include "platform/templates/Template.h"
+
+namespace testing_support {
+
+class GameSceneTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        platform::InstantiateAll(*platform::Template::Load("scenes/SampleScene"));
+        gm = GameManager::Instance();
+        ASSERT_NE(gm, nullptr);
+    }
+    void TearDown() override {
+        Quorlan::GameUtils::FlushPlayerData();
+        EngineTest::TearDown();
+    }
+    // The record as the save file holds it now.
+    UserData Saved() {
+        Quorlan::GameUtils::FlushPlayerData();
+        auto bytes = platform::Files::ReadAll(Quorlan::GameUtils::PlayerDataPath());
+        if (!bytes) {
+            ADD_FAILURE() << "no save file";
+            return UserData();
+        }
+        return Quorlan::GameUtils::DeserializeUserData(*bytes);
+    }
+    bool SaveFileExists() {
+        Quorlan::GameUtils::FlushPlayerData();
+        return platform::Files::ReadAll(Quorlan::GameUtils::PlayerDataPath()).has_value();
+    }
+
+    GameManager* gm = nullptr;
+};
+
+}  // namespace testing_support
