@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "TestSupport.h"
+#include "platform/Clock.h"
 
 using namespace platform;
 
@@ -52,4 +53,16 @@ TEST(RandomTest, IntegerRangesExcludeTheMaximumFloatRangesIncludeIt) {
     int a = Random::Range(0, 1000);
     Random::Seed(9);
     EXPECT_EQ(Random::Range(0, 1000), a);
+}
+
+TEST(ClockTest, SetFrozenAndAdvanced) {
+    Clock::SetLocal({2026, 12, 23, 10, 29, 50});
+    EXPECT_EQ(Clock::LocalNow().minute, 29);
+    Clock::Advance(std::chrono::seconds(15));
+    LocalDateTime t = Clock::LocalNow();
+    EXPECT_EQ(t.hour, 10);
+    EXPECT_EQ(t.minute, 30);
+    EXPECT_EQ(t.second, 5);
+    Clock::Release();
+    EXPECT_GT(Clock::LocalNow().year, 2000);
 }
