@@ -115,3 +115,16 @@ TEST(CommandLine, TraceWritesOneLinePerStepOfADraggedHand) {
     EXPECT_GT(lines, 10);
     EXPECT_TRUE(bent) << "the arm of this chapter bends around a box";
 }
+
+TEST(CommandLine, TheHandPicksUpTheCoinsOnItsWay) {
+    for (const char* replay : {"chapter01_win", "chapter02_win"}) {
+        std::string dir = testing_support::MakeTempDir("cli-coin");
+        Result r = RunBinary("--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/" + replay +
+                             ".json --data-dir " + dir + " --report " + dir + "/r.json");
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::ifstream in(dir + "/r.json");
+        auto j = nlohmann::json::parse(in);
+        EXPECT_EQ(j["coinInLevel"], 50) << replay;
+        EXPECT_EQ(j["expectMet"], true) << replay;
+    }
+}
