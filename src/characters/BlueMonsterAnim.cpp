@@ -1,6 +1,6 @@
 #include "characters/BlueMonsterAnim.h"
 
-#include "characters/SfxCalls.h"
+#include "ui/SFXManager.h"
 #include "platform/scene/Engine.h"
 
 void BlueMonsterAnim::PlayMoggoRun_1() {
@@ -23,7 +23,7 @@ void BlueMonsterAnim::PlayBurn() {
 }
 void BlueMonsterAnim::PlayElectricShock() {
     PlayAnimation(strElectricShock, true, 1.0f);
-    characters::PlayMonsterHit();
+    SFXManager::Instance()->PlayMonsterHit();
     StartFade(FadeOut());
 }
 void BlueMonsterAnim::PlayFall() {

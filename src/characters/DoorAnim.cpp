@@ -1,6 +1,6 @@
 #include "characters/DoorAnim.h"
 
-#include "characters/SfxCalls.h"
+#include "ui/SFXManager.h"
 #include "ui/SFXManager.h"
 
 void DoorAnim::PlayDoorLock() {
@@ -18,7 +18,7 @@ platform::Sequence DoorAnim::OpenDoor() {
     sfx->PlayOneTime(sfx->accept);
     co_await platform::Seconds(OPEN_DELAY);
     PlayAnimation(strOpen, false, 1.0f);
-    characters::PlayDoorOpen();
+    SFXManager::Instance()->PlayDoorOpen();
 }
 
 void DoorAnim::Describe(platform::FieldList<DoorAnim>& f) {
