@@ -198,14 +198,19 @@ void LevelController::ResetChapter() {
     CheckInternet();
     CoinInLevel = 0;
     if (FirebaseManager* fb = FirebaseManager::Instance()) fb->OnLevelFail(GetChapString(nextChap));
+    RespawnWithClick();
+    GameController::Instance()->ResetDataLevel();
+    StoreLevel();
+}
+
+// Restart and step back: panels off, a click, the label, the chapter anew.
+void LevelController::RespawnWithClick() {
     UIController* ui = UIController::Instance();
     ui->TurnOffText();
     SetActive(ui->coinHolder, false);
     SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
     SetLevelLabel();
     SpawnNewChap();
-    GameController::Instance()->ResetDataLevel();
-    StoreLevel();
 }
 
 void LevelController::PreChap() {
@@ -214,12 +219,7 @@ void LevelController::PreChap() {
     nextChap = std::max(0, nextChap - 1);
     realChap = std::max(0, realChap - 1);
     GameController::Instance()->ResetDataLevel();
-    UIController* ui = UIController::Instance();
-    ui->TurnOffText();
-    SetActive(ui->coinHolder, false);
-    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
-    SetLevelLabel();
-    SpawnNewChap();
+    RespawnWithClick();
     StoreLevel();
 }
 

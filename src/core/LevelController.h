@@ -55,6 +55,7 @@ public:
 
 private:
     void SpawnNewChap();
+    void RespawnWithClick();
     void SpawnChapter();
     bool IsPlayed(int index) const;
     void SetLevelLabel();

@@ -16,6 +16,18 @@ bool Time::inPhysicsStep = false;
 namespace {
 Engine* g_current = nullptr;
 constexpr double kTimeEpsilon = 1e-6;
+
+// A sequence that threw ends; the frame goes on and the error is logged.
+void ReportFailure(const std::exception_ptr& err) {
+    if (!err) return;
+    try {
+        std::rethrow_exception(err);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("A timed sequence failed: ") + e.what());
+    } catch (...) {
+        Log::Error("A timed sequence failed.");
+    }
+}
 }  // namespace
 
 struct Engine::Running {
@@ -157,13 +169,7 @@ SequenceHandle Engine::StartSequence(Component* owner, Sequence sequence) {
     raw->busy = false;
     current_ = outer;
     if (raw->handle.done() || raw->state->stopped) {
-        if (auto err = raw->handle.promise().error) {
-            try {
-                std::rethrow_exception(err);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("A timed sequence failed: ") + e.what());
-            }
-        }
+        ReportFailure(raw->handle.promise().error);
         raw->state->done = true;
         raw->handle.destroy();
         raw->handle = {};
@@ -244,13 +250,7 @@ void Engine::RunSequences(bool endOfFrame) {
         r->busy = false;
         current_ = outer;
         if (r->handle.done()) {
-            if (auto err = r->handle.promise().error) {
-                try {
-                    std::rethrow_exception(err);
-                } catch (const std::exception& e) {
-                    Log::Error(std::string("A timed sequence failed: ") + e.what());
-                }
-            }
+            ReportFailure(r->handle.promise().error);
             r->state->done = true;
         }
     }
