@@ -7,6 +7,7 @@
 
 #include "app/Report.h"
 #include "app/Trace.h"
+#include "app/WindowHost.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "platform/Files.h"
@@ -17,6 +18,7 @@
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/audio/AudioModule.h"
+#include "platform/render/RenderModule.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 
@@ -133,6 +135,17 @@ int Run(const Options& options) {
         if (!run.chapter) run.chapter = replay->chapter;
     }
 
+    // The window comes first: the screen size it sets is what the game lays out for.
+    std::optional<WindowHost> window;
+    if (!options.headless) {
+        window.emplace();
+        if (auto err = window->Open("Longreach")) {
+            platform::Log::Warning(*err);
+            std::cerr << "longreach: no display available; use --headless\n";
+            return 2;
+        }
+    }
+
     platform::Engine engine;
     platform::Input::Reset();
     if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
@@ -146,6 +159,8 @@ int Run(const Options& options) {
             return 2;
         }
     }
+    auto* render = engine.AddModule<platform::RenderModule>();
+    if (window) window->Attach(*render);
     GameSession session;
     if (replay) session.expect = replay->expect;
     if (auto err = session.Start(run)) {
@@ -153,13 +168,28 @@ int Run(const Options& options) {
         return 2;
     }
     // A replay runs past its last event long enough for the outcome to show.
-    int frames = options.frames.value_or(replay ? static_cast<int>(replay->LastFrame()) + 240 : 600);
-    for (int i = 0; i < frames && !session.Finished(); ++i) {
+    // Headless runs stop after a fixed count; the window runs until closed
+    // unless --frames or a replay bounds it.
+    std::optional<int> frames = options.frames;
+    if (!frames && (replay || !window)) frames = replay ? static_cast<int>(replay->LastFrame()) + 240 : 600;
+    // Replays are recorded per frame, so they keep the fixed frame time in the window too.
+    const bool realTime = window && !replay;
+    for (int i = 0; (!frames || i < *frames) && !session.Finished(); ++i) {
+        if (window && !window->PollEvents(engine.GetScene())) break;
+        float dt = realTime ? window->FrameTime() : options.dt;
         session.BeforeFrame(i);
-        engine.Frame(options.dt);
+        engine.Frame(dt);
         session.AfterFrame(i);
+        if (window) window->Present();
     }
     int code = session.Finish(options);
+    if (!options.screenshotFile.empty()) {
+        std::string error;
+        if (!platform::RenderModule::SaveScreenshot(engine.GetScene(), options.screenshotFile, 1080, 1920, &error)) {
+            std::cerr << "longreach: the screenshot could not be saved: " << error << "\n";
+            if (code == 0) code = 2;
+        }
+    }
     platform::Prefs::Save();
     return code;
 }
@@ -174,11 +204,6 @@ int Main(int argc, char** argv) {
     if (o.help) {
         std::cout << HelpText();
         return 0;
-    }
-    if (!o.headless) {
-        // The window host is not part of this build yet: run the same game headless.
-        std::cerr << "longreach: no window host in this build; running headless (use --headless to silence this)\n";
-        o.headless = true;
     }
     return Run(o);
 }

@@ -12,19 +12,9 @@
 
 #include <glm/vec2.hpp>
 
+#include "platform/Color.h"
+
 namespace platform {
-
-// Linear RGBA in 0..1 (no premultiplication).
-struct Color {
-    float r = 1, g = 1, b = 1, a = 1;
-
-    constexpr Color() = default;
-    constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
-    // "#RRGGBB" or "#RRGGBBAA" (the leading '#' is optional). False when malformed.
-    static bool ParseHex(std::string_view text, Color& out);
-    Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
-    bool operator==(const Color&) const = default;
-};
 
 // x' = a*x + c*y + tx, y' = b*x + d*y + ty.
 struct Affine2 {

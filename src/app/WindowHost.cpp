@@ -1,0 +1,158 @@
+#include "app/WindowHost.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <SDL.h>
+
+#include "platform/Camera.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderModule.h"
+#include "platform/render/SdlBackend.h"
+
+namespace app {
+namespace {
+
+constexpr float kMaxFrameTime = 0.1f;
+
+}  // namespace
+
+WindowHost::WindowHost() = default;
+
+WindowHost::~WindowHost() {
+    backend_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::optional<std::string> WindowHost::Open(const std::string& title) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
+    videoInit_ = true;
+    // With no display SDL quietly falls back to its offscreen driver; only
+    // take that when it was asked for by name (SDL_VIDEODRIVER).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked))
+        return std::string("no display (only the ") + driver + " video driver)";
+    // Portrait 9:16, about 85% of the display's height.
+    int h = 1280;
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) h = std::max(320, usable.h * 85 / 100);
+    int w = h * 9 / 16;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) return std::string("the window could not be opened: ") + SDL_GetError();
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
+    backend_ = std::make_unique<platform::SdlBackend>(renderer_);
+    UpdateScreenSize();
+    lastTicks_ = SDL_GetPerformanceCounter();
+    return std::nullopt;
+}
+
+void WindowHost::Attach(platform::RenderModule& module) { module.AttachBackend(backend_.get()); }
+
+void WindowHost::UpdateScreenSize() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) platform::Camera::SetScreenSize(w, h);
+}
+
+bool WindowHost::PollEvents(platform::Scene& scene) {
+    UpdateScreenSize();
+    // Mouse coordinates are in window points; the game works in output pixels.
+    int winW = 1, winH = 1, outW = 1, outH = 1;
+    SDL_GetWindowSize(window_, &winW, &winH);
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    auto toPixels = [&](float x, float y) {
+        return glm::vec2(x * static_cast<float>(outW) / std::max(winW, 1), y * static_cast<float>(outH) / std::max(winH, 1));
+    };
+    bool open = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT:
+            open = false;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) {
+                fullscreen_ = !fullscreen_;
+                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+            } else if (e.key.keysym.sym == SDLK_F12) {
+                Screenshot(scene);
+            }
+            break;
+        // SDL also reports touches as mouse events; those come through the finger events.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                platform::Input::Feed(platform::PointerType::Down, toPixels(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                platform::Input::Feed(platform::PointerType::Up, toPixels(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                platform::Input::Feed(platform::PointerType::Move, toPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            // One pointer: the first finger down owns it until it lifts.
+            glm::vec2 p(e.tfinger.x * outW, e.tfinger.y * outH);
+            if (e.type == SDL_FINGERDOWN) {
+                if (fingerDown_) break;
+                fingerDown_ = true;
+                finger_ = e.tfinger.fingerId;
+                platform::Input::Feed(platform::PointerType::Down, p);
+            } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                if (e.type == SDL_FINGERUP) {
+                    fingerDown_ = false;
+                    platform::Input::Feed(platform::PointerType::Up, p);
+                } else {
+                    platform::Input::Feed(platform::PointerType::Move, p);
+                }
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return open;
+}
+
+float WindowHost::FrameTime() {
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - lastTicks_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    lastTicks_ = now;
+    return std::clamp(static_cast<float>(dt), 1e-4f, kMaxFrameTime);
+}
+
+void WindowHost::Present() { SDL_RenderPresent(renderer_); }
+
+void WindowHost::Screenshot(platform::Scene& scene) {
+    namespace fs = std::filesystem;
+    fs::path dir = platform::Files::DataDir();
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::path file;
+    do {
+        file = dir / ("screenshot-" + std::to_string(++shots_) + ".png");
+    } while (fs::exists(file, ec) && shots_ < 100000);
+    std::string error;
+    if (platform::RenderModule::SaveScreenshot(scene, file.string(), 1080, 1920, &error))
+        platform::Log::Message("Screenshot saved: " + file.string());
+    else
+        platform::Log::Warning("The screenshot could not be saved: " + error);
+}
+
+}  // namespace app
