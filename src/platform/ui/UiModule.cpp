@@ -41,6 +41,10 @@ UiModule::UiModule() {
     Input::SetUiPressHook([this](glm::vec2 p) { return Press(p); });
 }
 
+void UiModule::FrameBegin() {
+    Input::SetUiPressHook([this](glm::vec2 p) { return Press(p); });
+}
+
 UiModule::~UiModule() { Input::SetUiPressHook(nullptr); }
 
 glm::vec2 UiModule::ScreenToCanvas(glm::vec2 screenPx) {

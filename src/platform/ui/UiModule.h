@@ -34,6 +34,8 @@ public:
 
     // The press hook: true when the UI takes the press.
     bool Press(glm::vec2 screenPx);
+    // Installs the press hook again each frame (an InputModule made later resets it).
+    void FrameBegin() override;
     void Touch() override;
 
     // Canvas pixels the pointer moves before a press inside a scroll view scrolls it.
