@@ -33,7 +33,7 @@ protected:
         o->AddComponent<Canvas>()->sortingOrder = sortingOrder;
         return o;
     }
-    // An element of `size` with its centre at `center` (canvas pixels, y up) in a full-canvas parent.
+    // An element of `size` with its centre `center` canvas pixels (y up) from its parent's bottom-left corner.
     RectTransform* Element(GameObject* parent, const std::string& name, glm::vec2 center, glm::vec2 size) {
         GameObject* o = scene().CreateObject(name, &parent->transform);
         auto* rt = o->AddComponent<RectTransform>();

@@ -79,6 +79,11 @@ struct GroupCase {
     bool topClicks;
 };
 
+// Case names in test listings (no spaces: ctest filters by them).
+inline void PrintTo(const GroupCase& c, std::ostream* os) {
+    for (const char* p = c.what; *p; ++p) *os << (*p == ' ' ? '_' : *p);
+}
+
 class GroupRules : public UiFixture, public ::testing::WithParamInterface<GroupCase> {};
 
 TEST_P(GroupRules, GroupsAndFlagsDecideWhoTakesThePress) {
@@ -90,7 +95,7 @@ TEST_P(GroupRules, GroupsAndFlagsDecideWhoTakesThePress) {
     auto* group = panel->gameObject->AddComponent<CanvasGroup>();
     group->interactable = c.groupInteractable;
     group->blocksRaycasts = c.blocksRaycasts;
-    Button* b = MakeButton(panel->gameObject, "top", {540, 960}, {100, 100}, &top);
+    Button* b = MakeButton(panel->gameObject, "top", {200, 200}, {100, 100}, &top);  // the panel's centre
     b->interactable = c.buttonInteractable;
     Tap({540, 960});
     EXPECT_EQ(top, c.topClicks ? 1 : 0) << c.what;

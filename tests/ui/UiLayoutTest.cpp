@@ -15,6 +15,11 @@ struct RectCase {
     UiRect expected;  // in the 400 x 200 parent at (100, 300)
 };
 
+// Case names in test listings (no spaces: ctest filters by them).
+inline void PrintTo(const RectCase& c, std::ostream* os) {
+    for (const char* p = c.what; *p; ++p) *os << (*p == ' ' ? '_' : *p);
+}
+
 class RectLayout : public UiFixture, public ::testing::WithParamInterface<RectCase> {};
 
 TEST_P(RectLayout, PlacesTheRectInItsParent) {
