@@ -3,6 +3,7 @@
 #include "arm/ArmMath.h"
 #include "characters/PlayerAnim.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/templates/Template.h"
 #include "ui/SFXManager.h"
 

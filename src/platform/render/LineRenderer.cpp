@@ -17,10 +17,9 @@ void TrailRenderer::LateUpdate() {
 LR_REGISTER(LineRenderer, f("points", &LineRenderer::points); f("width", &LineRenderer::width);
             f("numCornerVertices", &LineRenderer::numCornerVertices);
             f("numCapVertices", &LineRenderer::numCapVertices); f("color", &LineRenderer::color);
-            f("sortingOrder", &LineRenderer::sortingOrder);)
+            f("sortingOrder", &LineRenderer::sortingOrder); f("texture", &LineRenderer::texture);
+            f("textureSpeed", &LineRenderer::textureSpeed);)
 LR_REGISTER(TrailRenderer, f("time", &TrailRenderer::time); f("width", &TrailRenderer::width);
             f("color", &TrailRenderer::color);)
-LR_REGISTER(ParticleEffect, f("playOnAwake", &ParticleEffect::playOnAwake);
-            f("color", &ParticleEffect::color);)
 
 }  // namespace platform

@@ -22,6 +22,10 @@ public:
     int numCapVertices = 0;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;
+    // The material's texture: "" for a plain line, or a pattern ("zigzag",
+    // "stripes") that scrolls along the line at textureSpeed units a second.
+    std::string texture;
+    float textureSpeed = 0.0f;
 
     int PositionCount() const { return static_cast<int>(points.size()); }
     // Growing keeps the old values and fills new entries with (0, 0, 0).
@@ -44,24 +48,6 @@ public:
     std::vector<Point> trail;
 
     void LateUpdate() override;
-};
-
-class ParticleEffect : public Component {
-    LR_COMPONENT(ParticleEffect)
-public:
-    bool playOnAwake = true;
-    bool isPlaying = false;
-    int playCount = 0;  // how many times Play was called
-    Color color{1, 1, 1, 1};
-
-    void Play() {
-        isPlaying = true;
-        ++playCount;
-    }
-    void Stop() { isPlaying = false; }
-    void OnCreate() override {
-        if (playOnAwake) Play();
-    }
 };
 
 }  // namespace platform
