@@ -127,8 +127,9 @@ std::vector<glm::vec2> Gather(const std::vector<glm::vec2>& pts, const std::vect
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const {
     for (const GameObject* o = gameObject; o; o = o->transform.Parent() ? o->transform.Parent()->gameObject : nullptr)
-        for (auto* rb : o->GetComponents<Rigidbody2D>())
-            if (rb->IsActiveAndEnabled()) return rb;
+        for (auto& c : o->Components())
+            if (auto* rb = CachedCast<Rigidbody2D>(c.get()); rb && !c->IsDestroyRequested() && rb->IsActiveAndEnabled())
+                return rb;
     return nullptr;
 }
 

@@ -52,6 +52,24 @@ namespace platform {
 class Rigidbody2D;
 class PhysicsWorld;
 
+// The local poses of a transform and all its parents as the physics last
+// pushed them. Comparing them is far cheaper than recomputing world poses, and
+// it also catches transforms changed through their public fields.
+struct TransformChainKey {
+    struct Level {
+        const Transform* transform = nullptr;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    std::vector<Level> levels;
+    // True when `t` and its parents are the same objects with bitwise the same
+    // local values as when Record last ran.
+    bool Matches(const Transform& t) const;
+    void Record(const Transform& t);
+    void Clear() { levels.clear(); }
+};
+
 // A world-space axis-aligned box.
 struct Bounds2D {
     glm::vec2 min{0.0f};
@@ -138,6 +156,9 @@ private:
     b2Body* body_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     bool dirty_ = true;  // create/retype/refresh at the next sync
+    TransformChainKey syncedChain_;       // the transforms behind pushedPosition_/pushedAngle_
+    glm::vec2 syncedPosition_{0.0f};      // pushedPosition_/pushedAngle_ when syncedChain_ was taken
+    float syncedAngle_ = 0.0f;
 };
 
 // The base of the collider shapes. Template fields: "isTrigger", "offset"
@@ -191,6 +212,7 @@ private:
     std::vector<b2Fixture*> fixtures_;
     glm::mat4 builtPose_{0.0f};          // collider-to-body pose the fixtures were built for
     int builtLayer_ = -1;
+    TransformChainKey syncedChain_;      // the transforms the fixtures and own body were last checked against
 };
 
 // Template fields: "size" ([w, h], default 1 x 1) plus the Collider2D fields.

@@ -8,6 +8,7 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/TypeCast.h"
 
 namespace platform {
 
@@ -45,14 +46,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
+            if (auto* t = CachedCast<T>(c.get()); t && !c->IsDestroyRequested()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
         return out;
     }
     template <class T>
