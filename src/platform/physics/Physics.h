@@ -212,6 +212,10 @@ private:
     std::vector<b2Fixture*> fixtures_;
     glm::mat4 builtPose_{0.0f};          // collider-to-body pose the fixtures were built for
     int builtLayer_ = -1;
+    // Every Rigidbody2D on this object and its parents, nearest first, as of
+    // HierarchyVersion rbVersion_ (AttachedRigidbody picks the first live one).
+    mutable std::vector<Rigidbody2D*> rbCandidates_;
+    mutable uint64_t rbVersion_ = 0;
     TransformChainKey syncedChain_;      // the transforms the fixtures and own body were last checked against
 };
 
@@ -288,9 +292,15 @@ public:
 
 private:
     void CollectPieces(std::vector<std::vector<glm::vec2>>& out) const override;
+    // WorldPoints as last computed, for the transforms in worldChain_ and the offset worldOffset_.
+    const std::vector<glm::vec2>& CachedWorldPoints() const;
     std::vector<glm::vec2> points_;
     mutable std::vector<std::vector<glm::vec2>> pieces_;  // cached convex split of points_
     mutable bool piecesValid_ = false;
+    mutable std::vector<glm::vec2> worldPoints_;
+    mutable TransformChainKey worldChain_;
+    mutable glm::vec2 worldOffset_{0.0f};
+    mutable bool worldValid_ = false;
 };
 
 struct RaycastHit2D {

@@ -14,6 +14,17 @@ namespace platform {
 
 class Scene;
 
+// Counts changes to any object's component list or parent (components added
+// or destroyed, objects reparented or destroyed). Caches of hierarchy lookups
+// keep the value they were built at and rebuild when it moved on.
+struct HierarchyVersion {
+    static uint64_t Current() { return value; }
+    static void Bump() { ++value; }
+
+private:
+    static inline uint64_t value = 1;
+};
+
 class GameObject : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
