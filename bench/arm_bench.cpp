@@ -72,6 +72,9 @@ void BM_GameFrameWrappedArm(benchmark::State& state) {
     }
     state.counters["bends"] = static_cast<double>(c.blue->wrapPoints.size() - 1);
     state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
+    state.counters["colliders"] =
+        static_cast<double>(c.engine->GetScene().FindAll<platform::Collider2D>(true).size());
+    state.counters["components"] = static_cast<double>(c.engine->GetScene().ComponentList().size());
 }
 BENCHMARK(BM_GameFrameWrappedArm);
 
