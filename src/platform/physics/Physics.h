@@ -322,6 +322,20 @@ struct Contact2D {
     GameObject* gameObject() const { return collider ? collider->gameObject : nullptr; }
 };
 
+// Queries made while a QueryBatch lives share one sync (the first query's):
+// for a run of ray casts with nothing moved, enabled or created between them,
+// such as the arm's segment tests. Outside a batch every query syncs.
+class QueryBatch {
+public:
+    QueryBatch();
+    ~QueryBatch();
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+
+private:
+    PhysicsWorld* world_;
+};
+
 class Physics2D {
 public:
     // Tolerance of the "origin inside a collider" test of Raycast.
@@ -387,6 +401,10 @@ private:
     std::unique_ptr<Impl> impl_;
     uint64_t steps_ = 0;
     PhysicsWorld* previous_ = nullptr;
+    friend class QueryBatch;
+    int batchDepth_ = 0;        // live QueryBatch scopes
+    bool batchSynced_ = false;  // a query of the current batch has synced
+
 };
 
 }  // namespace platform

@@ -446,7 +446,18 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return g_world; }
 
 void PhysicsWorld::Sync() {
-    if (!impl_->delivering && !impl_->world.IsLocked()) impl_->Sync();
+    if (batchSynced_ || impl_->delivering || impl_->world.IsLocked()) return;
+    impl_->Sync();
+    batchSynced_ = batchDepth_ > 0;
+}
+
+QueryBatch::QueryBatch() : world_(PhysicsWorld::Current()) {
+    if (world_) ++world_->batchDepth_;
+}
+
+QueryBatch::~QueryBatch() {
+    if (!world_ || world_ != PhysicsWorld::Current()) return;
+    if (--world_->batchDepth_ == 0) world_->batchSynced_ = false;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -508,6 +519,7 @@ void PhysicsWorld::FixedStep(float dt) {
         rb->pushedAngle_ = rb->transform().Angle2D() * kRad;
         if (AngleDiff(rb->pushedAngle_, a) < 1e-4f) rb->pushedAngle_ = a;
     }
+    batchSynced_ = false;
     m.Deliver();
 }
 
