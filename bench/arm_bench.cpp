@@ -1,10 +1,13 @@
 // The busiest arm chapter (two bars, four bends) while the blue hand is held
 // at the far end of its wrapped arm: one whole game frame (one physics step
 // of 0.02 s, the arm geometry and hazard rays, every component) against a bare
-// Box2D world holding the same bodies, stepped once.
+// Box2D world holding the same bodies, stepped once. The parts below split the
+// frame: the arm's rays through the game's physics and in the plain world,
+// and the game's physics step without the components.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -69,13 +72,14 @@ void BM_GameFrameWrappedArm(benchmark::State& state) {
     }
     state.counters["bends"] = static_cast<double>(c.blue->wrapPoints.size() - 1);
     state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
+    state.counters["colliders"] =
+        static_cast<double>(c.engine->GetScene().FindAll<platform::Collider2D>(true).size());
+    state.counters["components"] = static_cast<double>(c.engine->GetScene().ComponentList().size());
 }
 BENCHMARK(BM_GameFrameWrappedArm);
 
 // The same shapes and body kinds, in a plain b2World.
-void BM_BareBox2DStep(benchmark::State& state) {
-    WrappedChapter c;
-    b2World world(b2Vec2(0.0f, -9.81f));
+void BuildBareWorld(WrappedChapter& c, b2World& world) {
     for (platform::Collider2D* col : c.engine->GetScene().FindAll<platform::Collider2D>()) {
         b2BodyDef def;
         platform::Rigidbody2D* rb = col->AttachedRigidbody();
@@ -108,10 +112,122 @@ void BM_BareBox2DStep(benchmark::State& state) {
             body->CreateFixture(&fd);
         }
     }
+}
+
+void BM_BareBox2DStep(benchmark::State& state) {
+    WrappedChapter c;
+    b2World world(b2Vec2(0.0f, -9.81f));
+    BuildBareWorld(c, world);
     for (auto _ : state) world.Step(kStep, 8, 3);
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
 BENCHMARK(BM_BareBox2DStep);
+
+// ---- the parts of the frame, for the report ----
+
+struct Ray {
+    glm::vec2 from, to;
+    platform::LayerMask mask;
+};
+
+// The rays one dragging step of the wrapped arm casts: the bend search (one),
+// the miss test (two) and, for saws and the monster each, the free segment
+// plus every wrapped segment.
+std::vector<Ray> ArmRays(const PlayerController& pc) {
+    std::vector<Ray> rays;
+    const auto& w = pc.wrapPoints;
+    glm::vec2 h = pc.HandPosition();
+    glm::vec2 cw = pc.currentWrapPoint;
+    rays.push_back({cw + 0.1f * pc.normals.back(), h, pc.obstacleMask});
+    rays.push_back({h, cw, pc.obstacleMask});
+    rays.push_back({cw, h, pc.obstacleMask});
+    for (platform::LayerMask mask : {pc.sawMask, pc.moggoMask}) {
+        rays.push_back({h, w.back(), mask});
+        for (size_t i = 0; i + 1 < w.size(); ++i) rays.push_back({w[i], w[i + 1], mask});
+    }
+    return rays;
+}
+
+// Those rays through the game's physics (origin test, sync, Box2D cast).
+void BM_ArmRaysGame(benchmark::State& state) {
+    WrappedChapter c;
+    if (!c.blue || c.blue->wrapPoints.size() != 5) {
+        state.SkipWithError("the arm is not wrapped around four corners");
+        return;
+    }
+    std::vector<Ray> rays = ArmRays(*c.blue);
+    int hits = 0;
+    for (auto _ : state)
+        for (const Ray& r : rays) {
+            glm::vec2 d = r.to - r.from;
+            hits += platform::Physics2D::Raycast(r.from, d, glm::length(d), r.mask).has_value();
+        }
+    benchmark::DoNotOptimize(hits);
+    state.counters["rays"] = static_cast<double>(rays.size());
+}
+BENCHMARK(BM_ArmRaysGame);
+
+// The same rays in the plain b2World: a nearest-hit cast and the AABB query
+// at the origin that finds a shape holding it (no layers, no point test).
+void BM_ArmRaysBareBox2D(benchmark::State& state) {
+    WrappedChapter c;
+    if (!c.blue || c.blue->wrapPoints.size() != 5) {
+        state.SkipWithError("the arm is not wrapped around four corners");
+        return;
+    }
+    b2World world(b2Vec2(0.0f, -9.81f));
+    BuildBareWorld(c, world);
+    world.Step(kStep, 8, 3);
+    std::vector<Ray> rays = ArmRays(*c.blue);
+    struct Nearest : b2RayCastCallback {
+        float best = 2.0f;
+        float ReportFixture(b2Fixture*, const b2Vec2&, const b2Vec2&, float f) override {
+            best = std::min(best, f);
+            return f;
+        }
+    };
+    struct Any : b2QueryCallback {
+        int found = 0;
+        bool ReportFixture(b2Fixture*) override {
+            ++found;
+            return false;
+        }
+    };
+    int hits = 0;
+    for (auto _ : state)
+        for (const Ray& r : rays) {
+            Any any;
+            b2AABB box;
+            box.lowerBound = {r.from.x - 1e-4f, r.from.y - 1e-4f};
+            box.upperBound = {r.from.x + 1e-4f, r.from.y + 1e-4f};
+            world.QueryAABB(&any, box);
+            Nearest n;
+            world.RayCast(&n, {r.from.x, r.from.y}, {r.to.x, r.to.y});
+            hits += any.found + (n.best <= 1.0f);
+        }
+    benchmark::DoNotOptimize(hits);
+    state.counters["rays"] = static_cast<double>(rays.size());
+}
+BENCHMARK(BM_ArmRaysBareBox2D);
+
+// The game's physics step alone (sync, Box2D step, pose pull-back, contact
+// delivery) with the hand moved by MovePosition as the arm does, no components.
+void BM_GamePhysicsStepOnly(benchmark::State& state) {
+    WrappedChapter c;
+    if (!c.blue || !c.blue->handRb) {
+        state.SkipWithError("no blue hand");
+        return;
+    }
+    platform::PhysicsWorld* world = platform::PhysicsWorld::Current();
+    glm::vec2 hand = c.blue->HandPosition();
+    int i = 0;
+    for (auto _ : state) {
+        c.blue->handRb->MovePosition(hand + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f));
+        world->FixedStep(kStep);
+    }
+    state.counters["bodies"] = static_cast<double>(world->BodyCount());
+}
+BENCHMARK(BM_GamePhysicsStepOnly);
 
 }  // namespace
 

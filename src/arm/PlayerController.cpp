@@ -332,8 +332,12 @@ void PlayerController::FindMissPoint() {
     glm::vec2 w = currentWrapPoint;
     glm::vec2 h = HandPosition();
     float len = Distance(h, w);
-    arm::RayHit a = arm::Raycast(h, Normalise(w - h), len, obstacleMask);
-    arm::RayHit b = arm::Raycast(w, Normalise(h - w), len, obstacleMask);
+    arm::RayHit a, b;
+    {
+        platform::QueryBatch batch;  // both directions see the same world
+        a = arm::Raycast(h, Normalise(w - h), len, obstacleMask);
+        b = arm::Raycast(w, Normalise(h - w), len, obstacleMask);
+    }
     if (!a || !b) return;
     if (PointsEqual(a.point, w)) return;
     platform::Log::Message("Miss Point!!");
@@ -405,8 +409,13 @@ arm::RayHit PlayerController::FreeSegmentRay(const std::vector<glm::vec2>& point
 
 void PlayerController::CheckLevelFalse(const std::vector<glm::vec2>& points) {
     if (points.empty()) return;
-    arm::RayHit free = FreeSegmentRay(points, sawMask);
-    bool hit = free.hit || (points.size() >= 2 && IsSawCollide(points));
+    arm::RayHit free;
+    bool hit = false;
+    {
+        platform::QueryBatch batch;  // the segment rays only read the world
+        free = FreeSegmentRay(points, sawMask);
+        hit = free.hit || (points.size() >= 2 && IsSawCollide(points));
+    }
     if (!hit || GC().isLevelComplete || GC().isPlayerMoving) return;
     GC().isLevelFalse = true;
     GC().triggerWithSaw = true;
@@ -416,8 +425,13 @@ void PlayerController::CheckLevelFalse(const std::vector<glm::vec2>& points) {
 
 void PlayerController::CheckLevelFailByMoggo(const std::vector<glm::vec2>& points) {
     if (GC().isMoggoDead || points.empty()) return;
-    arm::RayHit free = FreeSegmentRay(points, moggoMask);
-    bool hit = free.hit || (points.size() >= 2 && IsMoggoCollide(points));
+    arm::RayHit free;
+    bool hit = false;
+    {
+        platform::QueryBatch batch;  // the segment rays only read the world
+        free = FreeSegmentRay(points, moggoMask);
+        hit = free.hit || (points.size() >= 2 && IsMoggoCollide(points));
+    }
     if (!hit || GC().isLevelComplete || GC().isPlayerMoving || GC().triggerWithMonster) return;
     if (points.size() == 1) platform::Log::Message("Moggo trigger");
     GC().triggerWithMonster = true;

@@ -2,6 +2,7 @@
 // split of polygon outlines.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "platform/physics/Physics.h"
@@ -126,9 +127,15 @@ std::vector<glm::vec2> Gather(const std::vector<glm::vec2>& pts, const std::vect
 // ---- Collider2D ----
 
 Rigidbody2D* Collider2D::AttachedRigidbody() const {
-    for (const GameObject* o = gameObject; o; o = o->transform.Parent() ? o->transform.Parent()->gameObject : nullptr)
-        for (auto* rb : o->GetComponents<Rigidbody2D>())
-            if (rb->IsActiveAndEnabled()) return rb;
+    if (rbVersion_ != HierarchyVersion::Current()) {
+        rbCandidates_.clear();
+        for (const GameObject* o = gameObject; o; o = o->transform.Parent() ? o->transform.Parent()->gameObject : nullptr)
+            for (auto& c : o->Components())
+                if (auto* rb = CachedCast<Rigidbody2D>(c.get())) rbCandidates_.push_back(rb);
+        rbVersion_ = HierarchyVersion::Current();
+    }
+    for (Rigidbody2D* rb : rbCandidates_)
+        if (!rb->IsDestroyRequested() && rb->IsActiveAndEnabled()) return rb;
     return nullptr;
 }
 
@@ -206,22 +213,31 @@ void PolygonCollider2D::SetPoints(std::vector<glm::vec2> points) {
     }
     points_ = std::move(points);
     piecesValid_ = false;
+    worldValid_ = false;
     shapeDirty_ = true;
 }
 
 glm::vec2 PolygonCollider2D::WorldPoint(size_t i) const { return ToWorld(transform(), points_.at(i) + offset_); }
 
-std::vector<glm::vec2> PolygonCollider2D::WorldPoints() const {
-    std::vector<glm::vec2> out;
-    out.reserve(points_.size());
-    for (auto& p : points_) out.push_back(ToWorld(transform(), p + offset_));
-    return out;
+const std::vector<glm::vec2>& PolygonCollider2D::CachedWorldPoints() const {
+    const Transform& t = transform();
+    if (!worldValid_ || std::memcmp(&worldOffset_, &offset_, sizeof offset_) != 0 || !worldChain_.Matches(t)) {
+        worldPoints_.clear();
+        worldPoints_.reserve(points_.size());
+        for (auto& p : points_) worldPoints_.push_back(ToWorld(t, p + offset_));
+        worldChain_.Record(t);
+        worldOffset_ = offset_;
+        worldValid_ = true;
+    }
+    return worldPoints_;
 }
 
-Bounds2D PolygonCollider2D::Bounds() const { return BoundsOf(WorldPoints()); }
+std::vector<glm::vec2> PolygonCollider2D::WorldPoints() const { return CachedWorldPoints(); }
+
+Bounds2D PolygonCollider2D::Bounds() const { return BoundsOf(CachedWorldPoints()); }
 
 bool PolygonCollider2D::OverlapPoint(glm::vec2 worldPoint, float tolerance) const {
-    return OutlineContains(WorldPoints(), worldPoint, tolerance);
+    return OutlineContains(CachedWorldPoints(), worldPoint, tolerance);
 }
 
 void PolygonCollider2D::CollectPieces(std::vector<std::vector<glm::vec2>>& out) const {

@@ -52,6 +52,24 @@ namespace platform {
 class Rigidbody2D;
 class PhysicsWorld;
 
+// The local poses of a transform and all its parents as the physics last
+// pushed them. Comparing them is far cheaper than recomputing world poses, and
+// it also catches transforms changed through their public fields.
+struct TransformChainKey {
+    struct Level {
+        const Transform* transform = nullptr;
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+    };
+    std::vector<Level> levels;
+    // True when `t` and its parents are the same objects with bitwise the same
+    // local values as when Record last ran.
+    bool Matches(const Transform& t) const;
+    void Record(const Transform& t);
+    void Clear() { levels.clear(); }
+};
+
 // A world-space axis-aligned box.
 struct Bounds2D {
     glm::vec2 min{0.0f};
@@ -138,6 +156,9 @@ private:
     b2Body* body_ = nullptr;
     PhysicsWorld* world_ = nullptr;
     bool dirty_ = true;  // create/retype/refresh at the next sync
+    TransformChainKey syncedChain_;       // the transforms behind pushedPosition_/pushedAngle_
+    glm::vec2 syncedPosition_{0.0f};      // pushedPosition_/pushedAngle_ when syncedChain_ was taken
+    float syncedAngle_ = 0.0f;
 };
 
 // The base of the collider shapes. Template fields: "isTrigger", "offset"
@@ -191,6 +212,11 @@ private:
     std::vector<b2Fixture*> fixtures_;
     glm::mat4 builtPose_{0.0f};          // collider-to-body pose the fixtures were built for
     int builtLayer_ = -1;
+    // Every Rigidbody2D on this object and its parents, nearest first, as of
+    // HierarchyVersion rbVersion_ (AttachedRigidbody picks the first live one).
+    mutable std::vector<Rigidbody2D*> rbCandidates_;
+    mutable uint64_t rbVersion_ = 0;
+    TransformChainKey syncedChain_;      // the transforms the fixtures and own body were last checked against
 };
 
 // Template fields: "size" ([w, h], default 1 x 1) plus the Collider2D fields.
@@ -266,9 +292,15 @@ public:
 
 private:
     void CollectPieces(std::vector<std::vector<glm::vec2>>& out) const override;
+    // WorldPoints as last computed, for the transforms in worldChain_ and the offset worldOffset_.
+    const std::vector<glm::vec2>& CachedWorldPoints() const;
     std::vector<glm::vec2> points_;
     mutable std::vector<std::vector<glm::vec2>> pieces_;  // cached convex split of points_
     mutable bool piecesValid_ = false;
+    mutable std::vector<glm::vec2> worldPoints_;
+    mutable TransformChainKey worldChain_;
+    mutable glm::vec2 worldOffset_{0.0f};
+    mutable bool worldValid_ = false;
 };
 
 struct RaycastHit2D {
@@ -288,6 +320,20 @@ struct Contact2D {
     std::vector<glm::vec2> points;        // world contact points (empty on end)
     glm::vec2 normal{0.0f};               // unit, pointing from the other collider towards this one
     GameObject* gameObject() const { return collider ? collider->gameObject : nullptr; }
+};
+
+// Queries made while a QueryBatch lives share one sync (the first query's):
+// for a run of ray casts with nothing moved, enabled or created between them,
+// such as the arm's segment tests. Outside a batch every query syncs.
+class QueryBatch {
+public:
+    QueryBatch();
+    ~QueryBatch();
+    QueryBatch(const QueryBatch&) = delete;
+    QueryBatch& operator=(const QueryBatch&) = delete;
+
+private:
+    PhysicsWorld* world_;
 };
 
 class Physics2D {
@@ -355,6 +401,10 @@ private:
     std::unique_ptr<Impl> impl_;
     uint64_t steps_ = 0;
     PhysicsWorld* previous_ = nullptr;
+    friend class QueryBatch;
+    int batchDepth_ = 0;        // live QueryBatch scopes
+    bool batchSynced_ = false;  // a query of the current batch has synced
+
 };
 
 }  // namespace platform

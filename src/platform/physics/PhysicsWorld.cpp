@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 #include "platform/Log.h"
@@ -73,6 +74,25 @@ void CollectTargets(GameObject* o, std::vector<Ref<Component>>& out) {
 }
 
 }  // namespace
+
+bool TransformChainKey::Matches(const Transform& t) const {
+    size_t i = 0;
+    for (const Transform* p = &t; p; p = p->Parent(), ++i) {
+        if (i >= levels.size()) return false;
+        const Level& l = levels[i];
+        if (l.transform != p || std::memcmp(&l.position, &p->localPosition, sizeof l.position) != 0 ||
+            std::memcmp(&l.rotation, &p->localRotation, sizeof l.rotation) != 0 ||
+            std::memcmp(&l.scale, &p->localScale, sizeof l.scale) != 0)
+            return false;
+    }
+    return i == levels.size();
+}
+
+void TransformChainKey::Record(const Transform& t) {
+    levels.clear();
+    for (const Transform* p = &t; p; p = p->Parent())
+        levels.push_back({p, p->localPosition, p->localRotation, p->localScale});
+}
 
 struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2World world{b2Vec2(0.0f, -9.81f)};
@@ -210,6 +230,7 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         rb->body_ = world.CreateBody(&def);
         rb->pushedPosition_ = {p.x, p.y};
         rb->pushedAngle_ = def.angle;
+        rb->syncedChain_.Clear();
         rb->dirty_ = true;
     }
 
@@ -290,6 +311,16 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             }
             c->shapeDirty_ = true;
         }
+        // Nothing on the way to the root moved since the last check: the
+        // fixtures and the own body's pose are still right.
+        if (!c->shapeDirty_ && c->syncedChain_.Matches(ct)) {
+            if (c->builtLayer_ != c->gameObject->layer) {
+                for (b2Fixture* f : c->fixtures_) f->Refilter();
+                c->builtLayer_ = c->gameObject->layer;
+            }
+            return;
+        }
+        c->syncedChain_.Record(ct);
         b2Body* body = rb ? rb->body_ : c->ownBody_;
         const Transform& owner = rb ? rb->transform() : ct;
         glm::mat4 pose = glm::inverse(BodyFrame(owner)) * ct.LocalToWorld();
@@ -321,6 +352,11 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             }
             if (!rb->body_) CreateBody(rb);
             // A transform moved by game code (or a tween) teleports the body.
+            const Transform& t = rb->transform();
+            if (rb->syncedChain_.Matches(t) &&
+                std::memcmp(&rb->syncedPosition_, &rb->pushedPosition_, sizeof rb->pushedPosition_) == 0 &&
+                std::memcmp(&rb->syncedAngle_, &rb->pushedAngle_, sizeof rb->pushedAngle_) == 0)
+                continue;
             glm::vec3 p = rb->transform().Position();
             float a = rb->transform().Angle2D() * kRad;
             if (glm::length(glm::vec2(p.x, p.y) - rb->pushedPosition_) > kPoseEpsilon ||
@@ -329,6 +365,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 rb->pushedPosition_ = {p.x, p.y};
                 rb->pushedAngle_ = a;
             }
+            rb->syncedChain_.Record(t);
+            rb->syncedPosition_ = rb->pushedPosition_;
+            rb->syncedAngle_ = rb->pushedAngle_;
         }
         for (Collider2D* c : colliders) SyncCollider(c);
         for (Rigidbody2D* rb : bodies)
@@ -407,7 +446,18 @@ PhysicsWorld::~PhysicsWorld() {
 PhysicsWorld* PhysicsWorld::Current() { return g_world; }
 
 void PhysicsWorld::Sync() {
-    if (!impl_->delivering && !impl_->world.IsLocked()) impl_->Sync();
+    if (batchSynced_ || impl_->delivering || impl_->world.IsLocked()) return;
+    impl_->Sync();
+    batchSynced_ = batchDepth_ > 0;
+}
+
+QueryBatch::QueryBatch() : world_(PhysicsWorld::Current()) {
+    if (world_) ++world_->batchDepth_;
+}
+
+QueryBatch::~QueryBatch() {
+    if (!world_ || world_ != PhysicsWorld::Current()) return;
+    if (--world_->batchDepth_ == 0) world_->batchSynced_ = false;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
@@ -469,6 +519,7 @@ void PhysicsWorld::FixedStep(float dt) {
         rb->pushedAngle_ = rb->transform().Angle2D() * kRad;
         if (AngleDiff(rb->pushedAngle_, a) < 1e-4f) rb->pushedAngle_ = a;
     }
+    batchSynced_ = false;
     m.Deliver();
 }
 

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-Component::~Component() = default;
+Component::~Component() { HierarchyVersion::Bump(); }
 
 Transform& Component::transform() const { return gameObject->transform; }
 

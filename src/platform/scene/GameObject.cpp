@@ -5,12 +5,13 @@
 namespace platform {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
-GameObject::~GameObject() = default;
+GameObject::~GameObject() { HierarchyVersion::Bump(); }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->gameObject = this;
     components_.push_back(std::move(c));
+    HierarchyVersion::Bump();
     if (scene_) {
         scene_->RegisterComponent(raw);
         if (!suspendHooks_) scene_->ActivateComponent(raw);

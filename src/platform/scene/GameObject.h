@@ -8,10 +8,22 @@
 
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
+#include "platform/scene/TypeCast.h"
 
 namespace platform {
 
 class Scene;
+
+// Counts changes to any object's component list or parent (components added
+// or destroyed, objects reparented or destroyed). Caches of hierarchy lookups
+// keep the value they were built at and rebuild when it moved on.
+struct HierarchyVersion {
+    static uint64_t Current() { return value; }
+    static void Bump() { ++value; }
+
+private:
+    static inline uint64_t value = 1;
+};
 
 class GameObject : public Object {
 public:
@@ -45,14 +57,14 @@ public:
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
+            if (auto* t = CachedCast<T>(c.get()); t && !c->IsDestroyRequested()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+            if (auto* t = CachedCast<T>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
         return out;
     }
     template <class T>

@@ -127,6 +127,7 @@ void Scene::DestroyComponentNow(Component* c) {
     compactNeeded_ = true;
     auto& list = o->components_;
     list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+    HierarchyVersion::Bump();
 }
 
 void Scene::DestroyNow(GameObject* root) {
@@ -151,6 +152,7 @@ void Scene::DestroyNow(GameObject* root) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform), siblings.end());
         root->transform.parent_ = nullptr;
     }
+    HierarchyVersion::Bump();
     std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());
     std::unordered_set<const Component*> doomedComps;
     for (GameObject* o : subtree)

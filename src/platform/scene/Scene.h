@@ -31,7 +31,7 @@ public:
     T* FindFirst(bool includeInactive = false) const {
         for (Component* c : components_)
             if (c && !c->IsDestroyRequested() && (includeInactive || c->gameObject->ActiveInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) return t;
+                if (auto* t = CachedCast<T>(c)) return t;
         return nullptr;
     }
     template <class T>
@@ -39,7 +39,7 @@ public:
         std::vector<T*> out;
         for (Component* c : components_)
             if (c && !c->IsDestroyRequested() && (includeInactive || c->gameObject->ActiveInHierarchy()))
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+                if (auto* t = CachedCast<T>(c)) out.push_back(t);
         return out;
     }
     GameObject* FindWithTag(const std::string& tag) const;

@@ -81,6 +81,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = parent;
+    HierarchyVersion::Bump();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(wp);
