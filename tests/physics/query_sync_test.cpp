@@ -1,0 +1,43 @@
+// Queries see transforms moved since the last step, also through a parent and
+// after a batch of queries ended.
+#include "PhysicsFixture.h"
+
+using namespace platform;
+using namespace physics_test;
+
+TEST_F(PhysicsTest, QueriesSeeMovesByFieldParentAndAfterABatch) {
+    BoxCollider2D* wall = Box("wall", {0, 5}, {2, 1});
+    GameObject* holder = Object("holder", {0, 0});
+    wall->gameObject->transform.SetParent(&holder->transform);
+    Step();
+    auto hitY = [] {
+        auto hit = Physics2D::Raycast({0, 0}, {0, 1}, 20.0f);
+        return hit ? hit->point.y : -1.0f;
+    };
+    EXPECT_NEAR(hitY(), 4.5f, 1e-4);
+    wall->gameObject->transform.localPosition.y = 7;  // a field write, no setter
+    EXPECT_NEAR(hitY(), 6.5f, 1e-4);
+    holder->transform.localPosition.y = 1;  // the parent moves
+    EXPECT_NEAR(hitY(), 7.5f, 1e-4);
+    {
+        QueryBatch batch;
+        EXPECT_NEAR(hitY(), 7.5f, 1e-4);
+        EXPECT_NEAR(hitY(), 7.5f, 1e-4);
+    }
+    holder->transform.localPosition.y = 2;  // after the batch the next ray syncs again
+    EXPECT_NEAR(hitY(), 8.5f, 1e-4);
+    holder->transform.localScale = {1, 2, 1};
+    EXPECT_NEAR(hitY(), 2 + 7 * 2 - 1.0f, 1e-4);  // scaled about the parent
+}
+
+TEST_F(PhysicsTest, ComponentLookupsByTypeStayRightAcrossTypes) {
+    GameObject* o = Object("o", {0, 0});
+    auto* box = o->AddComponent<BoxCollider2D>();
+    auto* body = o->AddComponent<Rigidbody2D>();
+    for (int i = 0; i < 3; ++i) {  // the second and third lookups come from the cache
+        EXPECT_EQ(o->GetComponent<Collider2D>(), box);
+        EXPECT_EQ(o->GetComponent<Rigidbody2D>(), body);
+        EXPECT_EQ(o->GetComponent<CircleCollider2D>(), nullptr);
+        EXPECT_EQ(o->GetComponents<Component>().size(), 2u);
+    }
+}
