@@ -120,6 +120,15 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
     return std::nullopt;
 }
 
+void AddGameModules(platform::Engine& engine, bool headless, const platform::Replay* replay) {
+    platform::Input::Reset();
+    if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
+    engine.AddModule<platform::InputModule>();
+    engine.AddModule<platform::UiModule>();
+    engine.AddModule<platform::PhysicsWorld>();
+    engine.AddModule<platform::AudioModule>(headless);
+}
+
 int Run(const Options& options) {
     if (!options.dataDir.empty()) platform::Files::SetDataDir(options.dataDir);
     platform::Random::Seed(options.seed);
@@ -149,12 +158,7 @@ int Run(const Options& options) {
     }
 
     platform::Engine engine;
-    platform::Input::Reset();
-    if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
-    engine.AddModule<platform::InputModule>();
-    engine.AddModule<platform::UiModule>();
-    engine.AddModule<platform::PhysicsWorld>();
-    engine.AddModule<platform::AudioModule>(options.headless);
+    AddGameModules(engine, options.headless, replay ? &*replay : nullptr);
     if (!options.traceFile.empty()) {
         auto* trace = engine.AddModule<TraceModule>(options.traceFile);
         if (!trace->IsOpen()) {

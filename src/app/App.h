@@ -6,6 +6,11 @@
 #include <string>
 #include <vector>
 
+namespace platform {
+class Engine;
+struct Replay;
+}  // namespace platform
+
 namespace app {
 
 struct Options {
@@ -26,6 +31,9 @@ struct Options {
 // Parses arguments; returns an error text for bad ones.
 std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Options& out);
 std::string HelpText();
+
+// The platform modules of a game run, in frame order (the app and scenario tests use it).
+void AddGameModules(platform::Engine& engine, bool headless, const platform::Replay* replay);
 
 // Runs the game; returns the process exit code (0 a run, 1 the player record
 // could not be saved, 2 bad arguments or data).

@@ -1,5 +1,7 @@
 #include "app/WindowHost.h"
 
+#include "platform/Screen.h"
+
 #include <algorithm>
 #include <filesystem>
 
@@ -137,7 +139,17 @@ float WindowHost::FrameTime() {
     return std::clamp(static_cast<float>(dt), 1e-4f, kMaxFrameTime);
 }
 
-void WindowHost::Present() { SDL_RenderPresent(renderer_); }
+void WindowHost::Present() {
+    SDL_RenderPresent(renderer_);
+    // The frame-rate cap: vsync may already hold us back; otherwise wait out the rest of the frame.
+    if (int fps = platform::Application::targetFrameRate; fps > 0) {
+        const double frame = 1.0 / fps;
+        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq;
+        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
+    }
+    lastPresent_ = SDL_GetPerformanceCounter();
+}
 
 void WindowHost::Screenshot(platform::Scene& scene) {
     namespace fs = std::filesystem;

@@ -53,6 +53,7 @@ private:
     bool fingerDown_ = false;
     int64_t finger_ = 0;  // the finger that owns the pointer
     uint64_t lastTicks_ = 0;
+    uint64_t lastPresent_ = 0;
     int shots_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "economy/GameManager.h"
 
+#include "platform/Screen.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
@@ -50,6 +52,7 @@ void GameManager::SetUserData(::UserData data) {
 
 void GameManager::OnStart() {
     targetFrameRate = kTargetFrameRate;
+    platform::Application::targetFrameRate = kTargetFrameRate;
     if (AdsController* ads = AdsController::Instance()) ads->ShowBanner();
 }
 

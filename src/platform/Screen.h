@@ -12,4 +12,10 @@ struct Screen {
     }
 };
 
+// What the game asks of the frame host.
+struct Application {
+    // Frames per second at most; 0 or less: as fast as the display's refresh allows.
+    static inline int targetFrameRate = 0;
+};
+
 }  // namespace platform

@@ -1,0 +1,24 @@
+// The scripted ending of a won chapter: objects appear one after another,
+// then the level-complete interface opens with a fanfare.
+#pragma once
+
+#include <vector>
+
+#include "platform/templates/Registry.h"
+
+class EndLevelStory : public platform::Component {
+    LR_COMPONENT(EndLevelStory)
+public:
+    std::vector<platform::Ref<platform::GameObject>> objToDisplay;
+    float delayTime = 0.5f;
+    float coolDown = 1.5f;
+    bool _isStoryPlayed = false;
+    int _index = 0;
+
+    void Update() override;
+
+private:
+    platform::Sequence Story();
+    void PlayerCompleteStory();
+    void Finale();
+};

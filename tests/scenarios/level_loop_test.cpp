@@ -1,0 +1,76 @@
+// The whole loop of a level as a player meets it: win the chapter with the
+// recorded drag, tap the next-level button on the panel that opens, and the
+// next chapter is played; fail one, tap restart, and it is played again.
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/Report.h"
+#include "core/GameController.h"
+#include "core/LevelController.h"
+#include "economy/GameManager.h"
+#include "platform/input/Input.h"
+#include "platform/input/Replay.h"
+#include "ui/UIController.h"
+
+namespace {
+
+class LevelLoop : public testing_support::EngineTest {
+protected:
+    void Play(const std::string& replayName) {
+        replay = platform::Replay::Load(platform::Files::AssetPath("replays/" + replayName + ".json"));
+        app::AddGameModules(*engine, true, &replay);
+        app::Options options;
+        options.headless = true;
+        options.chapter = replay.chapter;
+        ASSERT_FALSE(session.Start(options));
+        Frames(static_cast<int>(replay.LastFrame()) + 1);
+    }
+    // A tap at a point of the 1080 x 1920 reference canvas (centre origin, y up).
+    void TapCanvas(float x, float y) {
+        glm::vec2 screen{540.0f + x, 960.0f - y};
+        platform::Input::Feed({platform::PointerType::Down, screen, false});
+        Frames(2);
+        platform::Input::Feed({platform::PointerType::Up, screen, false});
+        Frames(1);
+    }
+    void WaitFor(const std::function<bool()>& cond, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60) && !cond(); ++i) Frames(1);
+    }
+    platform::Replay replay;
+    app::GameSession session;
+};
+
+}  // namespace
+
+TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
+    Play("chapter01_win");
+    UIController* ui = UIController::Instance();
+    LevelController* level = LevelController::Instance();
+    WaitFor([&] { return ui->completeLevelUI->ActiveInHierarchy(); }, 5.0f);
+    ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
+    EXPECT_EQ(level->nextChap, 1);  // the panel advanced the stored position at once
+    int before = GameManager::Instance()->UserData.Money;
+    TapCanvas(170, -230);  // the next-level button
+    WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter02"; }, 6.0f);
+    ASSERT_TRUE(level->pre_chap);
+    EXPECT_EQ(level->pre_chap->name, "Chapter02");
+    EXPECT_EQ(ui->levelText->text, "LEVEL 2");
+    EXPECT_FALSE(ui->completeLevelUI->ActiveInHierarchy());
+    EXPECT_FALSE(GameController::Instance()->isLevelComplete);
+    Frames(120);  // the coins have landed
+    EXPECT_EQ(GameManager::Instance()->UserData.Money, before + 100 + 50);
+}
+
+TEST_F(LevelLoop, FailingOpensThePanelAndRestartPlaysTheChapterAgain) {
+    Play("chapter06_fail");
+    UIController* ui = UIController::Instance();
+    WaitFor([&] { return ui->failLevelUI->ActiveInHierarchy(); }, 5.0f);
+    ASSERT_TRUE(ui->failLevelUI->ActiveInHierarchy());
+    TapCanvas(-170, -230);  // restart
+    Frames(2);
+    EXPECT_FALSE(ui->failLevelUI->ActiveInHierarchy());
+    EXPECT_FALSE(GameController::Instance()->isRestartLevel);
+    EXPECT_EQ(LevelController::Instance()->pre_chap->name, "Chapter06");
+    EXPECT_EQ(ui->levelText->text, "LEVEL 6");
+}
