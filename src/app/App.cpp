@@ -21,6 +21,7 @@
 #include "platform/audio/AudioModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/UiModule.h"
 #include "platform/templates/Template.h"
 
 namespace app {
@@ -151,6 +152,7 @@ int Run(const Options& options) {
     platform::Input::Reset();
     if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
     engine.AddModule<platform::InputModule>();
+    engine.AddModule<platform::UiModule>();
     engine.AddModule<platform::PhysicsWorld>();
     engine.AddModule<platform::AudioModule>(options.headless);
     if (!options.traceFile.empty()) {

@@ -16,9 +16,10 @@ struct Result {
     std::string err;
 };
 
-Result RunBinary(const std::string& args) {
+// `env` is put before the command ("NAME=value ...").
+Result RunBinary(const std::string& args, const std::string& env = "") {
     std::string errFile = testing_support::MakeTempDir("cli-err") + "/err.txt";
-    std::string cmd = std::string(LONGREACH_TEST_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
+    std::string cmd = env + " " + std::string(LONGREACH_TEST_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
     int status = std::system(cmd.c_str());
     std::ifstream in(errFile);
     std::string err((std::istreambuf_iterator<char>(in)), {});
@@ -127,4 +128,17 @@ TEST(CommandLine, TheHandPicksUpTheCoinsOnItsWay) {
         EXPECT_EQ(j["coinInLevel"], 50) << replay;
         EXPECT_EQ(j["expectMet"], true) << replay;
     }
+}
+
+TEST(CommandLine, BadDataFileNamesTheFileAndTheObject) {
+    namespace fs = std::filesystem;
+    std::string assets = testing_support::MakeTempDir("cli-assets");
+    fs::copy(std::string(LONGREACH_SOURCE_DATA_DIR), assets, fs::copy_options::recursive);
+    std::ofstream(assets + "/chapters/chapter04.json") << R"({"id": "chapter", "children": [{"id": "saw", "components": [{"type": "Sawblade"}]}]})";
+    std::string dir = testing_support::MakeTempDir("cli-assets-data");
+    Result r = RunBinary("--headless --frames 1 --data-dir " + dir, "LONGREACH_ASSET_DIR=" + assets);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("chapters/chapter04.json: object \"saw\": unknown component type \"Sawblade\""),
+              std::string::npos)
+        << r.err;
 }

@@ -16,6 +16,7 @@
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/Widgets.h"
 
 namespace platform {
@@ -234,7 +235,7 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
             const GameObject& o = *col->gameObject;
             if (!o.GetComponent<SpriteRenderer>() && o.GetComponent<Collider2D>() == col) AppendCollider(list, o, kColliderOrder);
         } else if (auto* text = dynamic_cast<Text*>(c)) {
-            if (OnCanvas(*text->gameObject) && !text->text.empty()) texts.push_back(text);
+            if (OnCanvas(*text->gameObject) && !ui::UnderCanvas(*text->gameObject) && !text->text.empty()) texts.push_back(text);
         }
     }
 
@@ -256,6 +257,7 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
         list.Text(Space::Screen, std::move(shape), t->color, {}, 0, 1);
         y += size * 1.5f;
     }
+    ui::AppendCanvases(scene, list);
 }
 
 void RenderModule::Draw() {

@@ -1,0 +1,176 @@
+#include "platform/ui/UiDraw.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/render/SpriteLibrary.h"
+#include "platform/scene/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiTree.h"
+#include "platform/ui/Widgets.h"
+
+namespace platform::ui {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// How a button that does not take input is drawn.
+const Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+
+Color Desaturate(Color c) {
+    float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+    return {l, l, l, c.a};
+}
+
+Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+struct Painter {
+    DrawList& list;
+    float height;  // canvas height: y up (layout) <-> y down (screen items)
+    int order = 0;
+
+    Affine2 Flip() const { return {1, 0, 0, -1, 0, height}; }
+    // The element's mapping expressed on y-down coordinates.
+    Affine2 ScreenTransform(const Element& e) const { return Flip() * e.toCanvas * Flip(); }
+    UiRect Down(const UiRect& r) const { return {{r.min.x, height - r.max.y}, {r.max.x, height - r.min.y}}; }
+
+    void Rect(const Element& e, UiRect r, Color color, int layer) {
+        list.Polygon(Space::Screen, {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}, color, ScreenTransform(e),
+                     layer, order++);
+    }
+
+    // A sprite stretched (or fitted) into a y-down rectangle.
+    void SpriteIn(const Element& e, const Sprite& s, UiRect box, bool preserveAspect, Color tint, bool grey, int layer) {
+        glm::vec2 size = box.Size();
+        glm::vec2 k = size / glm::max(s.size, glm::vec2(1e-6f));
+        if (preserveAspect) {
+            float m = std::min(k.x, k.y);
+            glm::vec2 fitted = s.size * m;
+            box.min += (size - fitted) * 0.5f;
+            box.max = box.min + fitted;
+            k = glm::vec2(m);
+        }
+        glm::vec2 at{box.min.x + s.pivot.x * k.x, box.max.y - s.pivot.y * k.y};
+        DrawList scratch;
+        SpriteLibrary::Shared().AppendSprite(scratch, s.name, ScreenTransform(e) * Affine2::Translate(at) * Affine2::Scale(k),
+                                             tint, layer, order++, Space::Screen);
+        for (DrawItem item : scratch.Items()) {
+            if (grey) item.color = Desaturate(item.color);
+            list.Add(std::move(item));
+        }
+    }
+
+    void RadialFill(const Element& e, UiRect r, float amount, bool clockwise, Color color, int layer) {
+        glm::vec2 c = r.Center(), half = r.Size() * 0.5f;
+        float end = amount * 2.0f * kPi;
+        float a1 = std::atan2(half.x, half.y);
+        std::vector<float> angles{0.0f};
+        for (float corner : {a1, kPi - a1, kPi + a1, 2.0f * kPi - a1})
+            if (corner < end) angles.push_back(corner);
+        angles.push_back(end);
+        std::vector<glm::vec2> pts{c};
+        for (float a : angles) {
+            glm::vec2 d{(clockwise ? 1.0f : -1.0f) * std::sin(a), -std::cos(a)};
+            float t = std::min(std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : 1e9f,
+                               std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : 1e9f);
+            pts.push_back(c + d * t);
+        }
+        list.Polygon(Space::Screen, std::move(pts), color, ScreenTransform(e), layer, order++);
+    }
+
+    void DrawImage(const Element& e, const Image& img, bool disabled) {
+        Color color = img.color;
+        color.a *= e.alpha;
+        if (disabled) color = Mul(color, kDisabledTint);
+        bool grey = img.grey || disabled;
+        if (color.a <= 0.0f) return;
+        UiRect r = Down(e.rect);
+        float amount = img.fillMethod == FillMethod::None ? 1.0f : std::clamp(img.fillAmount, 0.0f, 1.0f);
+        if (amount <= 0.0f) return;
+        if (amount < 1.0f) {
+            glm::vec2 size = r.Size();
+            switch (img.fillMethod) {
+                case FillMethod::Horizontal:
+                    if (img.fillFromStart) r.max.x = r.min.x + size.x * amount;
+                    else r.min.x = r.max.x - size.x * amount;
+                    break;
+                case FillMethod::Vertical:  // y down: the bottom is max.y
+                    if (img.fillFromStart) r.min.y = r.max.y - size.y * amount;
+                    else r.max.y = r.min.y + size.y * amount;
+                    break;
+                case FillMethod::Radial360:
+                    RadialFill(e, r, amount, img.fillClockwise, grey ? Desaturate(color) : color, e.sortingOrder);
+                    return;
+                case FillMethod::None: break;
+            }
+        }
+        const Sprite* s = img.sprite.empty() ? nullptr : SpriteLibrary::Shared().Find(img.sprite);
+        if (s || !img.sprite.empty()) {
+            if (s) SpriteIn(e, *s, r, img.preserveAspect && amount >= 1.0f, color, grey, e.sortingOrder);
+            else SpriteLibrary::Shared().AppendSprite(list, img.sprite, ScreenTransform(e) * Affine2::Translate(r.Center()),
+                                                      color, e.sortingOrder, order++, Space::Screen);
+            return;
+        }
+        Rect(e, r, grey ? Desaturate(color) : color, e.sortingOrder);
+    }
+
+    void DrawText(const Element& e, const Text& t) {
+        if (t.text.empty()) return;
+        Color color = t.color;
+        color.a *= e.alpha;
+        if (color.a <= 0.0f) return;
+        UiRect r = Down(e.rect);
+        TextShape shape;
+        shape.text = t.text;
+        shape.min = r.min;
+        shape.max = r.max;
+        int a = static_cast<int>(t.alignment);
+        shape.style.hAlign = static_cast<HAlign>(a % 3);
+        shape.style.vAlign = static_cast<VAlign>(a / 3);
+        shape.style.face = t.bold ? FontFace::Bold : FontFace::Regular;
+        shape.style.fontSize = t.fontSize;
+        shape.style.richText = t.richText;
+        shape.style.wrap = t.wrap;
+        shape.style.bestFit = t.bestFit;
+        list.Text(Space::Screen, std::move(shape), color, ScreenTransform(e), e.sortingOrder, order++);
+    }
+
+    void DrawSlider(const Element& e, const Slider& s) {
+        if (s.fillRect || s.handleRect) return;  // the scene's own images show it
+        UiRect r = Down(e.rect);
+        float h = r.Size().y, t = s.NormalizedValue();
+        auto alpha = [&](Color c) { return c.WithAlpha(c.a * e.alpha); };
+        glm::vec2 lo{r.min.x, r.min.y + h * 0.3f}, hi{r.max.x, r.max.y - h * 0.3f};
+        Affine2 m = ScreenTransform(e);
+        list.RoundRect(Space::Screen, lo, hi, h * 0.2f, alpha(s.trackColor), m, e.sortingOrder, order++);
+        float x = r.min.x + r.Size().x * t;
+        if (t > 0.0f) list.RoundRect(Space::Screen, lo, {x, hi.y}, h * 0.2f, alpha(s.fillColor), m, e.sortingOrder, order++);
+        list.Circle(Space::Screen, {x, r.Center().y}, h * 0.5f, alpha(s.handleColor), m, e.sortingOrder, order++);
+    }
+};
+
+}  // namespace
+
+void AppendCanvases(DrawList& list) {
+    if (Engine::HasCurrent()) AppendCanvases(Engine::Current().GetScene(), list);
+}
+
+void AppendCanvases(Scene& scene, DrawList& list) {
+    glm::vec2 size = list.canvas.CanvasSize(list.camera.pixelWidth, list.camera.pixelHeight);
+    Painter painter{list, size.y};
+    WalkCanvases(scene, size, [&](const Element& e) {
+        const Button* button = e.object->GetComponent<Button>();
+        bool disabled = button && button->enabled && (!button->interactable || !e.interactable);
+        for (const auto& c : e.object->Components()) {
+            if (!c->enabled || c->IsDestroyRequested()) continue;
+            if (auto* img = dynamic_cast<const Image*>(c.get())) painter.DrawImage(e, *img, disabled);
+            else if (auto* text = dynamic_cast<const Text*>(c.get())) painter.DrawText(e, *text);
+            else if (auto* slider = dynamic_cast<const Slider*>(c.get())) painter.DrawSlider(e, *slider);
+        }
+    });
+}
+
+bool UnderCanvas(const GameObject& o) { return o.GetComponentInParent<Canvas>() != nullptr; }
+
+}  // namespace platform::ui

@@ -1,0 +1,136 @@
+#include "platform/ui/UiModule.h"
+
+#include "platform/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/UiTree.h"
+#include "platform/ui/Widgets.h"
+
+namespace platform {
+namespace {
+
+int ScreenW() { return std::max(Camera::ScreenWidth(), 1); }
+int ScreenH() { return std::max(Camera::ScreenHeight(), 1); }
+
+bool TakesInput(const GameObject& o) {
+    if (auto* b = o.GetComponent<Button>(); b && b->enabled && b->interactable) return true;
+    if (auto* s = o.GetComponent<Slider>(); s && s->enabled && s->interactable) return true;
+    if (auto* r = o.GetComponent<ScrollRect>(); r && r->enabled && r->interactable) return true;
+    return false;
+}
+
+// The element a press at this canvas point goes to: the last hit in drawing order.
+const ui::Element* Pick(glm::vec2 canvasPoint, ui::Element& out) {
+    if (!Engine::HasCurrent()) return nullptr;
+    bool found = false;
+    int bestOrder = 0;
+    ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
+        if (!e.interactable || !e.blocksRaycasts || !TakesInput(*e.object) || !e.Hit(canvasPoint)) return;
+        if (found && e.sortingOrder < bestOrder) return;
+        out = e;
+        bestOrder = e.sortingOrder;
+        found = true;
+    });
+    return found ? &out : nullptr;
+}
+
+}  // namespace
+
+UiModule::UiModule() {
+    Input::SetUiPressHook([this](glm::vec2 p) { return Press(p); });
+}
+
+void UiModule::FrameBegin() {
+    Input::SetUiPressHook([this](glm::vec2 p) { return Press(p); });
+}
+
+UiModule::~UiModule() { Input::SetUiPressHook(nullptr); }
+
+glm::vec2 UiModule::ScreenToCanvas(glm::vec2 screenPx) {
+    CanvasScaler scaler;
+    glm::vec2 down = scaler.CanvasToPixel(ScreenW(), ScreenH()).Inverse().Apply(screenPx);
+    return {down.x, scaler.CanvasSize(ScreenW(), ScreenH()).y - down.y};
+}
+
+GameObject* UiModule::PickAt(glm::vec2 screenPx) {
+    ui::Element e;
+    return Pick(ScreenToCanvas(screenPx), e) ? e.object : nullptr;
+}
+
+bool UiModule::Press(glm::vec2 screenPx) {
+    glm::vec2 at = ScreenToCanvas(screenPx);
+    ui::Element e;
+    if (!Pick(at, e)) return false;
+    if (Button* old = button_.Get()) old->SetPressed(false);
+    pressed_ = true;
+    scrolling_ = false;
+    pressAt_ = lastAt_ = at;
+    button_.Reset();
+    slider_.Reset();
+    scroll_.Reset();
+    GameObject& o = *e.object;
+    if (auto* b = o.GetComponent<Button>(); b && b->enabled && b->interactable) {
+        button_ = b;
+        b->SetPressed(true);
+    } else if (auto* s = o.GetComponent<Slider>(); s && s->enabled && s->interactable) {
+        slider_ = s;
+        SlideTo(*s, at);
+    }
+    if (!slider_) {
+        // The nearest scroll view around the pressed element (or the element itself).
+        for (const Transform* t = &o.transform; t; t = t->Parent())
+            if (auto* r = t->gameObject->GetComponent<ScrollRect>(); r && r->enabled && r->interactable) {
+                scroll_ = r;
+                break;
+            }
+        if (!button_) scrolling_ = static_cast<bool>(scroll_);
+    }
+    return true;
+}
+
+void UiModule::SlideTo(Slider& s, glm::vec2 canvasPoint) {
+    glm::vec2 size = ui::CurrentCanvasSize();
+    UiRect r = ui::LayoutRect(*s.gameObject, size);
+    glm::vec2 local = ui::ElementToCanvas(*s.gameObject, size).Inverse().Apply(canvasPoint);
+    if (r.Size().x > 0.0f) s.SetNormalizedValue((local.x - r.min.x) / r.Size().x);
+}
+
+void UiModule::Touch() {
+    if (!pressed_) return;
+    glm::vec2 at = ScreenToCanvas(Input::MousePosition());
+    if (!Input::GetMouseButton(0)) {
+        Release(Input::MousePosition());
+        return;
+    }
+    if (Slider* s = slider_.Get()) {
+        SlideTo(*s, at);
+    } else if (ScrollRect* r = scroll_.Get()) {
+        if (!scrolling_ && glm::length(at - pressAt_) > dragThreshold) {
+            scrolling_ = true;
+            if (Button* b = button_.Get()) b->SetPressed(false);
+            button_.Reset();
+            lastAt_ = pressAt_;  // the threshold's travel scrolls too
+        }
+        if (scrolling_) r->ScrollBy(at.y - lastAt_.y);
+    }
+    lastAt_ = at;
+}
+
+void UiModule::Release(glm::vec2 screenPx) {
+    pressed_ = false;
+    scrolling_ = false;
+    Button* b = button_.Get();
+    button_.Reset();
+    slider_.Reset();
+    scroll_.Reset();
+    if (!b) return;
+    b->SetPressed(false);
+    // Clicks only when still over the button and still taking input.
+    ui::Element e;
+    glm::vec2 at = ScreenToCanvas(screenPx);
+    if (Pick(at, e) && e.object == b->gameObject)
+        b->Click();
+}
+
+}  // namespace platform
