@@ -21,7 +21,11 @@ ImageDiff CompareImages(const RgbaImage& expected, const RgbaImage& actual, int 
             sum += diff;
             worst = std::max(worst, diff);
         }
-        d.maxChannelDiff = std::max(d.maxChannelDiff, worst);
+        if (worst > d.maxChannelDiff) {
+            d.maxChannelDiff = worst;
+            d.worstX = static_cast<int>(i % static_cast<size_t>(expected.width));
+            d.worstY = static_cast<int>(i / static_cast<size_t>(expected.width));
+        }
         if (worst > channelTolerance) ++d.outside;
     }
     d.pixels = static_cast<long long>(count);
