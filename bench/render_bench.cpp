@@ -13,6 +13,16 @@
 // under `xvfb-run -a`: SDL's OpenGL renderer then draws with Mesa's llvmpipe
 // (a CPU rasteriser), which is what the numbers mean on such a machine. With
 // no video driver at all they are skipped with a message.
+//
+// Measured on the 15-core build machine without a GPU (xvfb-run -a, llvmpipe),
+// milliseconds per frame, before / after chords by sagitta and reused buffers:
+//   chapter03, software      43.3 / 33.6 - 37.0   (7.2k / 4.8k triangles)
+//   chapter03, accelerated    6.3 - 6.6 / 4.1 - 4.9
+//   synthetic, software      52 - 56 / 33 - 35    (28.4k / 14.7k triangles)
+//   synthetic, accelerated   14.4 - 14.6 / 8.9 - 9.3
+//   tessellation only         2.15 / 0.58
+// The accelerated time is mostly llvmpipe's rasterising threads; the wall
+// time swings by a millisecond with the machine's load.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
