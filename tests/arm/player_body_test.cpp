@@ -68,4 +68,39 @@ TEST_F(PlayerBody, KilledMonsterIsHarmlessAndALiveOneCatches) {
     EXPECT_FALSE(handHolder->ActiveSelf());
 }
 
+TEST_F(PlayerBody, AnElectrifiedItemShocksTheBodyAndStopsIt) {
+    engine.RunFor(0.2f);
+    auto* item = Box(-0.3f, -7.0f, 0.3f, -6.4f, 0, "Bad Item");
+    auto* bodyCtl = body->GetComponent<PlayerBodyController>();
+    bodyCtl->OnTriggerBegin(*item->GetComponent<platform::Collider2D>());
+    EXPECT_TRUE(gc().isLevelFalse);
+    EXPECT_FALSE(handHolder->ActiveSelf());
+    EXPECT_EQ(player->GetComponentInChildren<PlayerAnim>(true)->currentAnim, "electric-shock");
+    EXPECT_EQ(body->GetComponent<platform::Rigidbody2D>()->BodyType(), platform::RigidbodyType2D::Static);
+}
+
+TEST_F(PlayerBody, SmallBodyComponentLandsIdlesAndJumps) {
+    platform::GameObject* o = scene().CreateObject("SmallBody");
+    o->SetActive(false);
+    auto* ver2 = o->AddComponent<PlayerController_ver2>();
+    auto* anim = o->AddComponent<PlayerAnim>();
+    ver2->playerAnim = anim;
+    ver2->redHand = red;
+    o->SetActive(true);
+    auto* ground = Box(-5, -12, 5, -11, 14, "Ground");
+    auto* pin = Box(-1, -7.9f, 1, -7.5f, 18, "Pin");
+    platform::Contact2D onGround;
+    onGround.collider = ground->GetComponent<platform::Collider2D>();
+    ver2->OnContactBegin(onGround);
+    EXPECT_EQ(anim->currentAnim, "on ground");
+    engine.RunFor(0.45f);
+    EXPECT_EQ(anim->currentAnim, "on ground");
+    engine.RunFor(0.1f);
+    EXPECT_EQ(anim->currentAnim, "idle-fear");
+    platform::Contact2D offPin;
+    offPin.collider = pin->GetComponent<platform::Collider2D>();
+    ver2->OnContactEnd(offPin);
+    EXPECT_EQ(anim->currentAnim, "jump");
+}
+
 }  // namespace
