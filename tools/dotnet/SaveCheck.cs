@@ -11,7 +11,9 @@
 //                  [CURRENT_UNLOCK_PROGRESS [LAST_PROGRESS_SKIN]]]
 //       Serialises a UserData with those values (the rest at their
 //       defaults). A list is comma separated; "[]" is an empty array and
-//       "-" keeps the field's default.
+//       "-" keeps the field's default (for any value). A record written with
+//       every default is the same object graph as a fresh one in the game:
+//       its literals are interned, so equal defaults share one object.
 using System;
 using System.Globalization;
 using System.IO;
@@ -90,7 +92,7 @@ static class SaveCheck
         if (args.Length < 5 || args.Length > 8) return Usage();
         var d = new UserData();
         d.Money = int.Parse(args[2], CultureInfo.InvariantCulture);
-        d.SkinInUse = args[3];
+        if (args[3] != "-") d.SkinInUse = args[3];
         if (args[4] != "-") d.UnlockSkins = List(args[4]);
         if (args.Length > 5 && args[5] != "-") d.BuyableSkins = List(args[5]);
         if (args.Length > 6 && args[6] != "-")
