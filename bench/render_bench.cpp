@@ -1,18 +1,185 @@
-// Drawing a busy frame at 1080 x 1920: 200 shapes, 4 thick polylines (one an
-// electric beam with its scrolling pattern) and 30 text runs, through the
-// software renderer and, when one can be created, an accelerated renderer.
+// Drawing frames at 1080 x 1920 through the software renderer and, when one
+// can be created, an accelerated renderer (SDL_RENDERER_ACCELERATED).
+//
+//  * A synthetic busy frame: 200 shapes, 4 thick polylines (one an electric
+//    beam with its scrolling pattern) and 30 text runs.
+//  * The busiest chapter as the game draws it: the game scene spawned like a
+//    command-line run, its recorded input played up to the release so the arm
+//    is stretched across the level; each iteration builds the draw list from
+//    the scene and renders it.
+//
+// Accelerated cases read one pixel back after every frame so the measured time
+// includes the rasterising, not only the queueing. Without a GPU, run them
+// under `xvfb-run -a`: SDL's OpenGL renderer then draws with Mesa's llvmpipe
+// (a CPU rasteriser), which is what the numbers mean on such a machine. With
+// no video driver at all they are skipped with a message.
+//
+// Measured on the 15-core build machine without a GPU (xvfb-run -a, llvmpipe),
+// milliseconds per frame, before / after chords by sagitta and reused buffers:
+//   chapter03, software      43.3 / 33.6 - 37.0   (7.2k / 4.8k triangles)
+//   chapter03, accelerated    6.3 - 6.6 / 4.1 - 4.9
+//   synthetic, software      52 - 56 / 33 - 35    (28.4k / 14.7k triangles)
+//   synthetic, accelerated   14.4 - 14.6 / 8.9 - 9.3
+//   tessellation only         2.15 / 0.58
+// The accelerated time is mostly llvmpipe's rasterising threads; the wall
+// time swings by a millisecond with the machine's load.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <cmath>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "app/Report.h"
+#include "platform/Camera.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/input/Input.h"
+#include "platform/input/Replay.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/RenderModule.h"
 #include "platform/render/SdlBackend.h"
+#include "platform/scene/Engine.h"
 
 using namespace platform;
 
 namespace {
+
+constexpr int kWidth = 1080, kHeight = 1920;
+
+// A hidden window with an accelerated renderer, or a reason why not.
+struct AcceleratedRenderer {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string error;
+
+    AcceleratedRenderer() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error = std::string("no video driver (run under xvfb-run -a): ") + SDL_GetError();
+            return;
+        }
+        window = SDL_CreateWindow("bench", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
+        if (!renderer) error = std::string("no accelerated renderer: ") + SDL_GetError();
+    }
+    ~AcceleratedRenderer() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // Waits for the frame to be drawn (a one-pixel read-back).
+    void Finish() const {
+        Uint32 pixel = 0;
+        SDL_Rect r{0, 0, 1, 1};
+        SDL_RenderReadPixels(renderer, &r, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+        benchmark::DoNotOptimize(pixel);
+    }
+};
+
+void Describe(benchmark::State& state, SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    int w = 0, h = 0;
+    if (SDL_GetRendererInfo(renderer, &info) == 0 && SDL_GetRendererOutputSize(renderer, &w, &h) == 0)
+        state.SetLabel(std::string(info.name) + " " + std::to_string(w) + "x" + std::to_string(h));
+}
+
+// The game scene of a chapter, its replay played up to (not including) the
+// release, so the hand is held at the end of its stretched arm.
+struct ChapterScene {
+    std::unique_ptr<Engine> engine;
+    std::string error;
+
+    explicit ChapterScene(const std::string& replayName) {
+        namespace fs = std::filesystem;
+        fs::path dir = fs::temp_directory_path() / "longreach-render-bench";
+        fs::create_directories(dir);
+        Files::SetDataDir(dir.string());
+        Prefs::Load();
+        Log::SetQuiet(true);
+        Camera::SetScreenSize(kWidth, kHeight);
+        Replay replay = Replay::Load(Files::AssetPath("replays/" + replayName + ".json"));
+        const uint64_t release = replay.LastFrame();
+        engine = std::make_unique<Engine>();
+        Input::Reset();
+        engine->AddModule<ReplayPlayer>(replay);
+        engine->AddModule<InputModule>();
+        engine->AddModule<PhysicsWorld>();
+        app::Options options;
+        options.headless = true;
+        options.chapter = replay.chapter;
+        app::GameSession session;
+        if (auto err = session.Start(options)) {
+            error = *err;
+            return;
+        }
+        for (uint64_t f = 0; f < release; ++f) engine->Frame(1.0f / 60.0f);
+    }
+};
+
+// chapter03 is one of the four chapters with the most objects (14) and has
+// the longest arm of them: two bars and four bends.
+constexpr const char* kBusiestReplay = "chapter03_win";
+
+void BM_SoftwareChapterFrame(benchmark::State& state) {
+    ChapterScene scene(kBusiestReplay);
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    SoftwareTarget target(kWidth, kHeight);
+    if (!target.Valid()) {
+        state.SkipWithError(target.Error().c_str());
+        return;
+    }
+    DrawList list;
+    for (auto _ : state) {
+        RenderModule::BuildList(scene.engine->GetScene(), list, kWidth, kHeight);
+        target.Render(list);
+    }
+    state.counters["items"] = static_cast<double>(list.Size());
+    state.counters["triangles"] = static_cast<double>(target.Backend()->LastTriangleCount());
+}
+BENCHMARK(BM_SoftwareChapterFrame)->Unit(benchmark::kMillisecond);
+
+void BM_AcceleratedChapterFrame(benchmark::State& state) {
+    ChapterScene scene(kBusiestReplay);
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    AcceleratedRenderer gpu;
+    if (!gpu.renderer) {
+        state.SkipWithError(gpu.error.c_str());
+        return;
+    }
+    Describe(state, gpu.renderer);
+    SdlBackend backend(gpu.renderer);
+    DrawList list;
+    for (auto _ : state) {
+        RenderModule::BuildList(scene.engine->GetScene(), list, kWidth, kHeight);
+        backend.Render(list);
+        gpu.Finish();
+    }
+    state.counters["items"] = static_cast<double>(list.Size());
+    state.counters["triangles"] = static_cast<double>(backend.LastTriangleCount());
+}
+BENCHMARK(BM_AcceleratedChapterFrame)->Unit(benchmark::kMillisecond);
+
+// The CPU side of the chapter frame alone: the draw list from the scene.
+void BM_BuildChapterList(benchmark::State& state) {
+    ChapterScene scene(kBusiestReplay);
+    if (!scene.error.empty()) {
+        state.SkipWithError(scene.error.c_str());
+        return;
+    }
+    DrawList list;
+    for (auto _ : state) RenderModule::BuildList(scene.engine->GetScene(), list, kWidth, kHeight);
+    state.counters["items"] = static_cast<double>(list.Size());
+}
+BENCHMARK(BM_BuildChapterList)->Unit(benchmark::kMicrosecond);
 DrawList BusyScene(float time) {
     DrawList list;
     list.camera.orthoSize = 9;
@@ -70,31 +237,21 @@ void BM_SoftwareBusyFrame(benchmark::State& state) {
 BENCHMARK(BM_SoftwareBusyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_AcceleratedBusyFrame(benchmark::State& state) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        state.SkipWithError("no video driver");
+    AcceleratedRenderer gpu;
+    if (!gpu.renderer) {
+        state.SkipWithError(gpu.error.c_str());
         return;
     }
-    SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1080, 1920, SDL_WINDOW_HIDDEN);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
-    if (!renderer) {
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        state.SkipWithError("no accelerated renderer");
-        return;
+    Describe(state, gpu.renderer);
+    SdlBackend backend(gpu.renderer);
+    float time = 0;
+    for (auto _ : state) {
+        DrawList list = BusyScene(time);
+        backend.Render(list);
+        gpu.Finish();
+        time += 1.0f / 60;
     }
-    {
-        SdlBackend backend(renderer);
-        float time = 0;
-        for (auto _ : state) {
-            DrawList list = BusyScene(time);
-            backend.Render(list);
-            SDL_RenderFlush(renderer);
-            time += 1.0f / 60;
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    state.counters["triangles"] = static_cast<double>(backend.LastTriangleCount());
 }
 BENCHMARK(BM_AcceleratedBusyFrame)->Unit(benchmark::kMillisecond);
 

@@ -117,7 +117,13 @@ DrawItem& DrawList::Text(Space space, TextShape text, Color color, const Affine2
 }
 
 std::vector<uint32_t> DrawList::SortedOrder() const {
-    std::vector<uint32_t> idx(items_.size());
+    std::vector<uint32_t> idx;
+    SortedOrder(idx);
+    return idx;
+}
+
+void DrawList::SortedOrder(std::vector<uint32_t>& idx) const {
+    idx.resize(items_.size());
     std::iota(idx.begin(), idx.end(), 0u);
     std::stable_sort(idx.begin(), idx.end(), [this](uint32_t l, uint32_t r) {
         const DrawItem& a = items_[l];
@@ -126,7 +132,6 @@ std::vector<uint32_t> DrawList::SortedOrder() const {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.order < b.order;
     });
-    return idx;
 }
 
 }  // namespace platform

@@ -186,6 +186,7 @@ public:
     // Indices of the items in drawing order: by space (world first), then
     // layer, then order, then insertion.
     std::vector<uint32_t> SortedOrder() const;
+    void SortedOrder(std::vector<uint32_t>& out) const;  // the same into a reused buffer
 
     // Set before the frame is rendered (the screen mapping of world items).
     Camera2D camera;

@@ -12,6 +12,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/Png.h"
 #include "platform/render/SceneDraw.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SpriteLibrary.h"
@@ -281,16 +282,21 @@ void RenderModule::Draw() {
     backend_->Render(list_);
 }
 
-bool RenderModule::SaveScreenshot(Scene& scene, const std::string& path, int width, int height, std::string* error) {
+std::optional<RgbaImage> RenderModule::RenderImage(Scene& scene, int width, int height, std::string* error) {
     SoftwareTarget target(width, height);
     if (!target.Valid()) {
         if (error) *error = target.Error();
-        return false;
+        return std::nullopt;
     }
     DrawList list;
     BuildList(scene, list, width, height);
     target.Render(list);
-    return target.SavePng(path, error);
+    return ReadRenderer(target.Renderer(), error);
+}
+
+bool RenderModule::SaveScreenshot(Scene& scene, const std::string& path, int width, int height, std::string* error) {
+    std::optional<RgbaImage> image = RenderImage(scene, width, height, error);
+    return image && WritePng(path, *image, false, error);
 }
 
 }  // namespace platform

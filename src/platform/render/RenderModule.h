@@ -10,9 +10,11 @@
 // nothing for it; BuildList / SaveScreenshot work on demand either way.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "platform/render/DrawList.h"
+#include "platform/render/TextureStore.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
@@ -37,6 +39,8 @@ public:
     // writes a PNG. False (with the reason in `error`) when it fails.
     static bool SaveScreenshot(Scene& scene, const std::string& path, int width = 1080, int height = 1920,
                                std::string* error = nullptr);
+    // The same picture in memory (RGBA8, opaque); nothing when it fails.
+    static std::optional<RgbaImage> RenderImage(Scene& scene, int width, int height, std::string* error = nullptr);
 
 private:
     SdlBackend* backend_ = nullptr;

@@ -77,7 +77,8 @@ void SdlBackend::Flush() {
         vMin = 0.5f / static_cast<float>(th);
         vMax = 1.0f - vMin;
     }
-    std::vector<SDL_Vertex> verts(mesh_.vertices.size());
+    std::vector<SDL_Vertex>& verts = sdlVertices_;
+    verts.resize(mesh_.vertices.size());
     for (size_t i = 0; i < verts.size(); ++i) {
         const MeshVertex& v = mesh_.vertices[i];
         verts[i].position = {v.pos.x, v.pos.y};
@@ -109,7 +110,8 @@ void SdlBackend::Render(const DrawList& list) {
     current_ = 0;
     currentGrey_ = false;
     mesh_.Clear();
-    for (uint32_t index : list.SortedOrder()) {
+    list.SortedOrder(order_);
+    for (uint32_t index : order_) {
         const DrawItem& item = list.Items()[index];
         bool world = item.space == Space::World;
         DrawItemShape(item, (world ? worldToPixel : canvasToPixel) * item.transform, world);

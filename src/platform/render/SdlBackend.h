@@ -16,6 +16,7 @@
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Surface;
+struct SDL_Vertex;
 
 namespace platform {
 
@@ -52,6 +53,9 @@ private:
     bool currentGrey_ = false;
     size_t triangles_ = 0;
     std::vector<glm::vec2> scratch_;
+    // Kept between frames so a steady scene allocates nothing per frame.
+    std::vector<SDL_Vertex> sdlVertices_;
+    std::vector<uint32_t> order_;
 };
 
 // An offscreen RGB888 surface with SDL's software renderer: the same pixels on

@@ -10,6 +10,15 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kMinSegment = 1e-3f;  // pixels; shorter segments are dropped
 constexpr float kMiterLimit = 4.0f;
+// Curves are cut into chords whose midpoint strays at most this far (pixels)
+// from the true curve, and no chord is shorter than kMinChord pixels: a
+// sagitta of a fifth of a pixel under a 2-pixel fading edge cannot be seen,
+// and a big circle needs a few dozen chords instead of hundreds of triangles.
+constexpr float kMaxSagitta = 0.2f;
+constexpr float kMinChord = 3.0f;
+
+// The chord length for a curve of the given radius in pixels (s^2 = 8 r h).
+float ChordLength(float pixelRadius) { return std::max(kMinChord, std::sqrt(8.0f * std::max(pixelRadius, 0.0f) * kMaxSagitta)); }
 
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
@@ -166,7 +175,7 @@ void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, 
 
 std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const Affine2& toPixel) {
     float pixelRadius = std::max(radii.x, radii.y) * std::max(Length(toPixel.ApplyVector({1, 0})), Length(toPixel.ApplyVector({0, 1})));
-    int segments = std::clamp(static_cast<int>(std::ceil(2.0f * kPi * pixelRadius / 3.0f)), 12, 256);
+    int segments = std::clamp(static_cast<int>(std::ceil(2.0f * kPi * pixelRadius / ChordLength(pixelRadius))), 12, 256);
     std::vector<glm::vec2> pts;
     pts.reserve(segments);
     for (int i = 0; i < segments; ++i) {
@@ -185,7 +194,7 @@ std::vector<glm::vec2> RoundRectOutline(glm::vec2 min, glm::vec2 max, float radi
         return pts;
     }
     float pixelR = r * toPixel.MeanScale();
-    int steps = std::clamp(static_cast<int>(std::ceil(pixelR * kPi * 0.5f / 3.0f)), 2, 64);
+    int steps = std::clamp(static_cast<int>(std::ceil(pixelR * kPi * 0.5f / ChordLength(pixelR))), 2, 64);
     const glm::vec2 centers[4] = {{hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
     for (int c = 0; c < 4; ++c) {
         float start = -0.5f * kPi + 0.5f * kPi * static_cast<float>(c);
