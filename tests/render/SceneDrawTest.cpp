@@ -208,3 +208,31 @@ TEST_F(SceneDrawTest, ParticlesAreFadingCirclesWhileAlive) {
     for (const auto& item : later.Items())
         EXPECT_FALSE(std::holds_alternative<platform::EllipseShape>(item.shape) && item.color.g == 0.8f);
 }
+
+// Every part of every shipped rig, in any skin or animation, has art.
+TEST_F(SceneDrawTest, ShippedRigsDrawWithoutPlaceholders) {
+    for (const char* name : {"player", "monster", "door", "scanner", "coinbag"}) {
+        SCOPED_TRACE(name);
+        auto* o = scene().CreateObject(name);
+        auto* anim = o->AddComponent<platform::SkeletonAnimation>();
+        anim->skeleton = name;
+        anim->Initialize();
+        ASSERT_TRUE(anim->IsBuilt());
+        const platform::SkeletonData& data = *anim->State().Data();
+        std::vector<std::string> skins{""};
+        for (const auto& s : data.skins) skins.push_back(s.name);
+        for (const std::string& skin : skins) {
+            if (!skin.empty()) anim->SetSkin(skin);
+            for (const auto& a : data.animations) {
+                anim->SetAnimation(0, a.name, false);
+                anim->State().Update(a.duration);  // visibility keys may show other parts late
+                platform::LogCapture log;
+                DrawList list = Build();
+                EXPECT_FALSE(HasPlaceholder(list)) << skin << " " << a.name;
+                EXPECT_FALSE(log.ContainsSubstring("not found")) << skin << " " << a.name;
+                EXPECT_FALSE(AtOrder(list, 0).empty()) << skin << " " << a.name;
+            }
+        }
+        o->SetActive(false);
+    }
+}
