@@ -297,17 +297,18 @@ TEST(SkeletonRigs, ShippedRigsHoldEveryAnimationTheGameNames) {
     }
     // Eight skins that look different from each other.
     auto player = SkeletonData::Load(Files::AssetPath("skeletons/player.json"));
-    std::vector<glm::vec4> shirts;
+    // A skin may swap the shirt's sprite, its colour or both.
+    std::vector<std::pair<std::string, glm::vec4>> shirts;
     for (int i = 1; i <= 8; ++i) {
         SkeletonState s(player);
         ASSERT_TRUE(s.SetSkin(std::to_string(i)));
         for (const auto& p : s.ComputePose())
-            if (*p.name == "body") shirts.push_back(p.color);
+            if (*p.name == "body") shirts.emplace_back(p.sprite, p.color);
     }
     ASSERT_EQ(shirts.size(), 8u);
     for (size_t i = 0; i < shirts.size(); ++i)
         for (size_t j = i + 1; j < shirts.size(); ++j)
-            EXPECT_NE(shirts[i], shirts[j]) << i + 1 << " vs " << j + 1;
+            EXPECT_TRUE(shirts[i] != shirts[j]) << i + 1 << " vs " << j + 1;
 }
 
 TEST_F(AnimationTest, RigNamesThatAreNotPlainFileNamesAreRefused) {

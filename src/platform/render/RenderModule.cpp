@@ -8,9 +8,12 @@
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleEffect.h"
 #include "platform/render/Png.h"
+#include "platform/render/SceneDraw.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -25,6 +28,7 @@ namespace {
 
 constexpr int kBackgroundLayer = -10;
 constexpr int kColliderOrder = -1;  // stand-in art sits under sprites of the same layer
+constexpr int kParticleOrder = 20;  // sparks fly over the room's art
 
 // Chapter files name sprites by the object's role; the library names them by
 // what they show. Names mapped to "" draw nothing (decorations the library
@@ -173,6 +177,7 @@ void AppendLine(DrawList& list, const LineRenderer& line) {
     shape.width = line.width;
     shape.cornerVertices = line.numCornerVertices;
     shape.capVertices = line.numCapVertices;
+    ApplyLinePattern(shape, line, Time::time);
     list.Polyline(Space::World, std::move(shape), line.color, {}, 0, line.sortingOrder);
 }
 
@@ -226,7 +231,15 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
     for (Component* c : scene.ComponentList()) {
         if (!c || !c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
         if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
-            AppendSprite(list, *sr);
+            if (!DrawnSkeleton(*sr->gameObject)) AppendSprite(list, *sr);
+        } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(c)) {
+            // A built rig replaces the object's sprite, at the sprite's place in the order.
+            if (DrawnSkeleton(*skeleton->gameObject) == skeleton) {
+                const auto* sprite = skeleton->gameObject->GetComponent<SpriteRenderer>();
+                AppendSkeleton(list, *skeleton, sprite ? sprite->sortingOrder : 0);
+            }
+        } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
+            AppendParticles(list, *effect, kParticleOrder);
         } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
             AppendLine(list, *line);
         } else if (auto* trail = dynamic_cast<TrailRenderer*>(c)) {
@@ -234,7 +247,7 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
         } else if (auto* col = dynamic_cast<Collider2D*>(c)) {
             // Colliders without any sprite still show, so a level is never invisible.
             const GameObject& o = *col->gameObject;
-            if (!o.GetComponent<SpriteRenderer>() && o.GetComponent<Collider2D>() == col) AppendCollider(list, o, kColliderOrder);
+            if (!o.GetComponent<SpriteRenderer>() && !DrawnSkeleton(o) && o.GetComponent<Collider2D>() == col) AppendCollider(list, o, kColliderOrder);
         } else if (auto* text = dynamic_cast<Text*>(c)) {
             if (OnCanvas(*text->gameObject) && !ui::UnderCanvas(*text->gameObject) && !text->text.empty()) texts.push_back(text);
         }
