@@ -4,6 +4,8 @@
 #include <map>
 
 #include "core/LevelController.h"
+#include "economy/GameManager.h"
+#include "ui/UIController.h"
 #include "platform/Log.h"
 #include "platform/ui/Widgets.h"
 
@@ -38,7 +40,20 @@ void LevelButton::Run() {
     (LevelController::Instance()->*(it->second))();
 }
 
-void LevelCompletePanel::OnEnable() { LevelController::Instance()->SetCompleteLevel(); }
+void LevelCompletePanel::OnEnable() {
+    LevelController::Instance()->SetCompleteLevel();
+    UIController* ui = UIController::Instance();
+    if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = true;
+    GameManager* gm = GameManager::Instance();
+    if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = gm && gm->isRewardAdsReady;
+}
+
+void LevelCompletePanel::OnDisable() {
+    if (!LevelController::Exists()) return;
+    LevelController::Instance()->isRewardBonusCoin = false;
+    UIController* ui = UIController::Instance();
+    if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = true;
+}
 
 LR_REGISTER(LevelButton, f.Custom("action", [](LevelButton& b, const nlohmann::json& j, platform::LoadContext& ctx) {
     platform::FieldReader<std::string>::Read(j, b.action, ctx);

@@ -60,6 +60,16 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     EXPECT_FALSE(GameController::Instance()->isLevelComplete);
     Frames(120);  // the coins have landed
     EXPECT_EQ(GameManager::Instance()->UserData.Money, before + 100 + 50);
+
+    // The next win opens the panel with its continue button usable again.
+    GameController::Instance()->isLevelComplete = true;
+    WaitFor([&] { return ui->completeLevelUI->ActiveInHierarchy(); }, 5.0f);
+    ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
+    EXPECT_TRUE(ui->nextLevelBtn->interactable);
+    EXPECT_FALSE(ui->rewardBonusButton->interactable);  // no reward ad is ready
+    TapCanvas(170, -230);
+    WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter03"; }, 6.0f);
+    EXPECT_EQ(ui->levelText->text, "LEVEL 3");
 }
 
 TEST_F(LevelLoop, FailingOpensThePanelAndRestartPlaysTheChapterAgain) {
