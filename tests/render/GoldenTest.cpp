@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ReplaySupport.h"
 #include "TestSupport.h"
 #include "app/Report.h"
 #include "platform/Files.h"
@@ -46,17 +47,10 @@ std::optional<platform::RgbaImage> DrawChapter(const std::string& replayName, st
     platform::Log::SetQuiet(true);
     std::optional<platform::RgbaImage> image;
     {
-        platform::Replay replay = platform::Replay::Load(platform::Files::AssetPath("replays/" + replayName + ".json"));
         platform::Engine engine;
-        platform::Input::Reset();
-        engine.AddModule<platform::ReplayPlayer>(replay);
-        engine.AddModule<platform::InputModule>();
-        engine.AddModule<platform::PhysicsWorld>();
-        app::Options options;
-        options.headless = true;
-        options.chapter = replay.chapter;
+        platform::Replay replay;
         app::GameSession session;
-        if (auto err = session.Start(options)) {
+        if (auto err = testing_support::StartReplay(engine, replayName, replay, session)) {
             error = *err;
         } else {
             for (uint64_t f = 0; f < replay.LastFrame(); ++f) engine.Frame(1.0f / 60.0f);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "ReplaySupport.h"
 #include "app/Report.h"
 #include "core/GameController.h"
 #include "platform/Files.h"
@@ -31,21 +32,14 @@ Outcome PlayReplay(const std::string& name) {
     platform::Prefs::Load();
     platform::Log::SetQuiet(true);
 
-    platform::Replay replay = platform::Replay::Load(platform::Files::AssetPath("replays/" + name + ".json"));
-    const uint64_t last = replay.LastFrame();
     Outcome out;
     {
         platform::Engine engine;
-        platform::Input::Reset();
-        engine.AddModule<platform::ReplayPlayer>(replay);
-        engine.AddModule<platform::InputModule>();
-        engine.AddModule<platform::PhysicsWorld>();
-        app::Options options;
-        options.headless = true;
-        options.chapter = replay.chapter;
+        platform::Replay replay;
         app::GameSession session;
-        auto err = session.Start(options);
+        auto err = testing_support::StartReplay(engine, name, replay, session);
         EXPECT_FALSE(err) << *err;
+        const uint64_t last = replay.LastFrame();
         for (uint64_t f = 0; f < last + 180; ++f) {
             engine.Frame(1.0f / 60.0f);
             GameController* gc = GameController::Instance();

@@ -3,6 +3,7 @@
 // next chapter is played; fail one, tap restart, and it is played again.
 #include <gtest/gtest.h>
 
+#include "ReplaySupport.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/Report.h"
@@ -18,12 +19,7 @@ namespace {
 class LevelLoop : public testing_support::EngineTest {
 protected:
     void Play(const std::string& replayName) {
-        replay = platform::Replay::Load(platform::Files::AssetPath("replays/" + replayName + ".json"));
-        app::AddGameModules(*engine, true, &replay);
-        app::Options options;
-        options.headless = true;
-        options.chapter = replay.chapter;
-        ASSERT_FALSE(session.Start(options));
+        ASSERT_FALSE(testing_support::StartReplay(*engine, replayName, replay, session));
         Frames(static_cast<int>(replay.LastFrame()) + 1);
     }
     // A tap at a point of the 1080 x 1920 reference canvas (centre origin, y up).
