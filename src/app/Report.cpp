@@ -45,18 +45,7 @@ void GameSession::AfterFrame(int) { ++framesRun; }
 nlohmann::json GameSession::BuildReport() const {
     nlohmann::json r;
     GameController* g = GameController::Instance();
-    r["isLevelFalse"] = g->isLevelFalse;
-    r["isLevelComplete"] = g->isLevelComplete;
-    r["isMouseUp"] = g->isMouseUp;
-    r["isCollidingLevelTarget"] = g->isCollidingLevelTarget;
-    r["nextHint"] = g->nextHint;
-    r["isRestartLevel"] = g->isRestartLevel;
-    r["triggerWithMonster"] = g->triggerWithMonster;
-    r["triggerWithSaw"] = g->triggerWithSaw;
-    r["storyDone"] = g->storyDone;
-    r["isPlayerMoving"] = g->isPlayerMoving;
-    r["isMoggoDead"] = g->isMoggoDead;
-    r["isSettingOpen"] = g->isSettingOpen;
+    for (const auto& flag : GameController::Flags()) r[flag.name] = g->*flag.member;
     LevelController* l = LevelController::Instance();
     r["nextChap"] = l->nextChap;
     r["realChap"] = l->realChap;

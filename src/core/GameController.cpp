@@ -51,12 +51,23 @@ void GameController::ResetDataLevel() {
     isRestartLevel = false;
 }
 
+const std::vector<GameController::Flag>& GameController::Flags() {
+    static const std::vector<Flag> flags{
+        {"isLevelFalse", &GameController::isLevelFalse},
+        {"isLevelComplete", &GameController::isLevelComplete},
+        {"isMouseUp", &GameController::isMouseUp},
+        {"isCollidingLevelTarget", &GameController::isCollidingLevelTarget},
+        {"nextHint", &GameController::nextHint},
+        {"isRestartLevel", &GameController::isRestartLevel},
+        {"triggerWithMonster", &GameController::triggerWithMonster},
+        {"triggerWithSaw", &GameController::triggerWithSaw},
+        {"storyDone", &GameController::storyDone},
+        {"isPlayerMoving", &GameController::isPlayerMoving},
+        {"isMoggoDead", &GameController::isMoggoDead},
+        {"isSettingOpen", &GameController::isSettingOpen},
+    };
+    return flags;
+}
+
 LR_REGISTER(GameController, f("mainBackground", &GameController::mainBackground);
-            f("isLevelFalse", &GameController::isLevelFalse); f("isLevelComplete", &GameController::isLevelComplete);
-            f("isMouseUp", &GameController::isMouseUp);
-            f("isCollidingLevelTarget", &GameController::isCollidingLevelTarget);
-            f("nextHint", &GameController::nextHint); f("isRestartLevel", &GameController::isRestartLevel);
-            f("triggerWithMonster", &GameController::triggerWithMonster);
-            f("triggerWithSaw", &GameController::triggerWithSaw); f("storyDone", &GameController::storyDone);
-            f("isPlayerMoving", &GameController::isPlayerMoving); f("isMoggoDead", &GameController::isMoggoDead);
-            f("isSettingOpen", &GameController::isSettingOpen);)
+            for (const auto& flag : GameController::Flags()) f(flag.name, flag.member);)

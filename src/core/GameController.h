@@ -2,6 +2,8 @@
 // chapter reads and writes, turned into the level's outcome each frame.
 #pragma once
 
+#include <vector>
+
 #include "platform/scene/Singleton.h"
 #include "platform/templates/Registry.h"
 
@@ -21,6 +23,13 @@ public:
     bool isPlayerMoving = false;
     bool isMoggoDead = false;
     bool isSettingOpen = false;
+
+    // Every flag with its field name, in declaration order (templates and reports).
+    struct Flag {
+        const char* name;
+        bool GameController::*member;
+    };
+    static const std::vector<Flag>& Flags();
 
     void OnCreate() override;
     void Update() override;
