@@ -175,3 +175,48 @@ TEST(PatternStrip, SplitsLongLinesAtPeriodsWithUvsInside) {
         }
     }
 }
+
+TEST(OutlineCoversRect, OnlyOutlinesHoldingTheWholeRect) {
+    const glm::vec2 lo{0, 0}, hi{10, 20};
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> outline;
+        bool covers;
+    } cases[] = {
+        {"the rect itself", {{0, 0}, {10, 0}, {10, 20}, {0, 20}}, true},
+        {"bigger, clockwise", {{-1, -1}, {-1, 21}, {11, 21}, {11, -1}}, true},
+        {"a pixel short on the right", {{0, 0}, {9, 0}, {9, 20}, {0, 20}}, false},
+        {"rotated square around it", {{5, -12}, {22, 10}, {5, 32}, {-12, 10}}, true},
+        {"rotated square cutting the corners", {{5, -5}, {15, 10}, {5, 25}, {-5, 10}}, false},
+        {"concave with the notch inside the rect", {{-1, -1}, {11, -1}, {11, 21}, {6, 21}, {5, 10}, {4, 21}, {-1, 21}}, false},
+        {"too few points", {{-100, -100}, {100, 100}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OutlineCoversRect(c.outline, lo, hi), c.covers) << c.name;
+}
+
+TEST(SoftwareTarget, AnOpaqueItemCoveringTheTargetHidesTheClearAndWhatIsUnder) {
+    SoftwareTarget target(40, 60);
+    ASSERT_TRUE(target.Valid()) << target.Error();
+    for (float gap : {0.0f, 3.0f}) {
+        DrawList list;
+        list.canvas.referenceWidth = 40;
+        list.canvas.referenceHeight = 60;
+        list.clearColor = {0, 0, 1, 1};
+        list.RoundRect(Space::Screen, {0, 0}, {10, 10}, 0, {0, 1, 0, 1});  // hidden when the wall covers all
+        list.RoundRect(Space::Screen, {-5, -5}, {40 - gap, 65}, 0, {1, 0, 0, 1});
+        list.Circle(Space::Screen, {20, 30}, 5, {1, 1, 1, 1});  // drawn over the wall
+        target.Render(list);
+        EXPECT_EQ(target.Pixel(5, 5), 0xFF0000u) << gap;
+        EXPECT_EQ(target.Pixel(0, 59), 0xFF0000u) << gap;
+        EXPECT_EQ(target.Pixel(20, 30), 0xFFFFFFu) << gap;
+        EXPECT_EQ(target.Pixel(39, 30), gap > 0 ? 0x0000FFu : 0xFF0000u) << gap;
+    }
+    // A see-through wall shows what is under it.
+    DrawList list;
+    list.canvas.referenceWidth = 40;
+    list.canvas.referenceHeight = 60;
+    list.clearColor = {0, 0, 0, 1};
+    list.RoundRect(Space::Screen, {-5, -5}, {45, 65}, 0, {1, 0, 0, 0.5f});
+    target.Render(list);
+    EXPECT_NEAR(static_cast<double>(target.Pixel(20, 30) >> 16), 128.0, 2.0);
+}

@@ -173,6 +173,20 @@ void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, 
     }
 }
 
+bool OutlineCoversRect(std::span<const glm::vec2> outlineIn, glm::vec2 lo, glm::vec2 hi) {
+    std::vector<glm::vec2> outline = Cleaned(outlineIn, true);
+    const size_t n = outline.size();
+    if (n < 3) return false;
+    const float sign = SignedArea(outline) >= 0 ? 1.0f : -1.0f;
+    const glm::vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec2 a = outline[i], e = outline[(i + 1) % n] - a;
+        for (glm::vec2 c : corners)
+            if (sign * Cross(e, c - a) < 0.0f) return false;
+    }
+    return true;
+}
+
 std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const Affine2& toPixel) {
     float pixelRadius = std::max(radii.x, radii.y) * std::max(Length(toPixel.ApplyVector({1, 0})), Length(toPixel.ApplyVector({0, 1})));
     int segments = std::clamp(static_cast<int>(std::ceil(2.0f * kPi * pixelRadius / ChordLength(pixelRadius))), 12, 256);

@@ -43,6 +43,11 @@ std::vector<int> TriangulatePolygon(std::span<const glm::vec2> poly);
 // Fills a closed outline (pixels) and adds the fading ring outside it.
 void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather = kEdgeFeather);
 
+// Whether the closed outline (either winding) contains the whole rect lo..hi:
+// every corner of the rect lies on the inner side of every edge, so the rect is
+// inside the outline's kernel. Fewer than three points never cover.
+bool OutlineCoversRect(std::span<const glm::vec2> outline, glm::vec2 lo, glm::vec2 hi);
+
 // Outline points of an ellipse / rounded rect in local space, detailed enough for
 // the given local-to-pixel transform, already mapped to pixels.
 std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const Affine2& toPixel);
