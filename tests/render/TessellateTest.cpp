@@ -32,17 +32,43 @@ int ArcVertices(const Mesh& m, glm::vec2 c, float r, glm::vec2 dir, glm::vec2 di
 }
 }  // namespace
 
-TEST(StrokePolyline, HonoursCornerAndCapVertexCounts) {
+TEST(StrokePolyline, HonoursCornerAndCapVertexCountsOnAThickLine) {
     // An L: right along x, then up along y. The outer side of the corner is
-    // towards (+x, -y); the start cap points to -x.
-    const std::vector<glm::vec2> pts{{0, 0}, {10, 0}, {10, 10}};
+    // towards (+x, -y); the start cap points to -x. Radius 200 px: every
+    // count asked is below what the chord rule allows.
+    const std::vector<glm::vec2> pts{{0, 0}, {1000, 0}, {1000, 1000}};
     for (int corner : {0, 1, 5, 12}) {
         for (int cap : {0, 3, 20}) {
             Mesh m;
-            StrokePolyline(m, pts, 4, corner, cap, false, {1, 1, 1, 1}, 0);
-            EXPECT_EQ(ArcVertices(m, {10, 0}, 2, {1, 0}, {0, -1}), corner) << corner << "/" << cap;
-            EXPECT_EQ(ArcVertices(m, {0, 0}, 2, {-1, 0}, {-1, 0}), cap) << corner << "/" << cap;
+            StrokePolyline(m, pts, 400, corner, cap, false, {1, 1, 1, 1}, 0);
+            EXPECT_EQ(ArcVertices(m, {1000, 0}, 200, {1, 0}, {0, -1}), corner) << corner << "/" << cap;
+            EXPECT_EQ(ArcVertices(m, {0, 0}, 200, {-1, 0}, {-1, 0}), cap) << corner << "/" << cap;
         }
+    }
+}
+
+TEST(StrokePolyline, ThinLinesRoundWithFewerVerticesButStaySmooth) {
+    // The same L at widths where 12 corner and 20 cap vertices are more than
+    // a fifth-of-a-pixel chord rule needs; a cap stays rounded (one inner
+    // vertex at least) and its chords stay close to the circle.
+    const std::vector<glm::vec2> pts{{0, 0}, {100, 0}, {100, 100}};
+    int previous = 0;
+    for (float width : {2.0f, 8.0f, 30.0f}) {
+        Mesh m;
+        StrokePolyline(m, pts, width, 12, 20, false, {1, 1, 1, 1}, 0);
+        const float r = width / 2;
+        const int corner = ArcVertices(m, {100, 0}, r, {1, 0}, {0, -1});
+        const int cap = ArcVertices(m, {0, 0}, r, {-1, 0}, {-1, 0});
+        EXPECT_LT(corner, 12) << width;
+        EXPECT_LT(cap, 20) << width;
+        EXPECT_GE(cap, 1) << width;
+        EXPECT_GE(corner + cap, previous) << width;  // wider lines never get coarser
+        previous = corner + cap;
+        // Chord length over the cap, and the sagitta it leaves: at most 0.2 px
+        // unless the chord is already at its 3-pixel floor.
+        const float chord = 2 * r * std::sin(3.14159265f / (2 * (cap + 1)));
+        const float sagitta = r * (1 - std::cos(3.14159265f / (2 * (cap + 1))));
+        EXPECT_TRUE(sagitta <= 0.2f + 1e-3f || chord <= 3.0f + 1e-3f) << width << ": " << sagitta << " px, chord " << chord;
     }
 }
 

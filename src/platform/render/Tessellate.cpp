@@ -20,6 +20,15 @@ constexpr float kMinChord = 3.0f;
 // The chord length for a curve of the given radius in pixels (s^2 = 8 r h).
 float ChordLength(float pixelRadius) { return std::max(kMinChord, std::sqrt(8.0f * std::max(pixelRadius, 0.0f) * kMaxSagitta)); }
 
+// Inner arc vertices for a round join or cap: as asked, but no more than the
+// chord rule above needs for an arc of this radius and sweep, so a thin line
+// does not pay a fat line's triangles.
+int ArcInnerVertices(int asked, float pixelRadius, float sweep) {
+    const float length = std::fabs(sweep) * std::max(pixelRadius, 0.0f);
+    const int needed = static_cast<int>(std::ceil(length / ChordLength(pixelRadius))) - 1;
+    return std::clamp(needed, 0, asked);
+}
+
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 float Length(glm::vec2 v) { return std::sqrt(Dot(v, v)); }
@@ -255,7 +264,7 @@ void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width
         float sweep = std::atan2(Cross(a, b), Dot(a, b));
         if (std::fabs(cr) < 1e-6f) sweep = side * kPi;  // full reversal: go round the end
         if (cornerVertices > 0) {
-            ArcFan(mesh, p, Arc(p, r, a, sweep, cornerVertices), color, feather);
+            ArcFan(mesh, p, Arc(p, r, a, sweep, ArcInnerVertices(cornerVertices, r, sweep)), color, feather);
             continue;
         }
         glm::vec2 m = Normalized(a + b);
@@ -280,7 +289,7 @@ void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width
         glm::vec2 out = end == 0 ? Normalized(pts[0] - pts[1]) : Normalized(pts[n - 1] - pts[n - 2]);
         glm::vec2 side{-out.y, out.x};
         if (capVertices > 0) {
-            ArcFan(mesh, p, Arc(p, r, side, -kPi, capVertices), color, feather);
+            ArcFan(mesh, p, Arc(p, r, side, -kPi, ArcInnerVertices(capVertices, r, kPi)), color, feather);
         } else {
             FeatherEdge(mesh, p + side * r, p - side * r, out, color, feather);
         }

@@ -54,8 +54,9 @@ std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const A
 std::vector<glm::vec2> RoundRectOutline(glm::vec2 min, glm::vec2 max, float radius, const Affine2& toPixel);
 
 // Strokes a polyline given in pixels. cornerVertices / capVertices extra
-// vertices round each corner / end (0: mitred corner, flat end). Repeated
-// points and zero-length segments are skipped.
+// vertices round each corner / end (0: mitred corner, flat end); a thin line
+// uses fewer where its arcs stay as smooth as curves are (chords straying at
+// most a fifth of a pixel). Repeated points and zero-length segments are skipped.
 void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> points, float width, int cornerVertices, int capVertices,
                     bool closed, Color color, float feather = kEdgeFeather);
 
