@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <glm/common.hpp>
 
@@ -16,6 +17,10 @@ namespace platform {
 
 namespace {
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// About a thousand triangles per piece: smaller pieces cost more in flushes
+// than they win (measured on chapter 3 with llvmpipe).
+constexpr size_t kHandOffTriangles = 1000;
 
 bool AxisAligned(const Affine2& t) { return std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f; }
 
@@ -49,7 +54,24 @@ bool CoversTarget(const DrawItem& item, const Affine2& toPixel, int w, int h) {
 }
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0)
+        glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+}
+
+// A GL driver that rasterises on the CPU (llvmpipe) starts only when told to
+// flush; without this the whole frame is tessellated and binned before one
+// pixel is drawn. Handing off every few hundred triangles lets the pixels of
+// the first pieces (the background's big fills) be drawn in parallel with the
+// rest being built.
+void SdlBackend::HandOff() {
+    if (!glFlush_ || sinceHandOff_ + mesh_.indices.size() / 3 < kHandOffTriangles) return;
+    Flush();
+    SDL_RenderFlush(renderer_);
+    glFlush_();
+    sinceHandOff_ = 0;
+}
 
 SdlBackend::~SdlBackend() {
     for (auto& [key, cached] : textures_)
@@ -120,6 +142,7 @@ void SdlBackend::Flush() {
         SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), mesh_.indices.data(),
                            static_cast<int>(mesh_.indices.size()));
         triangles_ += mesh_.indices.size() / 3;
+        sinceHandOff_ += mesh_.indices.size() / 3;
     }
     mesh_.Clear();
 }
@@ -128,6 +151,7 @@ void SdlBackend::Render(const DrawList& list) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     triangles_ = 0;
+    sinceHandOff_ = 0;
     Camera2D camera = list.camera;
     camera.pixelWidth = w;
     camera.pixelHeight = h;
@@ -166,6 +190,7 @@ void SdlBackend::Render(const DrawList& list) {
     for (size_t k = first; k < order_.size(); ++k) {
         const DrawItem& item = list.Items()[order_[k]];
         DrawItemShape(item, toPixel(item), item.space == Space::World);
+        HandOff();
     }
     Flush();
 }
