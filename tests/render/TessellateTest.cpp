@@ -246,3 +246,22 @@ TEST(SoftwareTarget, AnOpaqueItemCoveringTheTargetHidesTheClearAndWhatIsUnder) {
     target.Render(list);
     EXPECT_NEAR(static_cast<double>(target.Pixel(20, 30) >> 16), 128.0, 2.0);
 }
+
+TEST(FillConvex, CoversWhatEarClippingCovers) {
+    auto area = [](const Mesh& m) {
+        double a = 0;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            glm::vec2 p = m.vertices[m.indices[i]].pos, q = m.vertices[m.indices[i + 1]].pos, r = m.vertices[m.indices[i + 2]].pos;
+            a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5;
+        }
+        return a;
+    };
+    const Affine2 t = Affine2::TRS({50, 50}, 0.3f, {20, 20});
+    for (const auto& outline : {EllipseOutline({0, 0}, {1.5f, 0.7f}, t), RoundRectOutline({-1, -1}, {2, 1}, 0.4f, t)}) {
+        Mesh fan, clipped;
+        FillConvex(fan, outline, {1, 1, 1, 1});
+        FillPolygon(clipped, outline, {1, 1, 1, 1});
+        EXPECT_EQ(fan.indices.size(), clipped.indices.size());
+        EXPECT_NEAR(area(fan), area(clipped), 1e-3 * area(clipped));
+    }
+}

@@ -208,10 +208,10 @@ void SdlBackend::DrawItemShape(const DrawItem& item, const Affine2& toPixel, boo
         FillPolygon(mesh_, mapped(poly->points), color);
     } else if (const auto* ell = std::get_if<EllipseShape>(&item.shape)) {
         Use(0, false);
-        FillPolygon(mesh_, EllipseOutline(ell->center, ell->radii, toPixel), color);
+        FillConvex(mesh_, EllipseOutline(ell->center, ell->radii, toPixel), color);
     } else if (const auto* rr = std::get_if<RoundRectShape>(&item.shape)) {
         Use(0, false);
-        FillPolygon(mesh_, RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), color);
+        FillConvex(mesh_, RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), color);
     } else if (const auto* line = std::get_if<PolylineShape>(&item.shape)) {
         Use(0, false);
         float scale = toPixel.MeanScale();

@@ -154,13 +154,18 @@ std::vector<int> TriangulatePolygon(std::span<const glm::vec2> poly) {
     return out;
 }
 
-void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, float feather) {
+namespace {
+void FillOutline(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, float feather, bool convex) {
     std::vector<glm::vec2> outline = Cleaned(outlineIn, true);
     const int n = static_cast<int>(outline.size());
     if (n < 3 || color.a <= 0.0f) return;
     int base = static_cast<int>(mesh.vertices.size());
     for (const glm::vec2& p : outline) mesh.AddVertex(p, color);
-    for (int i : TriangulatePolygon(outline)) mesh.indices.push_back(base + i);
+    if (convex) {
+        for (int i = 1; i + 1 < n; ++i) mesh.AddTriangle(base, base + i, base + i + 1);
+    } else {
+        for (int i : TriangulatePolygon(outline)) mesh.indices.push_back(base + i);
+    }
     if (feather <= 0) return;
     float sign = SignedArea(outline) >= 0 ? 1.0f : -1.0f;
     Color clear = Transparent(color);
@@ -180,6 +185,15 @@ void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, 
         mesh.AddTriangle(base + i, outer + i, outer + j);
         mesh.AddTriangle(base + i, outer + j, base + j);
     }
+}
+}  // namespace
+
+void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather) {
+    FillOutline(mesh, outline, color, feather, false);
+}
+
+void FillConvex(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather) {
+    FillOutline(mesh, outline, color, feather, true);
 }
 
 bool OutlineCoversRect(std::span<const glm::vec2> outlineIn, glm::vec2 lo, glm::vec2 hi) {

@@ -42,6 +42,9 @@ std::vector<int> TriangulatePolygon(std::span<const glm::vec2> poly);
 
 // Fills a closed outline (pixels) and adds the fading ring outside it.
 void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather = kEdgeFeather);
+// The same for an outline known to be convex (ellipses, rounded rects): a fan,
+// without the ear clipping.
+void FillConvex(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather = kEdgeFeather);
 
 // Whether the closed outline (either winding) contains the whole rect lo..hi:
 // every corner of the rect lies on the inner side of every edge, so the rect is
