@@ -23,6 +23,19 @@
 //   tessellation only         2.15 / 0.58
 // The accelerated time is mostly llvmpipe's rasterising threads; the wall
 // time swings by a millisecond with the machine's load.
+//
+// With the player drawn from its rig, medians of 5 interleaved runs, before /
+// after the covering wall replacing the clear (one unblended quad), adaptive
+// round joins and caps, convex fans, and handing llvmpipe every thousand
+// triangles (glFlush) so it rasterises while the rest is built:
+//   chapter03, software      36.8 / 30.7          (5.1k / 4.7k triangles)
+//   chapter03, accelerated    5.6 - 5.9 / 4.6 - 5.1; 3.7 - 3.9 when the
+//                             machine is quiet (other builds running swing it)
+//   synthetic, software      36.6 / 36.3          (14.7k / 14.0k triangles)
+//   synthetic, accelerated   10.4 / 6.9
+//   tessellation only         0.70 / 0.62
+// The accelerated frame is now bound by the driver's per-triangle work on the
+// calling thread (about 0.45 us a triangle) more than by filling pixels.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>

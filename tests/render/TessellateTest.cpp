@@ -32,17 +32,43 @@ int ArcVertices(const Mesh& m, glm::vec2 c, float r, glm::vec2 dir, glm::vec2 di
 }
 }  // namespace
 
-TEST(StrokePolyline, HonoursCornerAndCapVertexCounts) {
+TEST(StrokePolyline, HonoursCornerAndCapVertexCountsOnAThickLine) {
     // An L: right along x, then up along y. The outer side of the corner is
-    // towards (+x, -y); the start cap points to -x.
-    const std::vector<glm::vec2> pts{{0, 0}, {10, 0}, {10, 10}};
+    // towards (+x, -y); the start cap points to -x. Radius 200 px: every
+    // count asked is below what the chord rule allows.
+    const std::vector<glm::vec2> pts{{0, 0}, {1000, 0}, {1000, 1000}};
     for (int corner : {0, 1, 5, 12}) {
         for (int cap : {0, 3, 20}) {
             Mesh m;
-            StrokePolyline(m, pts, 4, corner, cap, false, {1, 1, 1, 1}, 0);
-            EXPECT_EQ(ArcVertices(m, {10, 0}, 2, {1, 0}, {0, -1}), corner) << corner << "/" << cap;
-            EXPECT_EQ(ArcVertices(m, {0, 0}, 2, {-1, 0}, {-1, 0}), cap) << corner << "/" << cap;
+            StrokePolyline(m, pts, 400, corner, cap, false, {1, 1, 1, 1}, 0);
+            EXPECT_EQ(ArcVertices(m, {1000, 0}, 200, {1, 0}, {0, -1}), corner) << corner << "/" << cap;
+            EXPECT_EQ(ArcVertices(m, {0, 0}, 200, {-1, 0}, {-1, 0}), cap) << corner << "/" << cap;
         }
+    }
+}
+
+TEST(StrokePolyline, ThinLinesRoundWithFewerVerticesButStaySmooth) {
+    // The same L at widths where 12 corner and 20 cap vertices are more than
+    // a fifth-of-a-pixel chord rule needs; a cap stays rounded (one inner
+    // vertex at least) and its chords stay close to the circle.
+    const std::vector<glm::vec2> pts{{0, 0}, {100, 0}, {100, 100}};
+    int previous = 0;
+    for (float width : {2.0f, 8.0f, 30.0f}) {
+        Mesh m;
+        StrokePolyline(m, pts, width, 12, 20, false, {1, 1, 1, 1}, 0);
+        const float r = width / 2;
+        const int corner = ArcVertices(m, {100, 0}, r, {1, 0}, {0, -1});
+        const int cap = ArcVertices(m, {0, 0}, r, {-1, 0}, {-1, 0});
+        EXPECT_LT(corner, 12) << width;
+        EXPECT_LT(cap, 20) << width;
+        EXPECT_GE(cap, 1) << width;
+        EXPECT_GE(corner + cap, previous) << width;  // wider lines never get coarser
+        previous = corner + cap;
+        // Chord length over the cap, and the sagitta it leaves: at most 0.2 px
+        // unless the chord is already at its 3-pixel floor.
+        const float chord = 2 * r * std::sin(3.14159265f / (2 * (cap + 1)));
+        const float sagitta = r * (1 - std::cos(3.14159265f / (2 * (cap + 1))));
+        EXPECT_TRUE(sagitta <= 0.2f + 1e-3f || chord <= 3.0f + 1e-3f) << width << ": " << sagitta << " px, chord " << chord;
     }
 }
 
@@ -173,5 +199,69 @@ TEST(PatternStrip, SplitsLongLinesAtPeriodsWithUvsInside) {
             EXPECT_GE(v.uv.x, 0.0f);
             EXPECT_LE(v.uv.x, 1.0f);
         }
+    }
+}
+
+TEST(OutlineCoversRect, OnlyOutlinesHoldingTheWholeRect) {
+    const glm::vec2 lo{0, 0}, hi{10, 20};
+    struct Case {
+        const char* name;
+        std::vector<glm::vec2> outline;
+        bool covers;
+    } cases[] = {
+        {"the rect itself", {{0, 0}, {10, 0}, {10, 20}, {0, 20}}, true},
+        {"bigger, clockwise", {{-1, -1}, {-1, 21}, {11, 21}, {11, -1}}, true},
+        {"a pixel short on the right", {{0, 0}, {9, 0}, {9, 20}, {0, 20}}, false},
+        {"rotated square around it", {{5, -12}, {22, 10}, {5, 32}, {-12, 10}}, true},
+        {"rotated square cutting the corners", {{5, -5}, {15, 10}, {5, 25}, {-5, 10}}, false},
+        {"concave with the notch inside the rect", {{-1, -1}, {11, -1}, {11, 21}, {6, 21}, {5, 10}, {4, 21}, {-1, 21}}, false},
+        {"too few points", {{-100, -100}, {100, 100}}, false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(OutlineCoversRect(c.outline, lo, hi), c.covers) << c.name;
+}
+
+TEST(SoftwareTarget, AnOpaqueItemCoveringTheTargetHidesTheClearAndWhatIsUnder) {
+    SoftwareTarget target(40, 60);
+    ASSERT_TRUE(target.Valid()) << target.Error();
+    for (float gap : {0.0f, 3.0f}) {
+        DrawList list;
+        list.canvas.referenceWidth = 40;
+        list.canvas.referenceHeight = 60;
+        list.clearColor = {0, 0, 1, 1};
+        list.RoundRect(Space::Screen, {0, 0}, {10, 10}, 0, {0, 1, 0, 1});  // hidden when the wall covers all
+        list.RoundRect(Space::Screen, {-5, -5}, {40 - gap, 65}, 0, {1, 0, 0, 1});
+        list.Circle(Space::Screen, {20, 30}, 5, {1, 1, 1, 1});  // drawn over the wall
+        target.Render(list);
+        EXPECT_EQ(target.Pixel(5, 5), 0xFF0000u) << gap;
+        EXPECT_EQ(target.Pixel(0, 59), 0xFF0000u) << gap;
+        EXPECT_EQ(target.Pixel(20, 30), 0xFFFFFFu) << gap;
+        EXPECT_EQ(target.Pixel(39, 30), gap > 0 ? 0x0000FFu : 0xFF0000u) << gap;
+    }
+    // A see-through wall shows what is under it.
+    DrawList list;
+    list.canvas.referenceWidth = 40;
+    list.canvas.referenceHeight = 60;
+    list.clearColor = {0, 0, 0, 1};
+    list.RoundRect(Space::Screen, {-5, -5}, {45, 65}, 0, {1, 0, 0, 0.5f});
+    target.Render(list);
+    EXPECT_NEAR(static_cast<double>(target.Pixel(20, 30) >> 16), 128.0, 2.0);
+}
+
+TEST(FillConvex, CoversWhatEarClippingCovers) {
+    auto area = [](const Mesh& m) {
+        double a = 0;
+        for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            glm::vec2 p = m.vertices[m.indices[i]].pos, q = m.vertices[m.indices[i + 1]].pos, r = m.vertices[m.indices[i + 2]].pos;
+            a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5;
+        }
+        return a;
+    };
+    const Affine2 t = Affine2::TRS({50, 50}, 0.3f, {20, 20});
+    for (const auto& outline : {EllipseOutline({0, 0}, {1.5f, 0.7f}, t), RoundRectOutline({-1, -1}, {2, 1}, 0.4f, t)}) {
+        Mesh fan, clipped;
+        FillConvex(fan, outline, {1, 1, 1, 1});
+        FillPolygon(clipped, outline, {1, 1, 1, 1});
+        EXPECT_EQ(fan.indices.size(), clipped.indices.size());
+        EXPECT_NEAR(area(fan), area(clipped), 1e-3 * area(clipped));
     }
 }

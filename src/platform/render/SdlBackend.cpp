@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include <glm/common.hpp>
 
 #include "platform/render/Font.h"
 #include "platform/render/Png.h"
@@ -15,10 +18,60 @@ namespace platform {
 namespace {
 Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// About a thousand triangles per piece: smaller pieces cost more in flushes
+// than they win (measured on chapter 3 with llvmpipe).
+constexpr size_t kHandOffTriangles = 1000;
+
 bool AxisAligned(const Affine2& t) { return std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f; }
+
+// Whether the item paints the whole w x h target in one opaque colour (a wall
+// or backdrop scaled to cover the view): then nothing under it shows.
+bool CoversTarget(const DrawItem& item, const Affine2& toPixel, int w, int h) {
+    if (item.color.a < 1.0f) return false;
+    const glm::vec2 lo{0, 0}, hi{static_cast<float>(w), static_cast<float>(h)};
+    auto boxCovers = [&](glm::vec2 min, glm::vec2 max) {
+        const glm::vec2 box[4] = {toPixel.Apply(min), toPixel.Apply({max.x, min.y}), toPixel.Apply(max), toPixel.Apply({min.x, max.y})};
+        return OutlineCoversRect(box, lo, hi);
+    };
+    if (const auto* rr = std::get_if<RoundRectShape>(&item.shape)) {
+        return boxCovers(rr->min, rr->max) && OutlineCoversRect(RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), lo, hi);
+    }
+    if (const auto* poly = std::get_if<PolygonShape>(&item.shape)) {
+        if (poly->points.size() < 3) return false;
+        glm::vec2 min = poly->points[0], max = min;
+        for (glm::vec2 p : poly->points) min = glm::min(min, p), max = glm::max(max, p);
+        if (!boxCovers(min, max)) return false;
+        std::vector<glm::vec2> pts;
+        pts.reserve(poly->points.size());
+        for (glm::vec2 p : poly->points) pts.push_back(toPixel.Apply(p));
+        return OutlineCoversRect(pts, lo, hi);
+    }
+    if (const auto* ell = std::get_if<EllipseShape>(&item.shape)) {
+        return boxCovers(ell->center - ell->radii, ell->center + ell->radii) &&
+               OutlineCoversRect(EllipseOutline(ell->center, ell->radii, toPixel), lo, hi);
+    }
+    return false;
+}
 }  // namespace
 
-SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {}
+SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
+    SDL_RendererInfo info{};
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0)
+        glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
+}
+
+// A GL driver that rasterises on the CPU (llvmpipe) starts only when told to
+// flush; without this the whole frame is tessellated and binned before one
+// pixel is drawn. Handing off every few hundred triangles lets the pixels of
+// the first pieces (the background's big fills) be drawn in parallel with the
+// rest being built.
+void SdlBackend::HandOff() {
+    if (!glFlush_ || sinceHandOff_ + mesh_.indices.size() / 3 < kHandOffTriangles) return;
+    Flush();
+    SDL_RenderFlush(renderer_);
+    glFlush_();
+    sinceHandOff_ = 0;
+}
 
 SdlBackend::~SdlBackend() {
     for (auto& [key, cached] : textures_)
@@ -89,6 +142,7 @@ void SdlBackend::Flush() {
         SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), mesh_.indices.data(),
                            static_cast<int>(mesh_.indices.size()));
         triangles_ += mesh_.indices.size() / 3;
+        sinceHandOff_ += mesh_.indices.size() / 3;
     }
     mesh_.Clear();
 }
@@ -97,11 +151,7 @@ void SdlBackend::Render(const DrawList& list) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     triangles_ = 0;
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-    if (list.clear) {
-        SDL_SetRenderDrawColor(renderer_, ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b), 255);
-        SDL_RenderClear(renderer_);
-    }
+    sinceHandOff_ = 0;
     Camera2D camera = list.camera;
     camera.pixelWidth = w;
     camera.pixelHeight = h;
@@ -111,10 +161,36 @@ void SdlBackend::Render(const DrawList& list) {
     currentGrey_ = false;
     mesh_.Clear();
     list.SortedOrder(order_);
-    for (uint32_t index : order_) {
-        const DrawItem& item = list.Items()[index];
-        bool world = item.space == Space::World;
-        DrawItemShape(item, (world ? worldToPixel : canvasToPixel) * item.transform, world);
+    auto toPixel = [&](const DrawItem& item) { return (item.space == Space::World ? worldToPixel : canvasToPixel) * item.transform; };
+    // The last item covering the whole target hides the clear and everything
+    // before it. It is drawn as one unblended quad: on a CPU rasteriser that
+    // saves a full-screen clear and a full-screen blend every frame.
+    size_t first = 0;
+    for (size_t k = order_.size(); k-- > 0;) {
+        const DrawItem& item = list.Items()[order_[k]];
+        if (CoversTarget(item, toPixel(item), w, h)) {
+            first = k + 1;
+            break;
+        }
+    }
+    if (first > 0) {
+        const Color& c = list.Items()[order_[first - 1]].color;
+        const SDL_Color sc{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
+        const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+        const SDL_Vertex quad[4] = {{{0, 0}, sc, {0, 0}}, {{fw, 0}, sc, {0, 0}}, {{fw, fh}, sc, {0, 0}}, {{0, fh}, sc, {0, 0}}};
+        const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_RenderGeometry(renderer_, nullptr, quad, 4, indices, 6);
+        triangles_ += 2;
+    } else if (list.clear) {
+        SDL_SetRenderDrawColor(renderer_, ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b), 255);
+        SDL_RenderClear(renderer_);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    for (size_t k = first; k < order_.size(); ++k) {
+        const DrawItem& item = list.Items()[order_[k]];
+        DrawItemShape(item, toPixel(item), item.space == Space::World);
+        HandOff();
     }
     Flush();
 }
@@ -132,10 +208,10 @@ void SdlBackend::DrawItemShape(const DrawItem& item, const Affine2& toPixel, boo
         FillPolygon(mesh_, mapped(poly->points), color);
     } else if (const auto* ell = std::get_if<EllipseShape>(&item.shape)) {
         Use(0, false);
-        FillPolygon(mesh_, EllipseOutline(ell->center, ell->radii, toPixel), color);
+        FillConvex(mesh_, EllipseOutline(ell->center, ell->radii, toPixel), color);
     } else if (const auto* rr = std::get_if<RoundRectShape>(&item.shape)) {
         Use(0, false);
-        FillPolygon(mesh_, RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), color);
+        FillConvex(mesh_, RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), color);
     } else if (const auto* line = std::get_if<PolylineShape>(&item.shape)) {
         Use(0, false);
         float scale = toPixel.MeanScale();

@@ -40,6 +40,7 @@ private:
     void DrawText(const DrawItem& item, const TextShape& text, const Affine2& toPixel, bool world);
     void Use(TextureId texture, bool grey);
     void Flush();
+    void HandOff();
     SDL_Texture* TextureFor(TextureId texture, bool grey);
 
     struct Cached {
@@ -56,6 +57,10 @@ private:
     // Kept between frames so a steady scene allocates nothing per frame.
     std::vector<SDL_Vertex> sdlVertices_;
     std::vector<uint32_t> order_;
+    // OpenGL renderers only: glFlush, to hand the rasteriser each finished
+    // piece of the frame while the rest is still being built.
+    void (*glFlush_)() = nullptr;
+    size_t sinceHandOff_ = 0;
 };
 
 // An offscreen RGB888 surface with SDL's software renderer: the same pixels on

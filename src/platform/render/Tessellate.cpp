@@ -20,6 +20,15 @@ constexpr float kMinChord = 3.0f;
 // The chord length for a curve of the given radius in pixels (s^2 = 8 r h).
 float ChordLength(float pixelRadius) { return std::max(kMinChord, std::sqrt(8.0f * std::max(pixelRadius, 0.0f) * kMaxSagitta)); }
 
+// Inner arc vertices for a round join or cap: as asked, but no more than the
+// chord rule above needs for an arc of this radius and sweep, so a thin line
+// does not pay a fat line's triangles.
+int ArcInnerVertices(int asked, float pixelRadius, float sweep) {
+    const float length = std::fabs(sweep) * std::max(pixelRadius, 0.0f);
+    const int needed = static_cast<int>(std::ceil(length / ChordLength(pixelRadius))) - 1;
+    return std::clamp(needed, 0, asked);
+}
+
 float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
 float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
 float Length(glm::vec2 v) { return std::sqrt(Dot(v, v)); }
@@ -145,13 +154,18 @@ std::vector<int> TriangulatePolygon(std::span<const glm::vec2> poly) {
     return out;
 }
 
-void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, float feather) {
+namespace {
+void FillOutline(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, float feather, bool convex) {
     std::vector<glm::vec2> outline = Cleaned(outlineIn, true);
     const int n = static_cast<int>(outline.size());
     if (n < 3 || color.a <= 0.0f) return;
     int base = static_cast<int>(mesh.vertices.size());
     for (const glm::vec2& p : outline) mesh.AddVertex(p, color);
-    for (int i : TriangulatePolygon(outline)) mesh.indices.push_back(base + i);
+    if (convex) {
+        for (int i = 1; i + 1 < n; ++i) mesh.AddTriangle(base, base + i, base + i + 1);
+    } else {
+        for (int i : TriangulatePolygon(outline)) mesh.indices.push_back(base + i);
+    }
     if (feather <= 0) return;
     float sign = SignedArea(outline) >= 0 ? 1.0f : -1.0f;
     Color clear = Transparent(color);
@@ -171,6 +185,29 @@ void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outlineIn, Color color, 
         mesh.AddTriangle(base + i, outer + i, outer + j);
         mesh.AddTriangle(base + i, outer + j, base + j);
     }
+}
+}  // namespace
+
+void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather) {
+    FillOutline(mesh, outline, color, feather, false);
+}
+
+void FillConvex(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather) {
+    FillOutline(mesh, outline, color, feather, true);
+}
+
+bool OutlineCoversRect(std::span<const glm::vec2> outlineIn, glm::vec2 lo, glm::vec2 hi) {
+    std::vector<glm::vec2> outline = Cleaned(outlineIn, true);
+    const size_t n = outline.size();
+    if (n < 3) return false;
+    const float sign = SignedArea(outline) >= 0 ? 1.0f : -1.0f;
+    const glm::vec2 corners[4] = {lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
+    for (size_t i = 0; i < n; ++i) {
+        glm::vec2 a = outline[i], e = outline[(i + 1) % n] - a;
+        for (glm::vec2 c : corners)
+            if (sign * Cross(e, c - a) < 0.0f) return false;
+    }
+    return true;
 }
 
 std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const Affine2& toPixel) {
@@ -241,7 +278,7 @@ void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width
         float sweep = std::atan2(Cross(a, b), Dot(a, b));
         if (std::fabs(cr) < 1e-6f) sweep = side * kPi;  // full reversal: go round the end
         if (cornerVertices > 0) {
-            ArcFan(mesh, p, Arc(p, r, a, sweep, cornerVertices), color, feather);
+            ArcFan(mesh, p, Arc(p, r, a, sweep, ArcInnerVertices(cornerVertices, r, sweep)), color, feather);
             continue;
         }
         glm::vec2 m = Normalized(a + b);
@@ -266,7 +303,7 @@ void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width
         glm::vec2 out = end == 0 ? Normalized(pts[0] - pts[1]) : Normalized(pts[n - 1] - pts[n - 2]);
         glm::vec2 side{-out.y, out.x};
         if (capVertices > 0) {
-            ArcFan(mesh, p, Arc(p, r, side, -kPi, capVertices), color, feather);
+            ArcFan(mesh, p, Arc(p, r, side, -kPi, ArcInnerVertices(capVertices, r, kPi)), color, feather);
         } else {
             FeatherEdge(mesh, p + side * r, p - side * r, out, color, feather);
         }

@@ -42,6 +42,14 @@ std::vector<int> TriangulatePolygon(std::span<const glm::vec2> poly);
 
 // Fills a closed outline (pixels) and adds the fading ring outside it.
 void FillPolygon(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather = kEdgeFeather);
+// The same for an outline known to be convex (ellipses, rounded rects): a fan,
+// without the ear clipping.
+void FillConvex(Mesh& mesh, std::span<const glm::vec2> outline, Color color, float feather = kEdgeFeather);
+
+// Whether the closed outline (either winding) contains the whole rect lo..hi:
+// every corner of the rect lies on the inner side of every edge, so the rect is
+// inside the outline's kernel. Fewer than three points never cover.
+bool OutlineCoversRect(std::span<const glm::vec2> outline, glm::vec2 lo, glm::vec2 hi);
 
 // Outline points of an ellipse / rounded rect in local space, detailed enough for
 // the given local-to-pixel transform, already mapped to pixels.
@@ -49,8 +57,9 @@ std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const A
 std::vector<glm::vec2> RoundRectOutline(glm::vec2 min, glm::vec2 max, float radius, const Affine2& toPixel);
 
 // Strokes a polyline given in pixels. cornerVertices / capVertices extra
-// vertices round each corner / end (0: mitred corner, flat end). Repeated
-// points and zero-length segments are skipped.
+// vertices round each corner / end (0: mitred corner, flat end); a thin line
+// uses fewer where its arcs stay as smooth as curves are (chords straying at
+// most a fifth of a pixel). Repeated points and zero-length segments are skipped.
 void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> points, float width, int cornerVertices, int capVertices,
                     bool closed, Color color, float feather = kEdgeFeather);
 
