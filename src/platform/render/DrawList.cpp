@@ -97,6 +97,11 @@ DrawItem Make(Space space, Shape shape, Color color, const Affine2& t, int layer
 DrawItem& DrawList::Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t, int layer, int order) {
     return Add(Make(space, PolygonShape{std::move(points)}, color, t, layer, order));
 }
+
+DrawItem& DrawList::Add(Space space, Shape shape, Color color, const Affine2& t, int layer, int order) {
+    return Add(Make(space, std::move(shape), color, t, layer, order));
+}
+
 DrawItem& DrawList::Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t, int layer, int order) {
     return Add(Make(space, EllipseShape{center, radii}, color, t, layer, order));
 }

@@ -169,6 +169,8 @@ class DrawList {
 public:
     void Clear() { items_.clear(); }
     DrawItem& Add(DrawItem item);
+    // Any shape (sprites hold a list of them).
+    DrawItem& Add(Space space, Shape shape, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
 
     DrawItem& Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
     DrawItem& Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t = {}, int layer = 0, int order = 0);

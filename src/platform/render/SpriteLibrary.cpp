@@ -285,14 +285,7 @@ size_t SpriteLibrary::AppendSprite(DrawList& list, const std::string& name, cons
             }
             ++added;
         }
-        DrawItem item;
-        item.space = space;
-        item.layer = layer;
-        item.order = order;
-        item.color = fill;
-        item.transform = t;
-        item.shape = s.shape;
-        list.Add(std::move(item));
+        list.Add(space, s.shape, fill, t, layer, order);
         ++added;
     }
     return added;
