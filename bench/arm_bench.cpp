@@ -37,7 +37,8 @@ struct WrappedChapter {
         platform::Files::SetDataDir(dir.string());
         platform::Prefs::Load();
         platform::Log::SetQuiet(true);
-        platform::Replay replay = platform::Replay::Load(platform::Files::AssetPath("replays/chapter03_win.json"));
+        platform::Replay replay =
+            platform::Replay::Load(platform::Files::AssetPath("replays/chapter03_win.json"));
         replay.events.pop_back();  // keep holding: no release
         engine = std::make_unique<platform::Engine>();
         platform::Input::Reset();
@@ -84,8 +85,8 @@ void BuildBareWorld(WrappedChapter& c, b2World& world) {
         b2BodyDef def;
         platform::Rigidbody2D* rb = col->AttachedRigidbody();
         def.type = !rb || rb->BodyType() == platform::RigidbodyType2D::Static ? b2_staticBody
-                   : rb->BodyType() == platform::RigidbodyType2D::Kinematic ? b2_kinematicBody
-                                                                            : b2_dynamicBody;
+                   : rb->BodyType() == platform::RigidbodyType2D::Kinematic   ? b2_kinematicBody
+                                                                              : b2_dynamicBody;
         def.fixedRotation = rb && rb->FreezeRotation();
         b2Body* body = world.CreateBody(&def);
         b2FixtureDef fd;

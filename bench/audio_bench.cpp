@@ -10,7 +10,8 @@ namespace {
 
 void BM_Render10msWith8Voices(benchmark::State& state) {
     platform::ClipRef clip = std::make_shared<platform::AudioClip>(platform::Synth::FromText(
-        R"({"layers": [{"type": "tone", "wave": "saw", "freq": 220, "duration": 1.0}]})", "bench", "bench.json"));
+        R"({"layers": [{"type": "tone", "wave": "saw", "freq": 220, "duration": 1.0}]})", "bench",
+        "bench.json"));
     platform::Mixer mixer;
     platform::Source music(mixer), fx(mixer);
     music.SetClip(clip);

@@ -56,7 +56,8 @@ void OurPhysicsWorld(benchmark::State& state) {
     Scene& scene = engine.GetScene();
     for (int i = 0; i < kStatics; ++i) {
         GameObject* o = scene.CreateObject("wall");
-        o->transform.localPosition = {static_cast<float>(i % 4) * 2.5f - 4, static_cast<float>(i / 4) * 5 - 8, 0};
+        o->transform.localPosition = {static_cast<float>(i % 4) * 2.5f - 4, static_cast<float>(i / 4) * 5 - 8,
+                                      0};
         o->AddComponent<BoxCollider2D>()->SetSize({2, 0.5f});
     }
     for (int i = 0; i < kTriggers; ++i) {

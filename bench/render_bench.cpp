@@ -36,9 +36,8 @@
 //   tessellation only         0.70 / 0.62
 // The accelerated frame is now bound by the driver's per-triangle work on the
 // calling thread (about 0.45 us a triangle) more than by filling pixels.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <filesystem>
@@ -202,15 +201,26 @@ DrawList BusyScene(float time) {
         Color c{0.5f + 0.5f * std::sin(i * 0.7f), 0.6f, 0.5f + 0.5f * std::cos(i * 0.3f), 1};
         Affine2 t = Affine2::TRS({x, y}, time + i * 0.1f, {1, 1});
         switch (i % 4) {
-            case 0: list.Circle(Space::World, {0, 0}, 0.3f, c, t, 0, i); break;
-            case 1: list.RoundRect(Space::World, {-0.3f, -0.2f}, {0.3f, 0.2f}, 0.08f, c, t, 0, i); break;
-            case 2: list.Polygon(Space::World, {{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {0, 0}, {-0.3f, 0.3f}}, c, t, 0, i); break;
-            default: list.Ellipse(Space::World, {0, 0}, {0.35f, 0.2f}, c, t, 0, i); break;
+            case 0:
+                list.Circle(Space::World, {0, 0}, 0.3f, c, t, 0, i);
+                break;
+            case 1:
+                list.RoundRect(Space::World, {-0.3f, -0.2f}, {0.3f, 0.2f}, 0.08f, c, t, 0, i);
+                break;
+            case 2:
+                list.Polygon(Space::World,
+                             {{-0.3f, -0.3f}, {0.3f, -0.3f}, {0.3f, 0.3f}, {0, 0}, {-0.3f, 0.3f}}, c, t, 0,
+                             i);
+                break;
+            default:
+                list.Ellipse(Space::World, {0, 0}, {0.35f, 0.2f}, c, t, 0, i);
+                break;
         }
     }
     for (int k = 0; k < 4; ++k) {
         PolylineShape line;
-        for (int p = 0; p < 12; ++p) line.points.push_back({-4 + p * 0.7f, -6 + k * 4 + std::sin(p + time + k) * 0.8f});
+        for (int p = 0; p < 12; ++p)
+            line.points.push_back({-4 + p * 0.7f, -6 + k * 4 + std::sin(p + time + k) * 0.8f});
         line.width = 0.25f;
         line.cornerVertices = 5;
         line.capVertices = 20;
@@ -219,7 +229,8 @@ DrawList BusyScene(float time) {
             line.patternLength = 0.8f;
             line.patternOffset = time * 3;
         }
-        list.Polyline(Space::World, line, k == 0 ? Color{0.95f, 0.45f, 0.48f, 1} : Color{0.5f, 0.7f, 0.94f, 1}, {}, 1, 0);
+        list.Polyline(Space::World, line,
+                      k == 0 ? Color{0.95f, 0.45f, 0.48f, 1} : Color{0.5f, 0.7f, 0.94f, 1}, {}, 1, 0);
     }
     for (int i = 0; i < 30; ++i) {
         TextShape text;
@@ -276,11 +287,13 @@ void BM_TessellateOnly(benchmark::State& state) {
         Mesh mesh;
         for (const DrawItem& item : list.Items()) {
             Affine2 t = cam.WorldToPixel() * item.transform;
-            if (const auto* e = std::get_if<EllipseShape>(&item.shape)) FillPolygon(mesh, EllipseOutline(e->center, e->radii, t), item.color);
+            if (const auto* e = std::get_if<EllipseShape>(&item.shape))
+                FillPolygon(mesh, EllipseOutline(e->center, e->radii, t), item.color);
             if (const auto* l = std::get_if<PolylineShape>(&item.shape)) {
                 std::vector<glm::vec2> pts;
                 for (glm::vec2 p : l->points) pts.push_back(t.Apply(p));
-                StrokePolyline(mesh, pts, l->width * t.MeanScale(), l->cornerVertices, l->capVertices, false, item.color);
+                StrokePolyline(mesh, pts, l->width * t.MeanScale(), l->cornerVertices, l->capVertices, false,
+                               item.color);
             }
         }
         benchmark::DoNotOptimize(mesh.vertices.data());

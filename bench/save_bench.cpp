@@ -24,7 +24,8 @@ std::string BenchDir() {
 
 UserData Sample() {
     UserData u;
-    for (int i = 2; i < 12; ++i) u.UnlockSkins = Quorlan::GameUtils::AddItemToArray(u.UnlockSkins, std::to_string(i));
+    for (int i = 2; i < 12; ++i)
+        u.UnlockSkins = Quorlan::GameUtils::AddItemToArray(u.UnlockSkins, std::to_string(i));
     u.Money = 4321;
     return u;
 }

@@ -25,7 +25,7 @@ inline std::string MakeTempDir(const std::string& tag) {
 }
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         dataDir = MakeTempDir(std::string(info->test_suite_name()) + "." + info->name());

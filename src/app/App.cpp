@@ -15,14 +15,14 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/audio/AudioModule.h"
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
-#include "platform/audio/AudioModule.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Engine.h"
-#include "platform/ui/UiModule.h"
 #include "platform/templates/Template.h"
+#include "platform/ui/UiModule.h"
 
 namespace app {
 namespace {
@@ -98,9 +98,11 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
         } else if (a == "--dt") {
             auto v = value("--dt");
             float f = 0;
-            if (!v || !ParseFloat(*v, f) || !(f > 0.0f) || f > 1.0f) return "--dt needs a frame time in seconds (0 < dt <= 1)";
+            if (!v || !ParseFloat(*v, f) || !(f > 0.0f) || f > 1.0f)
+                return "--dt needs a frame time in seconds (0 < dt <= 1)";
             o.dt = f;
-        } else if (a == "--data-dir" || a == "--report" || a == "--replay" || a == "--trace" || a == "--screenshot") {
+        } else if (a == "--data-dir" || a == "--report" || a == "--replay" || a == "--trace" ||
+                   a == "--screenshot") {
             auto v = value(a.c_str());
             if (!v || v->empty()) return a + " needs a value";
             if (a == "--data-dir")
@@ -192,7 +194,8 @@ int Run(const Options& options) {
     int code = session.Finish(options);
     if (!options.screenshotFile.empty()) {
         std::string error;
-        if (!platform::RenderModule::SaveScreenshot(engine.GetScene(), options.screenshotFile, 1080, 1920, &error)) {
+        if (!platform::RenderModule::SaveScreenshot(engine.GetScene(), options.screenshotFile, 1080, 1920,
+                                                    &error)) {
             std::cerr << "longreach: the screenshot could not be saved: " << error << "\n";
             if (code == 0) code = 2;
         }

@@ -40,7 +40,9 @@ std::optional<std::string> GameSession::Start(const Options& options) {
 }
 
 void GameSession::BeforeFrame(int) {}
-void GameSession::AfterFrame(int) { ++framesRun; }
+void GameSession::AfterFrame(int) {
+    ++framesRun;
+}
 
 nlohmann::json GameSession::BuildReport() const {
     nlohmann::json r;

@@ -2,17 +2,16 @@
 // chapter, feed input, and write the end-state report.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "app/App.h"
 
 namespace app {
 
 class GameSession {
-public:
+  public:
     // Loads the game scene and starts play; an error text for bad data.
     std::optional<std::string> Start(const Options& options);
     void BeforeFrame(int frame);

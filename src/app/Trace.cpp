@@ -11,7 +11,9 @@ TraceModule::TraceModule(const std::string& path) : out_(path, std::ios::trunc) 
     platform::Log::SetListener([this](const platform::LogLine& line) { pendingLog_.push_back(line.text); });
 }
 
-TraceModule::~TraceModule() { platform::Log::SetListener(nullptr); }
+TraceModule::~TraceModule() {
+    platform::Log::SetListener(nullptr);
+}
 
 void TraceModule::FixedStep(float) {
     auto log = std::move(pendingLog_);

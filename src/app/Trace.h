@@ -12,14 +12,14 @@
 namespace app {
 
 class TraceModule : public platform::EngineModule {
-public:
+  public:
     explicit TraceModule(const std::string& path);
     ~TraceModule() override;
     bool IsOpen() const { return out_.is_open(); }
     void FixedStep(float dt) override;
     size_t LinesWritten() const { return lines_; }
 
-private:
+  private:
     std::ofstream out_;
     std::vector<std::string> pendingLog_;
     size_t lines_ = 0;

@@ -1,15 +1,14 @@
 #include "app/WindowHost.h"
 
-#include "platform/Screen.h"
+#include <SDL.h>
 
 #include <algorithm>
 #include <filesystem>
 
-#include <SDL.h>
-
 #include "platform/Camera.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlBackend.h"
@@ -37,7 +36,8 @@ std::optional<std::string> WindowHost::Open(const std::string& title) {
     // take that when it was asked for by name (SDL_VIDEODRIVER).
     const char* driver = SDL_GetCurrentVideoDriver();
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) && !(asked && *asked))
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && *asked))
         return std::string("no display (only the ") + driver + " video driver)";
     // Portrait 9:16, about 85% of the display's height.
     int h = 1280;
@@ -57,11 +57,14 @@ std::optional<std::string> WindowHost::Open(const std::string& title) {
     return std::nullopt;
 }
 
-void WindowHost::Attach(platform::RenderModule& module) { module.AttachBackend(backend_.get()); }
+void WindowHost::Attach(platform::RenderModule& module) {
+    module.AttachBackend(backend_.get());
+}
 
 void WindowHost::UpdateScreenSize() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) platform::Camera::SetScreenSize(w, h);
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
+        platform::Camera::SetScreenSize(w, h);
 }
 
 bool WindowHost::PollEvents(platform::Scene& scene) {
@@ -71,62 +74,63 @@ bool WindowHost::PollEvents(platform::Scene& scene) {
     SDL_GetWindowSize(window_, &winW, &winH);
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
     auto toPixels = [&](float x, float y) {
-        return glm::vec2(x * static_cast<float>(outW) / std::max(winW, 1), y * static_cast<float>(outH) / std::max(winH, 1));
+        return glm::vec2(x * static_cast<float>(outW) / std::max(winW, 1),
+                         y * static_cast<float>(outH) / std::max(winH, 1));
     };
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-        case SDL_QUIT:
-            open = false;
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-            break;
-        case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F11) {
-                fullscreen_ = !fullscreen_;
-                SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-            } else if (e.key.keysym.sym == SDLK_F12) {
-                Screenshot(scene);
-            }
-            break;
-        // SDL also reports touches as mouse events; those come through the finger events.
-        case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                platform::Input::Feed(platform::PointerType::Down, toPixels(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEBUTTONUP:
-            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                platform::Input::Feed(platform::PointerType::Up, toPixels(e.button.x, e.button.y));
-            break;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID)
-                platform::Input::Feed(platform::PointerType::Move, toPixels(e.motion.x, e.motion.y));
-            break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            // One pointer: the first finger down owns it until it lifts.
-            glm::vec2 p(e.tfinger.x * outW, e.tfinger.y * outH);
-            if (e.type == SDL_FINGERDOWN) {
-                if (fingerDown_) break;
-                fingerDown_ = true;
-                finger_ = e.tfinger.fingerId;
-                platform::Input::Feed(platform::PointerType::Down, p);
-            } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
-                if (e.type == SDL_FINGERUP) {
-                    fingerDown_ = false;
-                    platform::Input::Feed(platform::PointerType::Up, p);
-                } else {
-                    platform::Input::Feed(platform::PointerType::Move, p);
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                if (e.key.keysym.sym == SDLK_F11) {
+                    fullscreen_ = !fullscreen_;
+                    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                } else if (e.key.keysym.sym == SDLK_F12) {
+                    Screenshot(scene);
                 }
+                break;
+            // SDL also reports touches as mouse events; those come through the finger events.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    platform::Input::Feed(platform::PointerType::Down, toPixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    platform::Input::Feed(platform::PointerType::Up, toPixels(e.button.x, e.button.y));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    platform::Input::Feed(platform::PointerType::Move, toPixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                // One pointer: the first finger down owns it until it lifts.
+                glm::vec2 p(e.tfinger.x * outW, e.tfinger.y * outH);
+                if (e.type == SDL_FINGERDOWN) {
+                    if (fingerDown_) break;
+                    fingerDown_ = true;
+                    finger_ = e.tfinger.fingerId;
+                    platform::Input::Feed(platform::PointerType::Down, p);
+                } else if (fingerDown_ && e.tfinger.fingerId == finger_) {
+                    if (e.type == SDL_FINGERUP) {
+                        fingerDown_ = false;
+                        platform::Input::Feed(platform::PointerType::Up, p);
+                    } else {
+                        platform::Input::Feed(platform::PointerType::Move, p);
+                    }
+                }
+                break;
             }
-            break;
-        }
-        default:
-            break;
+            default:
+                break;
         }
     }
     return open;

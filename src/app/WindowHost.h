@@ -22,7 +22,7 @@ class Scene;
 namespace app {
 
 class WindowHost {
-public:
+  public:
     WindowHost();
     ~WindowHost();
     WindowHost(const WindowHost&) = delete;
@@ -41,7 +41,7 @@ public:
 
     bool Fullscreen() const { return fullscreen_; }
 
-private:
+  private:
     void UpdateScreenSize();
     void Screenshot(platform::Scene& scene);
 

@@ -25,7 +25,9 @@ inline glm::vec2 Normalise(glm::vec2 v) {
     return len > 1e-5f ? v / len : glm::vec2(0.0f);
 }
 
-inline float Distance(glm::vec2 a, glm::vec2 b) { return glm::length(a - b); }
+inline float Distance(glm::vec2 a, glm::vec2 b) {
+    return glm::length(a - b);
+}
 
 // Straight towards `target` by at most `maxDelta`; lands exactly on it when close enough.
 inline glm::vec2 MoveTowards(glm::vec2 current, glm::vec2 target, float maxDelta) {
@@ -54,6 +56,8 @@ inline float AngleDegrees(glm::vec2 u, glm::vec2 v) {
     return std::acos(c) * 57.29578f;
 }
 
-inline glm::vec2 XY(glm::vec3 p) { return {p.x, p.y}; }
+inline glm::vec2 XY(glm::vec3 p) {
+    return {p.x, p.y};
+}
 
 }  // namespace arm

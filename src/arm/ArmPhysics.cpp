@@ -19,25 +19,43 @@ RayHit Raycast(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask 
     return out;
 }
 
-PolygonCollider2D* AsPolygon(Collider2D* collider) { return dynamic_cast<PolygonCollider2D*>(collider); }
-const std::vector<glm::vec2>& LocalPoints(const PolygonCollider2D& poly) { return poly.Points(); }
-glm::vec2 BoundsCenter(const Collider2D& collider) { return collider.Bounds().Center(); }
-GameObject* ObjectOf(const Collider2D& collider) { return collider.gameObject; }
-GameObject* OtherObject(const Contact2D& contact) { return contact.gameObject(); }
+PolygonCollider2D* AsPolygon(Collider2D* collider) {
+    return dynamic_cast<PolygonCollider2D*>(collider);
+}
+const std::vector<glm::vec2>& LocalPoints(const PolygonCollider2D& poly) {
+    return poly.Points();
+}
+glm::vec2 BoundsCenter(const Collider2D& collider) {
+    return collider.Bounds().Center();
+}
+GameObject* ObjectOf(const Collider2D& collider) {
+    return collider.gameObject;
+}
+GameObject* OtherObject(const Contact2D& contact) {
+    return contact.gameObject();
+}
 
 void SetTrigger(Collider2D* collider, bool isTrigger) {
     if (collider && collider->IsTrigger() != isTrigger) collider->SetIsTrigger(isTrigger);
 }
-bool IsTrigger(const Collider2D* collider) { return collider && collider->IsTrigger(); }
+bool IsTrigger(const Collider2D* collider) {
+    return collider && collider->IsTrigger();
+}
 
 namespace {
 void SetType(Rigidbody2D* body, RigidbodyType2D type) {
     if (body && body->BodyType() != type) body->SetBodyType(type);
 }
 }  // namespace
-void MakeDynamic(Rigidbody2D* body) { SetType(body, RigidbodyType2D::Dynamic); }
-void MakeKinematic(Rigidbody2D* body) { SetType(body, RigidbodyType2D::Kinematic); }
-void MakeStatic(Rigidbody2D* body) { SetType(body, RigidbodyType2D::Static); }
+void MakeDynamic(Rigidbody2D* body) {
+    SetType(body, RigidbodyType2D::Dynamic);
+}
+void MakeKinematic(Rigidbody2D* body) {
+    SetType(body, RigidbodyType2D::Kinematic);
+}
+void MakeStatic(Rigidbody2D* body) {
+    SetType(body, RigidbodyType2D::Static);
+}
 void MovePosition(Rigidbody2D* body, glm::vec2 position) {
     if (body) body->MovePosition(position);
 }
@@ -51,9 +69,17 @@ glm::vec2 PointerWorld() {
     glm::vec3 w = Camera::ScreenToWorld(px, {0.0f, 0.0f}, 5.0f);
     return {w.x, w.y};
 }
-bool PointerDownThisFrame() { return Input::GetMouseButtonDown(0); }
-bool PointerUpThisFrame() { return Input::GetMouseButtonUp(0); }
-void SetMultiTouch(bool enabled) { Input::SetMultiTouchEnabled(enabled); }
-void IgnoreLayerCollision(int a, int b) { Physics2D::IgnoreLayerCollision(a, b, true); }
+bool PointerDownThisFrame() {
+    return Input::GetMouseButtonDown(0);
+}
+bool PointerUpThisFrame() {
+    return Input::GetMouseButtonUp(0);
+}
+void SetMultiTouch(bool enabled) {
+    Input::SetMultiTouchEnabled(enabled);
+}
+void IgnoreLayerCollision(int a, int b) {
+    Physics2D::IgnoreLayerCollision(a, b, true);
+}
 
 }  // namespace arm

@@ -2,6 +2,8 @@
 
 #include "platform/scene/GameObject.h"
 
-void LineController::OnCreate() { lineRenderer = gameObject->GetComponent<platform::LineRenderer>(); }
+void LineController::OnCreate() {
+    lineRenderer = gameObject->GetComponent<platform::LineRenderer>();
+}
 
 LR_REGISTER(LineController, )

@@ -8,7 +8,7 @@
 
 class LineController : public platform::Component {
     LR_COMPONENT(LineController)
-public:
+  public:
     platform::Ref<platform::LineRenderer> lineRenderer;
     void OnCreate() override;
 };

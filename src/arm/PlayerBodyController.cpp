@@ -11,7 +11,9 @@
 using platform::GameObject;
 
 namespace {
-GameController& GC() { return *GameController::Instance(); }
+GameController& GC() {
+    return *GameController::Instance();
+}
 }  // namespace
 
 void PlayerBodyController::SwitchOffLayerPairs() {
@@ -28,7 +30,9 @@ void PlayerBodyController::OnCreate() {
     SwitchOffLayerPairs();
 }
 
-void PlayerBodyController::OnStart() { SwitchOffLayerPairs(); }
+void PlayerBodyController::OnStart() {
+    SwitchOffLayerPairs();
+}
 
 void PlayerBodyController::OnTriggerBegin(platform::Collider2D& other) {
     GameObject* o = arm::ObjectOf(other);
@@ -132,6 +136,8 @@ platform::Sequence PlayerController_ver2::PlayIdleAnim() {
 
 LR_REGISTER(PlayerBodyController, f("handHolder", &PlayerBodyController::handHolder);
             f("redHand", &PlayerBodyController::redHand); f("blueHand", &PlayerBodyController::blueHand);
-            f("playerAnim", &PlayerBodyController::playerAnim); f("m_playerAnim", &PlayerBodyController::m_playerAnim);)
+            f("playerAnim", &PlayerBodyController::playerAnim);
+            f("m_playerAnim", &PlayerBodyController::m_playerAnim);)
 LR_REGISTER(PlayerController_ver2, f("redHand", &PlayerController_ver2::redHand);
-            f("blueHand", &PlayerController_ver2::blueHand); f("playerAnim", &PlayerController_ver2::playerAnim);)
+            f("blueHand", &PlayerController_ver2::blueHand);
+            f("playerAnim", &PlayerController_ver2::playerAnim);)

@@ -16,7 +16,7 @@ class Rigidbody2D;
 
 class PlayerBodyController : public platform::Component {
     LR_COMPONENT(PlayerBodyController)
-public:
+  public:
     platform::Ref<platform::GameObject> handHolder;
     platform::Ref<PlayerController> redHand;
     platform::Ref<PlayerController> blueHand;
@@ -34,7 +34,7 @@ public:
 
     void PlayerDeadByBomb();
 
-private:
+  private:
     platform::Sequence PlayOnGround();
     void SwitchOffLayerPairs();
     void ShowHands(bool show);
@@ -42,7 +42,7 @@ private:
 
 class PlayerController_ver2 : public platform::Component {
     LR_COMPONENT(PlayerController_ver2)
-public:
+  public:
     platform::Ref<PlayerController> redHand;
     platform::Ref<PlayerController> blueHand;
     platform::Ref<PlayerAnim> playerAnim;
@@ -50,6 +50,6 @@ public:
     void OnContactBegin(const platform::Contact2D& contact) override;
     void OnContactEnd(const platform::Contact2D& contact) override;
 
-private:
+  private:
     platform::Sequence PlayIdleAnim();
 };

@@ -22,13 +22,19 @@ using platform::GameObject;
 using platform::PolygonCollider2D;
 
 namespace {
-GameController& GC() { return *GameController::Instance(); }
-SFXManager& SFX() { return *SFXManager::Instance(); }
+GameController& GC() {
+    return *GameController::Instance();
+}
+SFXManager& SFX() {
+    return *SFXManager::Instance();
+}
 constexpr int kCornerVertices = 5;
 constexpr int kCapVertices = 20;
 }  // namespace
 
-glm::vec2 PlayerController::HandPosition() const { return XY(transform().Position()); }
+glm::vec2 PlayerController::HandPosition() const {
+    return XY(transform().Position());
+}
 
 bool PlayerController::InputBlocked() const {
     return GC().isLevelComplete || GC().isLevelFalse || GC().isSettingOpen;
@@ -166,7 +172,8 @@ void PlayerController::DrawLine() {
     line->SetPositionCount(static_cast<int>(points.size()));
     line->numCornerVertices = kCornerVertices;
     line->numCapVertices = kCapVertices;
-    for (size_t i = 0; i < points.size(); ++i) line->SetPosition(static_cast<int>(i), glm::vec3(points[i], 0.0f));
+    for (size_t i = 0; i < points.size(); ++i)
+        line->SetPosition(static_cast<int>(i), glm::vec3(points[i], 0.0f));
     line->transform().SetRotation(transform().Rotation());
 }
 
@@ -208,7 +215,8 @@ void PlayerController::LateUpdate() {
     }
     // Pulling the body along the red arm.
     if (isPlayerMove && !GC().isLevelFalse) {
-        if (!objToShowWhenStartMove.empty() && objToShowWhenStartMove[0] && !objToShowWhenStartMove[0]->ActiveSelf())
+        if (!objToShowWhenStartMove.empty() && objToShowWhenStartMove[0] &&
+            !objToShowWhenStartMove[0]->ActiveSelf())
             for (auto& o : objToShowWhenStartMove)
                 if (o) o->SetActive(true);
         GameObject* body = player.Get();
@@ -243,7 +251,8 @@ void PlayerController::LateUpdate() {
         }
         if (auto* poly = gameObject->GetComponent<PolygonCollider2D>()) {
             arm::SetTrigger(poly, true);
-            if (PointsEqual(HandPosition(), originalPoint) && arm::IsTrigger(poly)) arm::SetTrigger(poly, false);
+            if (PointsEqual(HandPosition(), originalPoint) && arm::IsTrigger(poly))
+                arm::SetTrigger(poly, false);
         }
         if (GC().isMouseUp) GC().isMouseUp = false;
     }
@@ -265,7 +274,9 @@ void PlayerController::UpdateLocation() {
 
 // ---- wrap and unwrap geometry ----
 
-bool PlayerController::IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c) { return arm::IsOnTheLeft(a, b, c); }
+bool PlayerController::IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    return arm::IsOnTheLeft(a, b, c);
+}
 
 glm::vec2 PlayerController::PointAfterTransform(const PolygonCollider2D& poly, int i) {
     const auto& pts = arm::LocalPoints(poly);
@@ -273,8 +284,8 @@ glm::vec2 PlayerController::PointAfterTransform(const PolygonCollider2D& poly, i
     return XY(arm::ObjectOf(poly)->transform.TransformPoint(local));
 }
 
-glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
-                                                                  const PolygonCollider2D* polyCollider) const {
+glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(
+    const arm::RayHit& hit, const PolygonCollider2D* polyCollider) const {
     if (!polyCollider) return {0.0f, 0.0f};
     const int n = static_cast<int>(arm::LocalPoints(*polyCollider).size());
     glm::vec2 best{0.0f, 0.0f};
@@ -291,7 +302,8 @@ glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(const arm::Ray
     return best;
 }
 
-glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit, const PolygonCollider2D* polygonCollider) const {
+glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit,
+                                            const PolygonCollider2D* polygonCollider) const {
     const glm::vec2 w = currentWrapPoint;
     if (!polygonCollider) return w;
     glm::vec2 p = hit.point;
@@ -396,12 +408,15 @@ bool PlayerController::SegmentsHit(const std::vector<glm::vec2>& points, platfor
     return false;
 }
 
-bool PlayerController::IsSawCollide(const std::vector<glm::vec2>& points) const { return SegmentsHit(points, sawMask); }
+bool PlayerController::IsSawCollide(const std::vector<glm::vec2>& points) const {
+    return SegmentsHit(points, sawMask);
+}
 bool PlayerController::IsMoggoCollide(const std::vector<glm::vec2>& points) const {
     return SegmentsHit(points, moggoMask);
 }
 
-arm::RayHit PlayerController::FreeSegmentRay(const std::vector<glm::vec2>& points, platform::LayerMask mask) const {
+arm::RayHit PlayerController::FreeSegmentRay(const std::vector<glm::vec2>& points,
+                                             platform::LayerMask mask) const {
     glm::vec2 h = HandPosition();
     glm::vec2 l = points.back();
     return arm::Raycast(h, Normalise(l - h), Distance(l, h), mask);
@@ -480,14 +495,16 @@ void PlayerController::OnTriggerEnd(Collider2D& other) {
         SetHandSprite(handSprite);
         GC().isCollidingLevelTarget = false;
     }
-    if ((isRedHand && o->CompareTag("Blue Hand")) || (!isRedHand && o->CompareTag("Red Hand"))) SetOtherHandTrigger(false);
+    if ((isRedHand && o->CompareTag("Blue Hand")) || (!isRedHand && o->CompareTag("Red Hand")))
+        SetOtherHandTrigger(false);
 }
 
 void PlayerController::OnContactBegin(const platform::Contact2D& contact) {
     GameObject* o = arm::OtherObject(contact);
     if (!o) return;
     GameController& gc = GC();
-    if ((isRedHand && o->CompareTag("Blue Hand")) || (!isRedHand && o->CompareTag("Red Hand"))) SetOtherHandTrigger(true);
+    if ((isRedHand && o->CompareTag("Blue Hand")) || (!isRedHand && o->CompareTag("Red Hand")))
+        SetOtherHandTrigger(true);
     if (o->CompareTag("Bomb")) {
         gc.isLevelFalse = true;
         gc.triggerWithSaw = true;

@@ -22,7 +22,7 @@ class LineRenderer;
 
 class PlayerController : public platform::Component {
     LR_COMPONENT(PlayerController)
-public:
+  public:
     bool isDraging = false;
     bool isOriginPos = false;
     bool isEndDrag = false;
@@ -97,9 +97,10 @@ public:
     static glm::vec2 PointAfterTransform(const platform::PolygonCollider2D& poly, int index);
     glm::vec2 GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
                                                     const platform::PolygonCollider2D* polyCollider) const;
-    glm::vec2 GetTheMissPoint(const arm::RayHit& hit, const platform::PolygonCollider2D* polygonCollider) const;
+    glm::vec2 GetTheMissPoint(const arm::RayHit& hit,
+                              const platform::PolygonCollider2D* polygonCollider) const;
 
-private:
+  private:
     void MoggoCatchTrigger();
     void DrawLine();
     void DrawBackLine();

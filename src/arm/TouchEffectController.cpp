@@ -14,7 +14,8 @@ void TouchEffectController::Update() {
     using platform::Input;
     if (Input::GetMouseButtonDown(0)) {
         // Earlier trails stay under this object and fade out on their own.
-        if (trailRenderer) trail = platform::Instantiate(trailRenderer, transform().Position(), std::nullopt, &transform());
+        if (trailRenderer)
+            trail = platform::Instantiate(trailRenderer, transform().Position(), std::nullopt, &transform());
         isTouching = true;
     } else if (Input::GetMouseButtonUp(0)) {
         isTouching = false;

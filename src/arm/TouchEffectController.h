@@ -9,11 +9,11 @@
 namespace platform {
 class Camera;
 class Rigidbody2D;
-}
+}  // namespace platform
 
 class TouchEffectController : public platform::Component {
     LR_COMPONENT(TouchEffectController)
-public:
+  public:
     platform::TemplateRef trailRenderer;  // the trail template
     bool isTouching = false;
     platform::Ref<platform::Camera> cam;

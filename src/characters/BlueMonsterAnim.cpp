@@ -1,7 +1,7 @@
 #include "characters/BlueMonsterAnim.h"
 
-#include "ui/SFXManager.h"
 #include "platform/scene/Engine.h"
+#include "ui/SFXManager.h"
 
 void BlueMonsterAnim::PlayMoggoRun_1() {
     PlayAnimation(strRun_1, true, 1.0f);

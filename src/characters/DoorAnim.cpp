@@ -1,7 +1,6 @@
 #include "characters/DoorAnim.h"
 
 #include "ui/SFXManager.h"
-#include "ui/SFXManager.h"
 
 void DoorAnim::PlayDoorLock() {
     PlayAnimation(strLock, true, 1.0f);

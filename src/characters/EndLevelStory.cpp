@@ -48,5 +48,5 @@ void EndLevelStory::Finale() {
     sfx->PlayOneTime(sfx->cheering);
 }
 
-LR_REGISTER(EndLevelStory, f("objToDisplay", &EndLevelStory::objToDisplay); f("delayTime", &EndLevelStory::delayTime);
-            f("coolDown", &EndLevelStory::coolDown);)
+LR_REGISTER(EndLevelStory, f("objToDisplay", &EndLevelStory::objToDisplay);
+            f("delayTime", &EndLevelStory::delayTime); f("coolDown", &EndLevelStory::coolDown);)

@@ -8,7 +8,7 @@
 
 class EndLevelStory : public platform::Component {
     LR_COMPONENT(EndLevelStory)
-public:
+  public:
     std::vector<platform::Ref<platform::GameObject>> objToDisplay;
     float delayTime = 0.5f;
     float coolDown = 1.5f;
@@ -17,7 +17,7 @@ public:
 
     void Update() override;
 
-private:
+  private:
     platform::Sequence Story();
     void PlayerCompleteStory();
     void Finale();

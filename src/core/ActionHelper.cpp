@@ -5,7 +5,7 @@
 namespace {
 
 class ActionHost : public platform::Component {
-public:
+  public:
     static constexpr const char* kTypeName = "ActionHelper";
 };
 

@@ -7,6 +7,6 @@
 #include "platform/scene/Sequence.h"
 
 class ActionHelper {
-public:
+  public:
     static platform::SequenceHandle StartAction(std::function<void()> action, float delay);
 };

@@ -28,9 +28,15 @@ void CameraController::MoveX(float x) {
     move_ = platform::DOMoveX(*t, x, 1.0f);
 }
 
-void CameraController::MoveCameraToMidle() { MoveX(0.0f); }
-void CameraController::MoveCameraToRight() { MoveX(5.5f); }
-void CameraController::MoveCameraToLeft() { MoveX(-5.5f); }
+void CameraController::MoveCameraToMidle() {
+    MoveX(0.0f);
+}
+void CameraController::MoveCameraToRight() {
+    MoveX(5.5f);
+}
+void CameraController::MoveCameraToLeft() {
+    MoveX(-5.5f);
+}
 
 void CameraController::SetCameraToLeft() {
     platform::Transform* t = _originPos ? _originPos : &transform();
@@ -63,7 +69,9 @@ void ViewportHandler::ComputeResolution() {
     _tr = {x + w / 2, y + h / 2, 0};
 }
 
-void CameraAnchor::OnStart() { updateAnchorRoutine = StartSequence(UpdateAnchorAsync()); }
+void CameraAnchor::OnStart() {
+    updateAnchorRoutine = StartSequence(UpdateAnchorAsync());
+}
 
 platform::Sequence CameraAnchor::UpdateAnchorAsync() {
     unsigned waited = 0;
@@ -72,9 +80,10 @@ platform::Sequence CameraAnchor::UpdateAnchorAsync() {
         co_await platform::EndOfFrame();
     }
     if (waited > 0)
-        platform::Log::Message("CameraAnchor found ViewportHandler instance after waiting " + std::to_string(waited) +
-                               " frame(s). You might want to check that ViewportHandler has an earlie execution "
-                               "order.");
+        platform::Log::Message(
+            "CameraAnchor found ViewportHandler instance after waiting " + std::to_string(waited) +
+            " frame(s). You might want to check that ViewportHandler has an earlie execution "
+            "order.");
     UpdateAnchor();
     updateAnchorRoutine = {};
 }
@@ -84,15 +93,33 @@ void CameraAnchor::UpdateAnchor() {
     if (!v) return;
     glm::vec3 a{0.0f};
     switch (anchorType) {
-        case AnchorType::BottomLeft: a = v->BottomLeft(); break;
-        case AnchorType::BottomCenter: a = v->BottomCenter(); break;
-        case AnchorType::BottomRight: a = v->BottomRight(); break;
-        case AnchorType::MiddleLeft: a = v->MiddleLeft(); break;
-        case AnchorType::MiddleCenter: a = v->MiddleCenter(); break;
-        case AnchorType::MiddleRight: a = v->MiddleRight(); break;
-        case AnchorType::TopLeft: a = v->TopLeft(); break;
-        case AnchorType::TopCenter: a = v->TopCenter(); break;
-        case AnchorType::TopRight: a = v->TopRight(); break;
+        case AnchorType::BottomLeft:
+            a = v->BottomLeft();
+            break;
+        case AnchorType::BottomCenter:
+            a = v->BottomCenter();
+            break;
+        case AnchorType::BottomRight:
+            a = v->BottomRight();
+            break;
+        case AnchorType::MiddleLeft:
+            a = v->MiddleLeft();
+            break;
+        case AnchorType::MiddleCenter:
+            a = v->MiddleCenter();
+            break;
+        case AnchorType::MiddleRight:
+            a = v->MiddleRight();
+            break;
+        case AnchorType::TopLeft:
+            a = v->TopLeft();
+            break;
+        case AnchorType::TopCenter:
+            a = v->TopCenter();
+            break;
+        case AnchorType::TopRight:
+            a = v->TopRight();
+            break;
     }
     SetAnchor(a);
 }
@@ -108,13 +135,13 @@ struct platform::EnumNames<Constraint> {
 };
 template <>
 struct platform::EnumNames<AnchorType> {
-    static inline const std::vector<std::string> names{"BottomLeft",   "BottomCenter", "BottomRight",
-                                                       "MiddleLeft",   "MiddleCenter", "MiddleRight",
-                                                       "TopLeft",      "TopCenter",    "TopRight"};
+    static inline const std::vector<std::string> names{"BottomLeft", "BottomCenter", "BottomRight",
+                                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                       "TopLeft",    "TopCenter",    "TopRight"};
 };
 
 LR_REGISTER(CameraController, )
-LR_REGISTER(ViewportHandler, f("wireColor", &ViewportHandler::wireColor); f("UnitsSize", &ViewportHandler::UnitsSize);
-            f("constraint", &ViewportHandler::constraint);)
+LR_REGISTER(ViewportHandler, f("wireColor", &ViewportHandler::wireColor);
+            f("UnitsSize", &ViewportHandler::UnitsSize); f("constraint", &ViewportHandler::constraint);)
 LR_REGISTER(CameraAnchor, f("anchorType", &CameraAnchor::anchorType);
             f("anchorOffset", &CameraAnchor::anchorOffset);)

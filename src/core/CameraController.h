@@ -13,7 +13,7 @@
 
 class CameraController : public platform::Component {
     LR_COMPONENT(CameraController)
-public:
+  public:
     static constexpr float m_screenDefaultRatio = 0.5625f;
     platform::Ref<platform::Camera> camera;
     platform::Transform* _originPos = nullptr;
@@ -27,7 +27,7 @@ public:
     void MoveCameraToLeft();
     void SetCameraToLeft();
 
-private:
+  private:
     void MoveX(float x);
     platform::Tween move_;
 };
@@ -36,7 +36,7 @@ enum class Constraint { Landscape = 0, Portrait = 1 };
 
 class ViewportHandler : public platform::Component {
     LR_COMPONENT(ViewportHandler)
-public:
+  public:
     static inline platform::Ref<ViewportHandler> Instance;
 
     platform::Color wireColor{1, 1, 1, 1};
@@ -76,7 +76,7 @@ enum class AnchorType {
 
 class CameraAnchor : public platform::Component {
     LR_COMPONENT(CameraAnchor)
-public:
+  public:
     AnchorType anchorType = AnchorType::MiddleCenter;
     glm::vec3 anchorOffset{0.0f};
     platform::SequenceHandle updateAnchorRoutine;
@@ -85,6 +85,6 @@ public:
     void UpdateAnchor();
     void SetAnchor(glm::vec3 anchor);
 
-private:
+  private:
     platform::Sequence UpdateAnchorAsync();
 };

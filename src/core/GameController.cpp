@@ -70,4 +70,5 @@ const std::vector<GameController::Flag>& GameController::Flags() {
 }
 
 LR_REGISTER(GameController, f("mainBackground", &GameController::mainBackground);
-            for (const auto& flag : GameController::Flags()) f(flag.name, flag.member);)
+            for (const auto& flag
+                 : GameController::Flags()) f(flag.name, flag.member);)

@@ -9,7 +9,7 @@
 
 class GameController : public platform::Singleton<GameController> {
     LR_COMPONENT(GameController)
-public:
+  public:
     platform::Ref<platform::GameObject> mainBackground;
     bool isLevelFalse = false;
     bool isLevelComplete = false;
@@ -36,6 +36,6 @@ public:
     // Clears the per-level state before a chapter is (re)spawned or the home screen opens.
     void ResetDataLevel();
 
-private:
+  private:
     platform::Sequence StartFailLevelEvent();
 };

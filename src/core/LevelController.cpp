@@ -69,7 +69,8 @@ int LevelController::PickRandomChapter() {
 }
 
 void LevelController::SpawnChapter() {
-    if (chapters.empty() || realChap < 0 || realChap >= static_cast<int>(chapters.size()) || !chapters[realChap]) {
+    if (chapters.empty() || realChap < 0 || realChap >= static_cast<int>(chapters.size()) ||
+        !chapters[realChap]) {
         platform::Log::Error("LevelController: no chapter at index " + std::to_string(realChap));
         return;
     }
@@ -264,7 +265,7 @@ LR_REGISTER(LevelController, f("CoinPerLevel", &LevelController::CoinPerLevel);
                                       std::to_string(LevelController::kMinChapters) + " chapters, it has " +
                                       std::to_string(c.chapters.size()) +
                                       " (the random pick after the last chapter needs candidates)");
-                     }); f("BonusCoin", &LevelController::BonusCoin);
-            f("CoinInLevel", &LevelController::CoinInLevel); f("OpenStory", &LevelController::OpenStory);
-            f("coinManager", &LevelController::coinManager);
+                     });
+            f("BonusCoin", &LevelController::BonusCoin); f("CoinInLevel", &LevelController::CoinInLevel);
+            f("OpenStory", &LevelController::OpenStory); f("coinManager", &LevelController::coinManager);
             f("cameraController", &LevelController::cameraController);)

@@ -13,7 +13,7 @@ class CameraController;
 
 class LevelController : public platform::Singleton<LevelController> {
     LR_COMPONENT(LevelController)
-public:
+  public:
     int CoinPerLevel = 100;
     std::vector<platform::TemplateRef> chapters;
     int BonusCoin = 0;
@@ -53,7 +53,7 @@ public:
 
     void LoadLevelData();
 
-private:
+  private:
     void SpawnNewChap();
     void RespawnWithClick();
     void SpawnChapter();

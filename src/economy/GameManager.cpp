@@ -1,7 +1,5 @@
 #include "economy/GameManager.h"
 
-#include "platform/Screen.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <stdexcept>
@@ -9,6 +7,7 @@
 #include "core/LevelController.h"
 #include "economy/GameUtils.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "services/AdsController.h"
 #include "ui/SFXManager.h"
 

@@ -20,10 +20,18 @@ using nrbf::BinaryType;
 using nrbf::MemberInfo;
 using nrbf::PrimitiveType;
 
-MemberInfo Prim(const char* name, PrimitiveType t) { return {name, BinaryType::Primitive, t, {}, {}}; }
-MemberInfo Str(const char* name) { return {name, BinaryType::String, PrimitiveType::None, {}, {}}; }
-MemberInfo StrArr(const char* name) { return {name, BinaryType::StringArray, PrimitiveType::None, {}, {}}; }
-MemberInfo IntArr(const char* name) { return {name, BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, {}}; }
+MemberInfo Prim(const char* name, PrimitiveType t) {
+    return {name, BinaryType::Primitive, t, {}, {}};
+}
+MemberInfo Str(const char* name) {
+    return {name, BinaryType::String, PrimitiveType::None, {}, {}};
+}
+MemberInfo StrArr(const char* name) {
+    return {name, BinaryType::StringArray, PrimitiveType::None, {}, {}};
+}
+MemberInfo IntArr(const char* name) {
+    return {name, BinaryType::PrimitiveArray, PrimitiveType::Int32, {}, {}};
+}
 
 std::vector<MemberInfo> PlayerDataMembers() {
     return {Str("_playerId"),
@@ -49,7 +57,8 @@ std::vector<MemberInfo> PlayerDataMembers() {
             IntArr("_purchasedCharacterSkin")};
 }
 
-std::shared_ptr<nrbf::ClassLayout> Layout(const char* name, std::string_view library, std::vector<MemberInfo> m) {
+std::shared_ptr<nrbf::ClassLayout> Layout(const char* name, std::string_view library,
+                                          std::vector<MemberInfo> m) {
     auto l = std::make_shared<nrbf::ClassLayout>();
     l->name = name;
     l->library = std::string(library);
@@ -60,7 +69,7 @@ std::shared_ptr<nrbf::ClassLayout> Layout(const char* name, std::string_view lib
 // Builds the graph of one record. Equal strings become one string object, as
 // C# interning makes the literals of a fresh record one object each.
 class GraphBuilder {
-public:
+  public:
     nrbf::Graph graph;
 
     nrbf::Value String(const std::string& s) {
@@ -86,7 +95,7 @@ public:
         return nrbf::Value(arr);
     }
 
-private:
+  private:
     std::unordered_map<std::string, nrbf::Object*> strings_;
 };
 
@@ -118,7 +127,7 @@ void PutPlayerData(GraphBuilder& b, const PlayerData& d, std::vector<nrbf::Value
 // Reading members by name: a member the file lacks leaves the field as it
 // is (zeroed); one of the wrong kind fails the load, as it would in .NET.
 class MemberReader {
-public:
+  public:
     explicit MemberReader(const nrbf::ClassObject& c) : c_(c) {}
 
     const nrbf::Value* Get(const char* name) const { return c_.Find(name); }
@@ -126,7 +135,8 @@ public:
     void Prim(const char* name, PrimitiveType t, auto& field) const {
         const nrbf::Value* v = Get(name);
         if (!v) return;
-        if (v->kind != nrbf::Value::Kind::Primitive || v->primitive.type != t) Fail(name, "a primitive of its type");
+        if (v->kind != nrbf::Value::Kind::Primitive || v->primitive.type != t)
+            Fail(name, "a primitive of its type");
         using F = std::remove_reference_t<decltype(field)>;
         if constexpr (std::is_same_v<F, bool>)
             field = v->primitive.AsBool();
@@ -164,7 +174,8 @@ public:
         const nrbf::Value* v = Get(name);
         if (!v || v->IsNull()) return;
         const auto* a = v->kind == nrbf::Value::Kind::Object ? v->object->AsArray() : nullptr;
-        if (!a || a->shape != nrbf::ArrayObject::Shape::SinglePrimitive || a->primitive != PrimitiveType::Int32)
+        if (!a || a->shape != nrbf::ArrayObject::Shape::SinglePrimitive ||
+            a->primitive != PrimitiveType::Int32)
             Fail(name, "an Int32 array");
         std::vector<int32_t> out;
         out.reserve(a->elements.size());
@@ -172,9 +183,10 @@ public:
         field = std::move(out);
     }
 
-private:
+  private:
     [[noreturn]] void Fail(const char* name, const char* expected) const {
-        throw nrbf::FormatError("member " + std::string(name) + " of " + c_.layout->name + " is not " + expected);
+        throw nrbf::FormatError("member " + std::string(name) + " of " + c_.layout->name + " is not " +
+                                expected);
     }
     const nrbf::ClassObject& c_;
 };
@@ -254,16 +266,22 @@ const std::string& GameUtils::DefaultLibrary() {
     return name;
 }
 
-std::string GameUtils::PlayerDataPath() { return platform::Files::DataDir() + PLAYER_DATA; }
-std::string GameUtils::SettingsPath() { return platform::Files::DataDir() + QUOR_SETTINGS; }
+std::string GameUtils::PlayerDataPath() {
+    return platform::Files::DataDir() + PLAYER_DATA;
+}
+std::string GameUtils::SettingsPath() {
+    return platform::Files::DataDir() + QUOR_SETTINGS;
+}
 
 std::string GameUtils::SerializePlayerData(const PlayerData& data, std::string_view library) {
     GraphBuilder b;
     std::vector<nrbf::Value> values;
     std::shared_ptr<nrbf::ClassLayout> layout;
     if (const auto* u = dynamic_cast<const UserData*>(&data)) {
-        std::vector<MemberInfo> members = {Prim("Money", PrimitiveType::Int32), StrArr("UnlockSkins"),
-                                           StrArr("BuyableSkins"),         Str("SkinInUse"),
+        std::vector<MemberInfo> members = {Prim("Money", PrimitiveType::Int32),
+                                           StrArr("UnlockSkins"),
+                                           StrArr("BuyableSkins"),
+                                           Str("SkinInUse"),
                                            Prim("CurrentUnlockProgress", PrimitiveType::Single),
                                            StrArr("LastProgressSkin")};
         for (auto& m : PlayerDataMembers()) members.push_back(std::move(m));
@@ -385,7 +403,8 @@ QuorGameConfig GameUtils::LoadSDKSettings() {
             return DeserializeSDKSettings(*bytes);
         } catch (const std::exception& e) {
             // The settings file is not ours to rewrite; fall back to the asset.
-            Log::Warning("Settings file " + path + " cannot be read (" + e.what() + "), using the built-in settings");
+            Log::Warning("Settings file " + path + " cannot be read (" + e.what() +
+                         "), using the built-in settings");
         }
     } else {
         Log::Warning("Saved file not found in " + path + " Generate Zero Data");
@@ -395,7 +414,8 @@ QuorGameConfig GameUtils::LoadSDKSettings() {
         config.notificationTitle = so->notificationTitle;
         config.notificationDesc = so->notificationDesc;
         config.isInternetConnectionRequired = so->isInternetConnectionRequired;
-        Log::Message(std::string("Static config: ") + (config.isInternetConnectionRequired ? "True" : "False"));
+        Log::Message(std::string("Static config: ") +
+                     (config.isInternetConnectionRequired ? "True" : "False"));
     }
     return config;
 }

@@ -18,7 +18,7 @@
 namespace Quorlan {
 
 class GameUtils {
-public:
+  public:
     static constexpr const char* PLAYER_DATA = "/player.quorlan";
     static constexpr const char* QUOR_SETTINGS = "/settings.quorlan";
     static constexpr const char* BAD_SUFFIX = ".bad";
@@ -36,7 +36,8 @@ public:
     }
     // A missing array counts as empty here.
     template <class T>
-    static std::vector<T> AddItemToArray(const std::optional<std::vector<T>>& array, std::type_identity_t<T> item) {
+    static std::vector<T> AddItemToArray(const std::optional<std::vector<T>>& array,
+                                         std::type_identity_t<T> item) {
         return AddItemToArray(array ? *array : std::vector<T>{}, std::move(item));
     }
 
@@ -55,7 +56,8 @@ public:
     static QuorGameConfig LoadSDKSettings();
 
     // The file content of a record; `library` is the library display name.
-    static std::string SerializePlayerData(const PlayerData& data, std::string_view library = DefaultLibrary());
+    static std::string SerializePlayerData(const PlayerData& data,
+                                           std::string_view library = DefaultLibrary());
     static std::string SerializeSDKSettings(const QuorGameConfig& config,
                                             std::string_view library = DefaultLibrary());
     // Throws platform::nrbf::FormatError when the bytes are not such a record.
@@ -71,7 +73,7 @@ public:
 namespace QuorlanCustom {
 
 class GameUtilsCustom {
-public:
+  public:
     // The game's loader, called once at start-up. Always yields a record:
     // the saved one, a fresh one when there is no file, or a fresh one when
     // the file cannot be read (that file is moved aside first). Missing

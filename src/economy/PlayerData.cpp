@@ -53,7 +53,9 @@ std::string PlayerData::ToString() const {
 }
 
 QuorGameConfig::QuorGameConfig()
-    : notificationTitle("We miss you, hero"), notificationDesc("Come back and fight!!"), isInternetConnectionRequired(false) {}
+    : notificationTitle("We miss you, hero"),
+      notificationDesc("Come back and fight!!"),
+      isInternetConnectionRequired(false) {}
 
 std::optional<QuorGameConfigSO> QuorGameConfigSO::Load(std::string_view resourceName) {
     return LoadFile(platform::Files::AssetPath("resources/" + std::string(resourceName) + ".json"));
@@ -98,9 +100,15 @@ UserData::UserData()
 
 UserData::UserData(Zeroed z) : PlayerData(z), Money(0), CurrentUnlockProgress(0) {}
 
-bool UserData::HasSkin(std::string_view skinID) const { return Contains(UnlockSkins, skinID); }
-bool UserData::CanBuySkin(std::string_view skinID) const { return Contains(BuyableSkins, skinID); }
-bool UserData::HasShowProgressSkin(std::string_view skinID) const { return Contains(LastProgressSkin, skinID); }
+bool UserData::HasSkin(std::string_view skinID) const {
+    return Contains(UnlockSkins, skinID);
+}
+bool UserData::CanBuySkin(std::string_view skinID) const {
+    return Contains(BuyableSkins, skinID);
+}
+bool UserData::HasShowProgressSkin(std::string_view skinID) const {
+    return Contains(LastProgressSkin, skinID);
+}
 
 void UserData::CheckNullableObject() {
     if (!UnlockSkins) UnlockSkins = std::vector<std::optional<std::string>>{"1"};

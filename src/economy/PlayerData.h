@@ -17,7 +17,7 @@ using NullableStringArray = std::optional<std::vector<std::optional<std::string>
 using NullableIntArray = std::optional<std::vector<int32_t>>;
 
 class PlayerData {
-public:
+  public:
     PlayerData();
     virtual ~PlayerData() = default;
     PlayerData(const PlayerData&) = default;
@@ -56,7 +56,7 @@ public:
 };
 
 class QuorGameConfig {
-public:
+  public:
     QuorGameConfig();
     QuorGameConfig(const QuorGameConfig& other) = default;
     QuorGameConfig& operator=(const QuorGameConfig&) = default;
@@ -84,7 +84,7 @@ struct QuorGameConfigSO {
 }  // namespace Quorlan
 
 class UserData : public Quorlan::PlayerData {
-public:
+  public:
     UserData();
     explicit UserData(Zeroed);
 

@@ -13,7 +13,7 @@
 #include <thread>
 
 class SaveWriter {
-public:
+  public:
     explicit SaveWriter(std::string path);
     ~SaveWriter();  // writes what is pending, then stops
     SaveWriter(const SaveWriter&) = delete;
@@ -29,7 +29,7 @@ public:
     const std::string& Path() const { return path_; }
     uint64_t WritesDone() const;
 
-private:
+  private:
     void Run();
 
     const std::string path_;
@@ -37,9 +37,9 @@ private:
     std::condition_variable wake_;
     std::condition_variable done_;
     std::optional<std::string> pending_;
-    uint64_t submitted_ = 0;   // sequence number of the newest submission
-    uint64_t attempted_ = 0;   // newest sequence whose write has finished
-    uint64_t durable_ = 0;     // newest sequence known on disk
+    uint64_t submitted_ = 0;  // sequence number of the newest submission
+    uint64_t attempted_ = 0;  // newest sequence whose write has finished
+    uint64_t durable_ = 0;    // newest sequence known on disk
     uint64_t writes_ = 0;
     std::optional<std::string> error_;
     bool stop_ = false;

@@ -1,21 +1,25 @@
 #include "platform/Camera.h"
 
 #include "platform/Screen.h"
-
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
-namespace {
-}  // namespace
+namespace {}  // namespace
 
 void Camera::SetScreenSize(int w, int h) {
     if (w > 0) Screen::width = w;
     if (h > 0) Screen::height = h;
 }
-int Camera::ScreenWidth() { return Screen::width; }
-int Camera::ScreenHeight() { return Screen::height; }
-float Camera::Aspect() const { return static_cast<float>(Screen::width) / static_cast<float>(Screen::height); }
+int Camera::ScreenWidth() {
+    return Screen::width;
+}
+int Camera::ScreenHeight() {
+    return Screen::height;
+}
+float Camera::Aspect() const {
+    return static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+}
 
 glm::vec3 Camera::ScreenToWorld(glm::vec2 px, glm::vec2 center, float ortho) {
     float unitsPerPx = 2.0f * ortho / static_cast<float>(Screen::height);

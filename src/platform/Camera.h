@@ -16,7 +16,7 @@ namespace platform {
 
 class Camera : public Component {
     LR_COMPONENT(Camera)
-public:
+  public:
     float orthographicSize = 5.0f;
 
     static void SetScreenSize(int widthPx, int heightPx);

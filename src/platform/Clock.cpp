@@ -21,9 +21,13 @@ LocalDateTime Clock::ToLocal(TimePoint t) {
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-LocalDateTime Clock::LocalNow() { return ToLocal(Now()); }
+LocalDateTime Clock::LocalNow() {
+    return ToLocal(Now());
+}
 
-void Clock::Set(TimePoint t) { g_frozen = t; }
+void Clock::Set(TimePoint t) {
+    g_frozen = t;
+}
 
 void Clock::SetLocal(const LocalDateTime& l) {
     std::tm tm{};

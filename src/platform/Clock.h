@@ -10,7 +10,7 @@ struct LocalDateTime {
 };
 
 class Clock {
-public:
+  public:
     using TimePoint = std::chrono::system_clock::time_point;
     static TimePoint Now();
     static LocalDateTime LocalNow();

@@ -12,7 +12,7 @@ namespace platform {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Token = uint64_t;
 
     Token Add(std::function<void(Args...)> handler) {
@@ -35,20 +35,22 @@ public:
         if (--depth_ == 0) Compact();
     }
     size_t Count() const {
-        return static_cast<size_t>(std::count_if(handlers_.begin(), handlers_.end(), [](auto& h) { return h.fn != nullptr; }));
+        return static_cast<size_t>(
+            std::count_if(handlers_.begin(), handlers_.end(), [](auto& h) { return h.fn != nullptr; }));
     }
     void Clear() {
         for (auto& h : handlers_) h.fn = nullptr;
         if (depth_ == 0) Compact();
     }
 
-private:
+  private:
     struct Entry {
         Token token;
         std::function<void(Args...)> fn;
     };
     void Compact() {
-        handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](auto& h) { return !h.fn; }), handlers_.end());
+        handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [](auto& h) { return !h.fn; }),
+                        handlers_.end());
     }
     std::vector<Entry> handlers_;
     Token next_ = 1;

@@ -18,7 +18,9 @@ namespace {
 std::string g_dataDir;
 std::string g_assetDir;
 
-std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string ErrnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 bool WriteFully(int fd, std::string_view bytes) {
     size_t done = 0;
@@ -68,9 +70,13 @@ const std::string& Files::AssetDir() {
     return g_assetDir;
 }
 
-void Files::SetAssetDir(std::string dir) { g_assetDir = std::move(dir); }
+void Files::SetAssetDir(std::string dir) {
+    g_assetDir = std::move(dir);
+}
 
-std::string Files::AssetPath(std::string_view relative) { return AssetDir() + "/" + std::string(relative); }
+std::string Files::AssetPath(std::string_view relative) {
+    return AssetDir() + "/" + std::string(relative);
+}
 
 std::optional<std::string> Files::ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -86,8 +92,8 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::st
     namespace fs = std::filesystem;
     fs::path target(path);
     fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string tmp = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter++)))
+    std::string tmp = (folder / ("." + target.filename().string() + ".tmp" + std::to_string(::getpid()) +
+                                 "-" + std::to_string(counter++)))
                           .string();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -117,7 +123,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::st
 }
 
 bool Files::Exists(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
 }
 

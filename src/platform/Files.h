@@ -9,7 +9,7 @@
 namespace platform {
 
 class Files {
-public:
+  public:
     // The per-application persistent data directory (created on first use).
     // Set by --data-dir or LONGREACH_DATA_DIR, else SDL's pref path.
     static const std::string& DataDir();

@@ -16,7 +16,7 @@ struct LayerMask {
 };
 
 class Layers {
-public:
+  public:
     // -1 when no layer has that name.
     static int NameToLayer(const std::string& name);
     static std::string LayerToName(int layer);

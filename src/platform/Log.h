@@ -17,7 +17,7 @@ struct LogLine {
 };
 
 class Log {
-public:
+  public:
     static void Message(std::string_view text);
     static void Warning(std::string_view text);
     static void Error(std::string_view text);
@@ -31,7 +31,7 @@ public:
 
 // Records every line logged while it is alive; nests (the innermost sees all too).
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -43,7 +43,7 @@ public:
     size_t Count(std::string_view text) const;
     void Clear() { lines_.clear(); }
 
-private:
+  private:
     friend class Log;
     std::vector<LogLine> lines_;
     LogCapture* outer_;

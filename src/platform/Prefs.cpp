@@ -20,7 +20,9 @@ std::map<std::string, Prefs::Value>& Prefs::Store() {
     return store;
 }
 
-std::string Prefs::FilePath() { return Files::DataDir() + "/prefs.json"; }
+std::string Prefs::FilePath() {
+    return Files::DataDir() + "/prefs.json";
+}
 
 void Prefs::Load() {
     g_loaded = true;
@@ -38,7 +40,8 @@ void Prefs::Load() {
             if (!j.is_object()) throw std::runtime_error("not a JSON object");
             std::map<std::string, Value> loaded;
             for (auto& [section, values] : j.items()) {
-                if (!values.is_object()) throw std::runtime_error("section \"" + section + "\" is not an object");
+                if (!values.is_object())
+                    throw std::runtime_error("section \"" + section + "\" is not an object");
                 for (auto& [key, v] : values.items()) {
                     if (section == "int" && v.is_number_integer())
                         loaded[key] = v.get<int>();
@@ -67,7 +70,9 @@ void Prefs::Reset() {
     g_saveCount = 0;
 }
 
-int Prefs::SaveCount() { return g_saveCount; }
+int Prefs::SaveCount() {
+    return g_saveCount;
+}
 
 int Prefs::GetInt(const std::string& key, int d) {
     auto& s = Store();
@@ -93,12 +98,24 @@ std::string Prefs::GetString(const std::string& key, const std::string& d) {
     return d;
 }
 
-void Prefs::SetInt(const std::string& key, int value) { Store()[key] = value; }
-void Prefs::SetFloat(const std::string& key, float value) { Store()[key] = value; }
-void Prefs::SetString(const std::string& key, const std::string& value) { Store()[key] = value; }
-bool Prefs::HasKey(const std::string& key) { return Store().count(key) > 0; }
-void Prefs::DeleteKey(const std::string& key) { Store().erase(key); }
-void Prefs::DeleteAll() { Store().clear(); }
+void Prefs::SetInt(const std::string& key, int value) {
+    Store()[key] = value;
+}
+void Prefs::SetFloat(const std::string& key, float value) {
+    Store()[key] = value;
+}
+void Prefs::SetString(const std::string& key, const std::string& value) {
+    Store()[key] = value;
+}
+bool Prefs::HasKey(const std::string& key) {
+    return Store().count(key) > 0;
+}
+void Prefs::DeleteKey(const std::string& key) {
+    Store().erase(key);
+}
+void Prefs::DeleteAll() {
+    Store().clear();
+}
 
 bool Prefs::Save() {
     nlohmann::json j = {{"int", nlohmann::json::object()},

@@ -9,7 +9,7 @@
 namespace platform {
 
 class Prefs {
-public:
+  public:
     static int GetInt(const std::string& key, int defaultValue = 0);
     static float GetFloat(const std::string& key, float defaultValue = 0.0f);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
@@ -30,7 +30,7 @@ public:
     static std::string FilePath();
     static int SaveCount();
 
-private:
+  private:
     using Value = std::variant<int, float, std::string>;
     static std::map<std::string, Value>& Store();
 };

@@ -8,8 +8,12 @@ std::mt19937_64& Gen() {
 }
 }  // namespace
 
-void Random::Seed(uint64_t seed) { Gen().seed(seed); }
-std::mt19937_64& Random::Engine() { return Gen(); }
+void Random::Seed(uint64_t seed) {
+    Gen().seed(seed);
+}
+std::mt19937_64& Random::Engine() {
+    return Gen();
+}
 
 int Random::Range(int min, int maxExclusive) {
     if (maxExclusive <= min) return min;
@@ -25,6 +29,8 @@ float Random::Range(float min, float maxInclusive) {
     return min + (maxInclusive - min) * t;
 }
 
-float Random::Value() { return Range(0.0f, 1.0f); }
+float Random::Value() {
+    return Range(0.0f, 1.0f);
+}
 
 }  // namespace platform

@@ -7,7 +7,7 @@
 namespace platform {
 
 class Random {
-public:
+  public:
     static void Seed(uint64_t seed);
     // Integer in [min, maxExclusive); returns min when the range is empty.
     static int Range(int min, int maxExclusive);

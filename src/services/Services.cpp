@@ -7,12 +7,22 @@ void AdsManager::ShowInterAds() {
     platform::Log::Message("Interstitial requested; the ad service is not connected in this build.");
 }
 
-void FirebaseManager::OnLevelComplete(const std::string& level) { sentEvents.push_back("Level_Finished_" + level); }
-void FirebaseManager::OnLevelFail(const std::string& level) { sentEvents.push_back("Level_Failed_" + level); }
+void FirebaseManager::OnLevelComplete(const std::string& level) {
+    sentEvents.push_back("Level_Finished_" + level);
+}
+void FirebaseManager::OnLevelFail(const std::string& level) {
+    sentEvents.push_back("Level_Failed_" + level);
+}
 
-void ConnectCheck::OnCreate() { CheckInternet(); }
-void ConnectCheck::OnStart() { ClaimInstance(this); }
-void ConnectCheck::CheckInternet() { ++checks; }
+void ConnectCheck::OnCreate() {
+    CheckInternet();
+}
+void ConnectCheck::OnStart() {
+    ClaimInstance(this);
+}
+void ConnectCheck::CheckInternet() {
+    ++checks;
+}
 
 LR_REGISTER(AdsManager, )
 LR_REGISTER(FirebaseManager, )

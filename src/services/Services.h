@@ -11,7 +11,7 @@
 // Full-screen ads between levels, at a limited pace.
 class AdsManager : public platform::Component, public platform::StaticInstance<AdsManager> {
     LR_COMPONENT(AdsManager)
-public:
+  public:
     void OnCreate() override { ClaimInstance(this); }
     void ShowInterAds();
     int interRequests = 0;
@@ -20,7 +20,7 @@ public:
 // Level results and ad events for the analytics service.
 class FirebaseManager : public platform::Component, public platform::StaticInstance<FirebaseManager> {
     LR_COMPONENT(FirebaseManager)
-public:
+  public:
     void OnCreate() override { ClaimInstance(this); }
     void OnLevelComplete(const std::string& level);
     void OnLevelFail(const std::string& level);
@@ -31,7 +31,7 @@ public:
 // The network check at every level transition.
 class ConnectCheck : public platform::Component, public platform::StaticInstance<ConnectCheck> {
     LR_COMPONENT(ConnectCheck)
-public:
+  public:
     void OnCreate() override;
     void OnStart() override;
     void CheckInternet();

@@ -5,23 +5,29 @@
 
 #include "core/LevelController.h"
 #include "economy/GameManager.h"
-#include "ui/UIController.h"
 #include "platform/Log.h"
 #include "platform/ui/Widgets.h"
+#include "ui/UIController.h"
 
 namespace {
 const std::map<std::string, void (LevelController::*)()>& Actions() {
     static const std::map<std::string, void (LevelController::*)()> actions{
-        {"StartPlay", &LevelController::StartPlay},         {"OpenHomeScreen", &LevelController::OpenHomeScreen},
-        {"GetSpinReward", &LevelController::GetSpinReward}, {"SkipLevel", &LevelController::SkipLevel},
-        {"CompleteLevel", &LevelController::CompleteLevel}, {"SkipToNextLevel", &LevelController::SkipToNextLevel},
-        {"ResetChapter", &LevelController::ResetChapter},   {"PreChap", &LevelController::PreChap},
+        {"StartPlay", &LevelController::StartPlay},
+        {"OpenHomeScreen", &LevelController::OpenHomeScreen},
+        {"GetSpinReward", &LevelController::GetSpinReward},
+        {"SkipLevel", &LevelController::SkipLevel},
+        {"CompleteLevel", &LevelController::CompleteLevel},
+        {"SkipToNextLevel", &LevelController::SkipToNextLevel},
+        {"ResetChapter", &LevelController::ResetChapter},
+        {"PreChap", &LevelController::PreChap},
     };
     return actions;
 }
 }  // namespace
 
-bool LevelButton::IsKnownAction(const std::string& name) { return Actions().count(name) > 0; }
+bool LevelButton::IsKnownAction(const std::string& name) {
+    return Actions().count(name) > 0;
+}
 
 void LevelButton::OnCreate() {
     if (auto* button = gameObject->GetComponent<platform::Button>()) {
@@ -55,8 +61,10 @@ void LevelCompletePanel::OnDisable() {
     if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = true;
 }
 
-LR_REGISTER(LevelButton, f.Custom("action", [](LevelButton& b, const nlohmann::json& j, platform::LoadContext& ctx) {
-    platform::FieldReader<std::string>::Read(j, b.action, ctx);
-    if (!LevelButton::IsKnownAction(b.action)) ctx.Fail("unknown level action \"" + b.action + "\"");
-});)
+LR_REGISTER(LevelButton,
+            f.Custom("action", [](LevelButton& b, const nlohmann::json& j, platform::LoadContext& ctx) {
+                platform::FieldReader<std::string>::Read(j, b.action, ctx);
+                if (!LevelButton::IsKnownAction(b.action))
+                    ctx.Fail("unknown level action \"" + b.action + "\"");
+            });)
 LR_REGISTER(LevelCompletePanel, )

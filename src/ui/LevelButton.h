@@ -9,7 +9,7 @@
 
 class LevelButton : public platform::Component {
     LR_COMPONENT(LevelButton)
-public:
+  public:
     std::string action;
     void OnCreate() override;
     // Runs the bound operation (the button's click listener calls it).
@@ -24,7 +24,7 @@ public:
 // bonus request is forgotten.
 class LevelCompletePanel : public platform::Component {
     LR_COMPONENT(LevelCompletePanel)
-public:
+  public:
     void OnEnable() override;
     void OnDisable() override;
 };

@@ -51,7 +51,8 @@ void SFXManager::PlayRandom(const std::vector<AudioClipRef>& clips) {
     PlayOneTime(clips[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(clips.size())))]);
 }
 
-void SFXManager::Toggle(int& value, platform::Slider* slider, platform::AudioSource* source, const char* key) {
+void SFXManager::Toggle(int& value, platform::Slider* slider, platform::AudioSource* source,
+                        const char* key) {
     value = 1 - value;
     if (slider) slider->SetValue(static_cast<float>(value));
     if (source) {
@@ -61,7 +62,9 @@ void SFXManager::Toggle(int& value, platform::Slider* slider, platform::AudioSou
     platform::Prefs::SetInt(key, value > 0 ? 1 : 0);
 }
 
-void SFXManager::TurnOnAndOffSound() { Toggle(soundSliderValue, soundSilder.Get(), Effects(), kSoundKey); }
+void SFXManager::TurnOnAndOffSound() {
+    Toggle(soundSliderValue, soundSilder.Get(), Effects(), kSoundKey);
+}
 
 void SFXManager::TurnOffSoundTrack() {
     Toggle(musicSliderValue, musicSlider.Get(), soundTrackAudioSouce.Get(), kMusicKey);

@@ -26,18 +26,20 @@ struct platform::FieldReader<AudioClipRef> {
 
 class SFXManager : public platform::Singleton<SFXManager> {
     LR_COMPONENT(SFXManager)
-public:
+  public:
     // Preference keys of the two switches (int, 1 on, 0 off; absent counts as on).
     static constexpr const char* kSoundKey = "Sound";
     static constexpr const char* kMusicKey = "Music";
 
     AudioClipRef UIClick, pickUp, collectItem, playerDeath, tick, tack, stingerWin, cheering, femaleOuch,
-        electricSpark, explosion, warning, switchSound, scanMachine, tiviNoise, laze, accept, unlock, collectCoin,
-        buySuccessful, collectEndLevelCoin, pinBlocked, dailyReward, spinTick, itemDailyScale, unlockNewSkinPopup;
+        electricSpark, explosion, warning, switchSound, scanMachine, tiviNoise, laze, accept, unlock,
+        collectCoin, buySuccessful, collectEndLevelCoin, pinBlocked, dailyReward, spinTick, itemDailyScale,
+        unlockNewSkinPopup;
     std::vector<AudioClipRef> openDoor, monsterLaugh, monsterHit, pinMove;
 
-    platform::Ref<platform::AudioSource> soundTrackAudioSouce;  // music: clip, loop and start come from the scene
-    platform::Ref<platform::AudioSource> audioSource;           // effects: the source on this object
+    platform::Ref<platform::AudioSource>
+        soundTrackAudioSouce;                          // music: clip, loop and start come from the scene
+    platform::Ref<platform::AudioSource> audioSource;  // effects: the source on this object
 
     // The switch states: 1 on, 0 off.
     int soundSliderValue = 1;
@@ -76,7 +78,7 @@ public:
     // The scene fields, the private sliders included.
     static void DescribeFields(platform::FieldList<SFXManager>& f);
 
-private:
+  private:
     platform::AudioSource* Effects();
     void PlayRandom(const std::vector<AudioClipRef>& clips);
     static void Toggle(int& value, platform::Slider* slider, platform::AudioSource* source, const char* key);

@@ -21,11 +21,16 @@ void UIController::TurnOffText() {
     GameController::Instance()->isSettingOpen = false;
 }
 
-void UIController::OpenGUI() { GameController::Instance()->isSettingOpen = true; }
-void UIController::CloseGUI() { GameController::Instance()->isSettingOpen = false; }
+void UIController::OpenGUI() {
+    GameController::Instance()->isSettingOpen = true;
+}
+void UIController::CloseGUI() {
+    GameController::Instance()->isSettingOpen = false;
+}
 
-LR_REGISTER(UIController, f("levelText", &UIController::levelText); f("coinHolder", &UIController::coinHolder);
-            f("homeScreen", &UIController::homeScreen); f("SettingBtn", &UIController::SettingBtn);
-            f("nextLevelBtn", &UIController::nextLevelBtn);
+LR_REGISTER(UIController, f("levelText", &UIController::levelText);
+            f("coinHolder", &UIController::coinHolder); f("homeScreen", &UIController::homeScreen);
+            f("SettingBtn", &UIController::SettingBtn); f("nextLevelBtn", &UIController::nextLevelBtn);
             f("rewardBonusButton", &UIController::rewardBonusButton);
-            f("completeLevelUI", &UIController::completeLevelUI); f("failLevelUI", &UIController::failLevelUI);)
+            f("completeLevelUI", &UIController::completeLevelUI);
+            f("failLevelUI", &UIController::failLevelUI);)

@@ -8,7 +8,7 @@
 
 class UIController : public platform::Singleton<UIController> {
     LR_COMPONENT(UIController)
-public:
+  public:
     platform::Ref<platform::Text> levelText;
     platform::Ref<platform::GameObject> coinHolder;
     platform::Ref<platform::GameObject> homeScreen;

@@ -19,7 +19,8 @@ struct Result {
 // `env` is put before the command ("NAME=value ...").
 Result RunBinary(const std::string& args, const std::string& env = "") {
     std::string errFile = testing_support::MakeTempDir("cli-err") + "/err.txt";
-    std::string cmd = env + " " + std::string(LONGREACH_TEST_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
+    std::string cmd =
+        env + " " + std::string(LONGREACH_TEST_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
     int status = std::system(cmd.c_str());
     std::ifstream in(errFile);
     std::string err((std::istreambuf_iterator<char>(in)), {});
@@ -30,7 +31,8 @@ Result RunBinary(const std::string& args, const std::string& env = "") {
 
 TEST(CommandLine, HeadlessRunWritesTheReport) {
     std::string dir = testing_support::MakeTempDir("cli-run");
-    Result r = RunBinary("--headless --frames 120 --chapter 0 --data-dir " + dir + " --report " + dir + "/r.json");
+    Result r =
+        RunBinary("--headless --frames 120 --chapter 0 --data-dir " + dir + " --report " + dir + "/r.json");
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(dir + "/r.json");
     auto j = nlohmann::json::parse(in);
@@ -38,9 +40,9 @@ TEST(CommandLine, HeadlessRunWritesTheReport) {
     EXPECT_EQ(j["frames"], 120);
     EXPECT_EQ(j["nextChap"], 0);
     EXPECT_EQ(j["realChap"], 0);
-    for (const char* flag : {"isLevelFalse", "isLevelComplete", "isMouseUp", "isCollidingLevelTarget", "nextHint",
-                             "isRestartLevel", "triggerWithMonster", "triggerWithSaw", "storyDone",
-                             "isPlayerMoving", "isMoggoDead", "isSettingOpen"})
+    for (const char* flag : {"isLevelFalse", "isLevelComplete", "isMouseUp", "isCollidingLevelTarget",
+                             "nextHint", "isRestartLevel", "triggerWithMonster", "triggerWithSaw",
+                             "storyDone", "isPlayerMoving", "isMoggoDead", "isSettingOpen"})
         EXPECT_TRUE(j.contains(flag) && j[flag].is_boolean()) << flag;
 }
 
@@ -83,8 +85,8 @@ TEST(CommandLine, EveryShippedReplayMeetsItsExpectation) {
         if (entry.path().extension() != ".json") continue;
         ++seen;
         std::string dir = testing_support::MakeTempDir("cli-replay");
-        Result r = RunBinary("--headless --replay " + entry.path().string() + " --data-dir " + dir + " --report " +
-                             dir + "/r.json");
+        Result r = RunBinary("--headless --replay " + entry.path().string() + " --data-dir " + dir +
+                             " --report " + dir + "/r.json");
         ASSERT_EQ(r.code, 0) << entry.path() << ": " << r.err;
         std::ifstream in(dir + "/r.json");
         auto j = nlohmann::json::parse(in);
@@ -111,7 +113,8 @@ TEST(CommandLine, TraceWritesOneLinePerStepOfADraggedHand) {
         EXPECT_TRUE(j["hand"] == "red" || j["hand"] == "blue");
         EXPECT_EQ(j["wrapPoints"].size(), j["normals"].size());
         bent |= j["wrapPoints"].size() > 1;
-        EXPECT_TRUE(j.contains("centerOfObs") && j.contains("position") && j.contains("log") && j.contains("frame"));
+        EXPECT_TRUE(j.contains("centerOfObs") && j.contains("position") && j.contains("log") &&
+                    j.contains("frame"));
     }
     EXPECT_GT(lines, 10);
     EXPECT_TRUE(bent) << "the arm of this chapter bends around a box";
@@ -120,8 +123,8 @@ TEST(CommandLine, TraceWritesOneLinePerStepOfADraggedHand) {
 TEST(CommandLine, TheHandPicksUpTheCoinsOnItsWay) {
     for (const char* replay : {"chapter01_win", "chapter02_win"}) {
         std::string dir = testing_support::MakeTempDir("cli-coin");
-        Result r = RunBinary("--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/" + replay +
-                             ".json --data-dir " + dir + " --report " + dir + "/r.json");
+        Result r = RunBinary("--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/" +
+                             replay + ".json --data-dir " + dir + " --report " + dir + "/r.json");
         ASSERT_EQ(r.code, 0) << r.err;
         std::ifstream in(dir + "/r.json");
         auto j = nlohmann::json::parse(in);
@@ -134,7 +137,8 @@ TEST(CommandLine, BadDataFileNamesTheFileAndTheObject) {
     namespace fs = std::filesystem;
     std::string assets = testing_support::MakeTempDir("cli-assets");
     fs::copy(std::string(LONGREACH_SOURCE_DATA_DIR), assets, fs::copy_options::recursive);
-    std::ofstream(assets + "/chapters/chapter04.json") << R"({"id": "chapter", "children": [{"id": "saw", "components": [{"type": "Sawblade"}]}]})";
+    std::ofstream(assets + "/chapters/chapter04.json")
+        << R"({"id": "chapter", "children": [{"id": "saw", "components": [{"type": "Sawblade"}]}]})";
     std::string dir = testing_support::MakeTempDir("cli-assets-data");
     Result r = RunBinary("--headless --frames 1 --data-dir " + dir, "LONGREACH_ASSET_DIR=" + assets);
     EXPECT_EQ(r.code, 2);

@@ -17,7 +17,7 @@ namespace armtest {
 constexpr int kObstacle = 8, kSaw = 9, kMoveTarget = 10, kMoggo = 12, kGoal = 13;
 
 class ArmWorld : public ::testing::Test {
-protected:
+  protected:
     platform::Engine engine;
     platform::PhysicsWorld* physics = nullptr;
     platform::LogCapture log;

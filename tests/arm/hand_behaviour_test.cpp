@@ -43,7 +43,8 @@ TEST_P(DragSound, PlaysOncePerHalfUnitOfChange) {
 
 INSTANTIATE_TEST_SUITE_P(Thresholds, DragSound,
                          ::testing::Values(TickCase{1.5f, "", 1.0f}, TickCase{0.5f, "", 1.0f},
-                                           TickCase{1.625f, "tick", 1.625f}, TickCase{0.375f, "tack", 0.375f}));
+                                           TickCase{1.625f, "tick", 1.625f},
+                                           TickCase{0.375f, "tack", 0.375f}));
 
 TEST_F(ArmWorld, DraggedHandMovesAtMostDrawSpeedTimesTheStep) {
     PlayerController* pc = Hand({0, 0});
@@ -59,10 +60,12 @@ TEST_F(ArmWorld, DraggedHandMovesAtMostDrawSpeedTimesTheStep) {
 
 // ---- hazard tests along the arm ----
 
-size_t Sparks(platform::Scene& s) { return s.FindAll<platform::ParticleEffect>().size(); }
+size_t Sparks(platform::Scene& s) {
+    return s.FindAll<platform::ParticleEffect>().size();
+}
 
 class ArmHazards : public ArmWorld {
-protected:
+  protected:
     PlayerController* pc = nullptr;
     platform::GameObject* other = nullptr;
     void SetUp() override {

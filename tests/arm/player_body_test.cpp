@@ -1,8 +1,8 @@
 // The player's body from the shipped template: falling when the pin under it
 // goes, landing on the ground, re-anchoring the hands.
-#include "characters/PlayerAnim.h"
 #include "ArmFixture.h"
 #include "arm/PlayerBodyController.h"
+#include "characters/PlayerAnim.h"
 #include "platform/templates/Template.h"
 
 using armtest::ArmWorld;
@@ -10,7 +10,7 @@ using armtest::ArmWorld;
 namespace {
 
 class PlayerBody : public ArmWorld {
-protected:
+  protected:
     platform::GameObject* player = nullptr;
     platform::GameObject* body = nullptr;
     platform::GameObject* handHolder = nullptr;

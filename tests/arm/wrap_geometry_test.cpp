@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(WorkedExample, LastBendRelease,
 
 // A box from (0, 0) to (2, 1); the arm's rest position below it at (1, -2).
 class BoxWrap : public ArmWorld {
-protected:
+  protected:
     platform::GameObject* box = nullptr;
     PlayerController* pc = nullptr;
     const vec2 rest{1, -2};

@@ -1,11 +1,10 @@
-#include "platform/audio/AudioSource.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "audio/SoundFixture.h"
 #include "platform/Log.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/templates/Template.h"
 
 using platform::AudioSource;
@@ -15,7 +14,7 @@ namespace {
 
 // Every frame: runs `act` (with the frame number, from 0), then records whether the source sounds.
 class Probe : public platform::Component {
-public:
+  public:
     AudioSource* source = nullptr;
     std::function<void(int)> act;
     std::vector<bool> playing;
@@ -26,7 +25,7 @@ public:
 };
 
 class AudioSourceTest : public SoundFixture {
-protected:
+  protected:
     AudioSource* NewSource() {
         return engine_->GetScene().CreateObject("source")->AddComponent<AudioSource>();
     }

@@ -31,6 +31,8 @@ inline double ZeroCrossingsPerSecond(const std::vector<float>& s, size_t from = 
     return to > from ? n * double(platform::AUDIO_SAMPLE_RATE) / double(to - from) : 0.0;
 }
 
-inline size_t At(double seconds) { return static_cast<size_t>(std::llround(seconds * platform::AUDIO_SAMPLE_RATE)); }
+inline size_t At(double seconds) {
+    return static_cast<size_t>(std::llround(seconds * platform::AUDIO_SAMPLE_RATE));
+}
 
 }  // namespace audiotest

@@ -75,7 +75,8 @@ TEST(Mixer, IsPlayingEndsExactlyAtTheClipsEndInGameTime) {
         double clipSeconds, dt;
         int framesPlaying;  // frames after which it still plays; one more ends it
     };
-    for (Case c : {Case{0.25, 1.0 / 60, 14}, Case{0.1, 0.03, 3}, Case{0.2, 0.02, 9}, Case{1.0, 1.0 / 30, 29}}) {
+    for (Case c :
+         {Case{0.25, 1.0 / 60, 14}, Case{0.1, 0.03, 3}, Case{0.2, 0.02, 9}, Case{1.0, 1.0 / 30, 29}}) {
         Mixer m;
         VoiceId id = m.Play(Constant(0.1f, At(c.clipSeconds)));
         for (int f = 1; f <= c.framesPlaying; ++f) {

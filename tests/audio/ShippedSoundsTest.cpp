@@ -9,11 +9,12 @@ using namespace audiotest;
 namespace {
 
 // Every clip the sound manager holds; the ones it picks from at random come in variants.
-const char* const CLIPS[] = {"UIClick", "pickUp", "collectItem", "openDoor", "playerDeath", "tick", "tack",
-                             "stingerWin", "cheering", "monsterLaugh", "monsterHit", "femaleOuch", "electricSpark",
-                             "explosion", "warning", "switchSound", "scanMachine", "tiviNoise", "laze", "accept",
-                             "unlock", "collectCoin", "buySuccessful", "collectEndLevelCoin", "pinBlocked",
-                             "pinMove", "dailyReward", "spinTick", "itemDailyScale", "unlockNewSkinPopup"};
+const char* const CLIPS[] = {
+    "UIClick",       "pickUp",     "collectItem", "openDoor",     "playerDeath",    "tick",
+    "tack",          "stingerWin", "cheering",    "monsterLaugh", "monsterHit",     "femaleOuch",
+    "electricSpark", "explosion",  "warning",     "switchSound",  "scanMachine",    "tiviNoise",
+    "laze",          "accept",     "unlock",      "collectCoin",  "buySuccessful",  "collectEndLevelCoin",
+    "pinBlocked",    "pinMove",    "dailyReward", "spinTick",     "itemDailyScale", "unlockNewSkinPopup"};
 const char* const CLIP_SETS[] = {"openDoor", "monsterLaugh", "monsterHit", "pinMove"};
 
 const ClipLibrary& Shipped() {
@@ -64,6 +65,7 @@ TEST(ShippedSounds, SoundtrackLoopsWithoutASeam) {
 TEST(ShippedSounds, TickIsHigherAndShorterThanTack) {
     ClipRef tick = Shipped().Get("tick"), tack = Shipped().Get("tack");
     ASSERT_TRUE(tick && tack);
-    EXPECT_GT(ZeroCrossingsPerSecond(tick->samples, 0, At(0.01)), 2 * ZeroCrossingsPerSecond(tack->samples, 0, At(0.01)));
+    EXPECT_GT(ZeroCrossingsPerSecond(tick->samples, 0, At(0.01)),
+              2 * ZeroCrossingsPerSecond(tack->samples, 0, At(0.01)));
     EXPECT_LT(tick->Length(), tack->Length());
 }

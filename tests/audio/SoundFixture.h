@@ -28,7 +28,7 @@ inline platform::AudioClip Clip(const std::string& name, int frames, float level
 }
 
 class SoundFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = std::filesystem::temp_directory_path() /
                ("longreach-sound-" + std::to_string(std::random_device{}()));

@@ -12,11 +12,14 @@ using namespace platform;
 using namespace audiotest;
 
 namespace {
-AudioClip Make(const char* json) { return Synth::FromText(json, "test", "test.json"); }
+AudioClip Make(const char* json) {
+    return Synth::FromText(json, "test", "test.json");
+}
 }  // namespace
 
 TEST(Synth, ToneHasItsLengthPeakOffsetAndSilentEnds) {
-    AudioClip c = Make(R"({"peak": 0.5, "layers": [{"type": "tone", "freq": 440, "start": 0.1, "duration": 0.2,
+    AudioClip c =
+        Make(R"({"peak": 0.5, "layers": [{"type": "tone", "freq": 440, "start": 0.1, "duration": 0.2,
         "envelope": {"attack": 0.01, "decay": 0.05, "sustain": 0.5, "release": 0.05}}]})");
     EXPECT_EQ(c.SampleCount(), At(0.3));
     EXPECT_DOUBLE_EQ(c.Length(), 0.3);
@@ -40,7 +43,8 @@ TEST(Synth, SweepAndNotesReachTheirPitches) {
     EXPECT_NEAR(ZeroCrossingsPerSecond(sweep.samples, At(0.0), At(0.05)), 2 * 207, 25);
     EXPECT_NEAR(ZeroCrossingsPerSecond(sweep.samples, At(0.95), At(0.99)), 2 * 780, 40);
 
-    AudioClip tune = Make(R"({"layers": [{"type": "notes", "bpm": 120, "notes": [["A4", 1], ["-", 1], ["A5", 1]]}]})");
+    AudioClip tune =
+        Make(R"({"layers": [{"type": "notes", "bpm": 120, "notes": [["A4", 1], ["-", 1], ["A5", 1]]}]})");
     EXPECT_EQ(tune.SampleCount(), At(1.5));
     EXPECT_NEAR(ZeroCrossingsPerSecond(tune.samples, At(0.05), At(0.4)), 880, 10);
     EXPECT_EQ(Peak(tune.samples, At(0.5), At(1.0)), 0.0f) << "the rest is silent";
@@ -50,7 +54,8 @@ TEST(Synth, SweepAndNotesReachTheirPitches) {
 TEST(Synth, MasterGainScalesAndClipsSafely) {
     AudioClip quiet = Make(R"({"gain": 0.5, "peak": 0.8, "layers": [{"type": "noise", "duration": 0.1}]})");
     EXPECT_NEAR(Peak(quiet.samples), 0.4f, 1e-6);
-    AudioClip loud = Make(R"({"gain": 5, "layers": [{"type": "noise", "color": "pink", "lowpass": 2000, "duration": 0.1}]})");
+    AudioClip loud = Make(
+        R"({"gain": 5, "layers": [{"type": "noise", "color": "pink", "lowpass": 2000, "duration": 0.1}]})");
     EXPECT_LE(Peak(loud.samples), 1.0f);
     EXPECT_GT(Rms(loud.samples), 0.5);
 }
@@ -86,38 +91,47 @@ TEST(Synth, BadRecipeNamesFileAndField) {
         {R"({})", "bad.json: layers: is missing"},
         {R"({"layers": []})", "bad.json: layers: must be a non-empty list"},
         {R"({"layers": [{"type": "tone", "duration": 0.1}]})", "bad.json: layers[0].freq: is missing"},
-        {R"({"layers": [{"type": "tone", "freq": -5, "duration": 0.1}]})", "bad.json: layers[0].freq: must be above 0"},
-        {R"({"layers": [{"type": "tone", "freq": "high", "duration": 0.1}]})", "bad.json: layers[0].freq: must be a number"},
+        {R"({"layers": [{"type": "tone", "freq": -5, "duration": 0.1}]})",
+         "bad.json: layers[0].freq: must be above 0"},
+        {R"({"layers": [{"type": "tone", "freq": "high", "duration": 0.1}]})",
+         "bad.json: layers[0].freq: must be a number"},
         {R"({"layers": [{"type": "noise", "duration": 0.1}, {"type": "tone", "wave": "sqare", "freq": 5, "duration": 1}]})",
          "bad.json: layers[1].wave: must be one of sine, square, triangle, saw"},
         {R"({"layers": [{"type": "chord"}]})", "bad.json: layers[0].type: must be one of"},
         {R"({"layers": [{"freq": 440, "duration": 0.1}]})", "bad.json: layers[0].type: is missing"},
-        {R"({"layers": [{"type": "tone", "frq": 440, "duration": 0.1}]})", "bad.json: layers[0].frq: unknown field"},
+        {R"({"layers": [{"type": "tone", "frq": 440, "duration": 0.1}]})",
+         "bad.json: layers[0].frq: unknown field"},
         {R"({"layers": [{"type": "noise", "duration": 0.1, "envelope": {"type": "exp"}}]})",
          "bad.json: layers[0].envelope.decay: is missing"},
-        {R"({"layers": [{"type": "notes", "notes": [["C4", 1], ["H4", 1]]}]})", "bad.json: layers[0].notes[1]: unknown pitch 'H4'"},
-        {R"({"layers": [{"type": "notes", "notes": [["C4"]]}]})", "bad.json: layers[0].notes[0]: must be [pitch, beats]"},
+        {R"({"layers": [{"type": "notes", "notes": [["C4", 1], ["H4", 1]]}]})",
+         "bad.json: layers[0].notes[1]: unknown pitch 'H4'"},
+        {R"({"layers": [{"type": "notes", "notes": [["C4"]]}]})",
+         "bad.json: layers[0].notes[0]: must be [pitch, beats]"},
         {R"({"echo": {"delay": 0.1, "feedback": 1.2}, "layers": [{"type": "noise", "duration": 0.1}]})",
          "bad.json: echo.feedback: must be"},
-        {R"({"layers": [{"type": "noise", "duration": 100}]})", "bad.json: layers[0].duration: must be above 0 and at most 60"},
+        {R"({"layers": [{"type": "noise", "duration": 100}]})",
+         "bad.json: layers[0].duration: must be above 0 and at most 60"},
     };
     for (const Case& c : cases) {
         try {
             Synth::FromText(c.json, "bad", "bad.json");
             ADD_FAILURE() << "accepted: " << c.json;
         } catch (const RecipeError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what() << "\nwanted: " << c.message;
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << e.what() << "\nwanted: " << c.message;
         }
     }
 }
 
 TEST(ClipLibrary, LoadsGoodRecipesLogsBadOnesAndFindsVariants) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("longreach-sounds-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    fs::path dir = fs::temp_directory_path() /
+                   ("longreach-sounds-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     const char* good = R"({"layers": [{"type": "tone", "freq": 440, "duration": 0.05}]})";
-    for (const char* name : {"door", "door_2", "door_3", "bell"}) std::ofstream(dir / (std::string(name) + ".json")) << good;
+    for (const char* name : {"door", "door_2", "door_3", "bell"})
+        std::ofstream(dir / (std::string(name) + ".json")) << good;
     std::ofstream(dir / "broken.json") << R"({"layers": [{"type": "tone", "duration": 0.05}]})";
     std::ofstream(dir / "notes.txt") << "not a recipe";
 

@@ -6,7 +6,7 @@
 using namespace platform;
 
 class CameraTest : public testing_support::EngineTest {
-protected:
+  protected:
     void TearDown() override {
         Screen::Set(1080, 1920);
         EngineTest::TearDown();

@@ -2,7 +2,7 @@
 #include "core/LevelFlowFixture.h"
 
 class GameControllerTest : public LevelFlowTest {
-protected:
+  protected:
     void SetUp() override {
         LevelFlowTest::SetUp();
         BuildScene();
@@ -16,7 +16,8 @@ TEST_F(GameControllerTest, CreationLowersTheLevelFlags) {
     platform::GameObject* o = scene().CreateObject("second");
     o->SetActive(false);
     auto* g = o->AddComponent<GameController>();
-    g->isCollidingLevelTarget = g->isRestartLevel = g->isSettingOpen = g->isPlayerMoving = g->isMoggoDead = true;
+    g->isCollidingLevelTarget = g->isRestartLevel = g->isSettingOpen = g->isPlayerMoving = g->isMoggoDead =
+        true;
     g->isLevelFalse = true;
     o->SetActive(true);
     EXPECT_FALSE(g->isCollidingLevelTarget || g->isRestartLevel || g->isSettingOpen || g->isPlayerMoving ||
@@ -27,7 +28,9 @@ TEST_F(GameControllerTest, CreationLowersTheLevelFlags) {
 TEST_F(GameControllerTest, ReleaseOnTheTargetWinsUnlessAFailureIsPending) {
     struct Case {
         bool mouseUp, colliding, levelFalse, won;
-    } cases[] = {{true, true, false, true}, {true, false, false, false}, {false, true, false, false},
+    } cases[] = {{true, true, false, true},
+                 {true, false, false, false},
+                 {false, true, false, false},
                  {true, true, true, false}};
     for (const auto& c : cases) {
         game->ResetDataLevel();
@@ -90,8 +93,8 @@ TEST_F(GameControllerTest, ResetLowersTheLevelStateButNotTheInputFlags) {
     game->isRestartLevel = game->isMouseUp = game->triggerWithSaw = game->isSettingOpen = true;
     game->ResetDataLevel();
     EXPECT_FALSE(game->isLevelFalse || game->isLevelComplete || game->triggerWithMonster || game->storyDone ||
-                 game->isCollidingLevelTarget || game->isPlayerMoving || game->isMoggoDead || game->nextHint ||
-                 game->isRestartLevel);
+                 game->isCollidingLevelTarget || game->isPlayerMoving || game->isMoggoDead ||
+                 game->nextHint || game->isRestartLevel);
     EXPECT_TRUE(game->isMouseUp && game->triggerWithSaw && game->isSettingOpen);
 }
 

@@ -28,10 +28,10 @@ TEST_F(LevelFlowTest, StoredPositionIsRepairedWhenItDoesNotFitTheList) {
     struct Case {
         int real, current, wantReal, wantNext;
     } cases[] = {
-        {4, 4, 4, 4},     // fits
-        {11, 30, 0, 0},   // real past the list: start over
-        {-3, 2, 0, 0},    // damaged store
-        {7, 30, 7, 30},   // random phase keeps its chapter
+        {4, 4, 4, 4},    // fits
+        {11, 30, 0, 0},  // real past the list: start over
+        {-3, 2, 0, 0},   // damaged store
+        {7, 30, 7, 30},  // random phase keeps its chapter
     };
     for (const auto& c : cases) {
         Prefs::SetInt("Real Level", c.real);
@@ -81,7 +81,8 @@ TEST_F(LevelFlowTest, CompletingPastTheLastChapterPicksRandomlyAwayFromTheRecent
 }
 
 TEST_F(LevelFlowTest, ChapterStringsAndLevelAnalytics) {
-    for (auto [n, s] : std::vector<std::pair<int, std::string>>{{0, "00"}, {5, "05"}, {9, "09"}, {10, "10"}, {123, "123"}})
+    for (auto [n, s] :
+         std::vector<std::pair<int, std::string>>{{0, "00"}, {5, "05"}, {9, "09"}, {10, "10"}, {123, "123"}})
         EXPECT_EQ(LevelController::GetChapString(n), s);
     BuildScene();
     level->StartPlay();
@@ -185,7 +186,8 @@ TEST_F(LevelFlowTest, HomeScreenPaysAFinishedLevelOnce) {
 TEST_F(LevelFlowTest, ShortChapterListFailsTheSceneLoad) {
     nlohmann::json chapters = nlohmann::json::array();
     for (int i = 1; i <= 7; ++i) chapters.push_back("#chapters/chapter0" + std::to_string(i));
-    nlohmann::json scene = {{"id", "lc"}, {"components", {{{"type", "LevelController"}, {"chapters", chapters}}}}};
+    nlohmann::json scene = {{"id", "lc"},
+                            {"components", {{{"type", "LevelController"}, {"chapters", chapters}}}}};
     try {
         platform::Instantiate(*platform::Template::FromJson("scenes/Short.json", scene));
         ADD_FAILURE();

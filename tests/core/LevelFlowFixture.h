@@ -13,7 +13,7 @@
 #include "ui/UIController.h"
 
 class LevelFlowTest : public testing_support::EngineTest {
-protected:
+  protected:
     void BuildScene(int chapterCount = 10) {
         using namespace platform;
         game = GameController::Instance();

@@ -33,7 +33,7 @@ const std::string kFixtureLibrary = platform::nrbf::LibraryDisplayName("GameCode
 
 // A fresh data folder per test.
 class SaveFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("longreach-save-" + std::to_string(::getpid()) + "-" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -60,7 +60,10 @@ UserData Played() {
     u.SkinInUse = "3";
     u.CurrentUnlockProgress = 60;
     u.LastProgressSkin = GameUtils::AddItemToArray(u.LastProgressSkin, "3");
-    u.userName = "\xC3\x9Cn\xC3\xAF" "c\xC3\xB8" "d\xC3\xA9 \xE2\x9C\x93";
+    u.userName =
+        "\xC3\x9Cn\xC3\xAF"
+        "c\xC3\xB8"
+        "d\xC3\xA9 \xE2\x9C\x93";
     u._currentCoin = -5;
     u.isGuest = false;
     u._musicVolumeSettings = 0.25f;
@@ -101,10 +104,13 @@ TEST(UserDataRecord, FreshRecordAndQueries) {
 
 TEST(UserDataFile, FreshRecordIsTheReferenceFile) {
     EXPECT_EQ(GameUtils::SerializePlayerData(UserData(), kFixtureLibrary), Fixture("userdata-default.bin"));
-    EXPECT_EQ(GameUtils::SerializePlayerData(Quorlan::PlayerData(), kFixtureLibrary), Fixture("playerdata-only.bin"));
-    EXPECT_EQ(GameUtils::SerializeSDKSettings(Quorlan::QuorGameConfig(), kFixtureLibrary), Fixture("settings-default.bin"));
+    EXPECT_EQ(GameUtils::SerializePlayerData(Quorlan::PlayerData(), kFixtureLibrary),
+              Fixture("playerdata-only.bin"));
+    EXPECT_EQ(GameUtils::SerializeSDKSettings(Quorlan::QuorGameConfig(), kFixtureLibrary),
+              Fixture("settings-default.bin"));
     std::string lib = GameUtils::SerializePlayerData(UserData());
-    EXPECT_NE(lib.find("Longreach, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"), std::string::npos);
+    EXPECT_NE(lib.find("Longreach, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null"),
+              std::string::npos);
 }
 
 TEST(UserDataFile, ReadsFixturesIntoTheRecord) {
@@ -134,8 +140,10 @@ TEST(UserDataFile, ReadsFixturesIntoTheRecord) {
     EXPECT_TRUE(custom.isInternetConnectionRequired);
 
     EXPECT_THROW(GameUtils::DeserializeUserData(Fixture("playerdata-only.bin")), platform::nrbf::FormatError);
-    EXPECT_THROW(GameUtils::DeserializeUserData(Fixture("userdata-truncated.bin")), platform::nrbf::FormatError);
-    EXPECT_THROW(GameUtils::DeserializeUserData(Fixture("settings-default.bin")), platform::nrbf::FormatError);
+    EXPECT_THROW(GameUtils::DeserializeUserData(Fixture("userdata-truncated.bin")),
+                 platform::nrbf::FormatError);
+    EXPECT_THROW(GameUtils::DeserializeUserData(Fixture("settings-default.bin")),
+                 platform::nrbf::FormatError);
 }
 
 TEST(UserDataFile, PlayedValuesRoundTrip) {
@@ -190,7 +198,8 @@ TEST_F(SaveFileTest, UnreadableFileIsMovedAside) {
         UserData u = GameUtilsCustom::LoadPlayerData();
         EXPECT_EQ(u, UserData());
         EXPECT_FALSE(fs::exists(Path()));
-        EXPECT_EQ(platform::Files::ReadAll(Path() + ".bad"), c.bytes);  // the newest bad file replaces the older
+        EXPECT_EQ(platform::Files::ReadAll(Path() + ".bad"),
+                  c.bytes);  // the newest bad file replaces the older
         EXPECT_TRUE(log.ContainsSubstring("cannot be loaded"));
         EXPECT_TRUE(log.ContainsSubstring("player.quorlan.bad"));
     }
@@ -257,7 +266,8 @@ TEST_F(SaveFileTest, KilledWhileSavingLeavesALoadableFile) {
                 if (i % 8 == 0) w.Flush();
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(500, 20000)(rng)));
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(500, 20000)(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);

@@ -1,7 +1,8 @@
+#include "platform/input/Input.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
-#include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
@@ -22,13 +23,13 @@ struct Touches : Component {
 struct PointerLog : Component {
     std::vector<std::string> frames;
     void Update() override {
-        frames.push_back(std::string(Input::GetMouseButtonDown(0) ? "v" : "") + (Input::GetMouseButton(0) ? "h" : "") +
-                         (Input::GetMouseButtonUp(0) ? "^" : ""));
+        frames.push_back(std::string(Input::GetMouseButtonDown(0) ? "v" : "") +
+                         (Input::GetMouseButton(0) ? "h" : "") + (Input::GetMouseButtonUp(0) ? "^" : ""));
     }
 };
 
 class InputTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
     InputModule* input = engine.AddModule<InputModule>();
@@ -158,9 +159,12 @@ TEST_F(InputTest, ReplayParsesHoldsAndFeedsEachEventOnItsFrame) {
     const std::pair<const char*, const char*> bad[] = {
         {R"({"chapter": 1, "expect": "won", "events": []})", "\"expect\""},
         {R"({"chapter": 1, "expect": "failed", "events": [{"type": "down", "x": 1, "y": 2}]})", "events[0]"},
-        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "tap", "x": 1, "y": 2}]})", "\"type\""},
-        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "up", "x": 1, "wy": 2}]})", "either"},
-        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "move", "x": 1, "y": 2, "to": [1, 2]}]})", "together"},
+        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "tap", "x": 1, "y": 2}]})",
+         "\"type\""},
+        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "up", "x": 1, "wy": 2}]})",
+         "either"},
+        {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "move", "x": 1, "y": 2, "to": [1, 2]}]})",
+         "together"},
     };
     for (const auto& [text, what] : bad) {
         try {

@@ -1,3 +1,5 @@
+#include "platform/nrbf/Nrbf.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -5,8 +7,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
-
-#include "platform/nrbf/Nrbf.h"
 
 namespace nrbf = platform::nrbf;
 
@@ -21,7 +21,8 @@ std::string Fixture(const std::string& name) {
 }
 
 // Compares a read value with what BinaryFormatter read back (the sidecar).
-void ExpectSame(const nrbf::Value& v, const nrbf::MemberInfo& type, const nlohmann::json& want, const std::string& where) {
+void ExpectSame(const nrbf::Value& v, const nrbf::MemberInfo& type, const nlohmann::json& want,
+                const std::string& where) {
     if (want.is_null()) {
         EXPECT_TRUE(v.IsNull()) << where;
         return;
@@ -30,15 +31,20 @@ void ExpectSame(const nrbf::Value& v, const nrbf::MemberInfo& type, const nlohma
     if (v.kind == nrbf::Value::Kind::Primitive) {
         const auto& p = v.primitive;
         switch (p.type) {
-            case nrbf::PrimitiveType::Int32: EXPECT_EQ(p.AsInt32(), want.get<int64_t>()) << where; break;
-            case nrbf::PrimitiveType::Boolean: EXPECT_EQ(p.AsBool(), want.get<bool>()) << where; break;
+            case nrbf::PrimitiveType::Int32:
+                EXPECT_EQ(p.AsInt32(), want.get<int64_t>()) << where;
+                break;
+            case nrbf::PrimitiveType::Boolean:
+                EXPECT_EQ(p.AsBool(), want.get<bool>()) << where;
+                break;
             case nrbf::PrimitiveType::Single: {
                 float w = static_cast<float>(want.get<double>());
                 EXPECT_EQ(p.AsSingle(), w) << where;
                 EXPECT_EQ(std::signbit(p.AsSingle()), std::signbit(w)) << where;
                 break;
             }
-            default: ADD_FAILURE() << where << ": unexpected primitive type";
+            default:
+                ADD_FAILURE() << where << ": unexpected primitive type";
         }
         return;
     }
@@ -55,10 +61,10 @@ void ExpectSame(const nrbf::Value& v, const nrbf::MemberInfo& type, const nlohma
     }
 }
 
-const char* kReadable[] = {"userdata-default",      "userdata-played",        "userdata-shared-strings",
-                           "userdata-null-arrays",  "settings-default",       "settings-custom",
-                           "playerdata-only",       "userdata-edge",          "userdata-other-library",
-                           "alt-deferred-strings",  "alt-libid-equals-rootid", "alt-missing-members",
+const char* kReadable[] = {"userdata-default",     "userdata-played",         "userdata-shared-strings",
+                           "userdata-null-arrays", "settings-default",        "settings-custom",
+                           "playerdata-only",      "userdata-edge",           "userdata-other-library",
+                           "alt-deferred-strings", "alt-libid-equals-rootid", "alt-missing-members",
                            "alt-extra-member"};
 
 // Written by BinaryFormatter itself: writing what was read must give the same bytes.
@@ -151,7 +157,8 @@ TEST(NrbfWriter, CoversOtherRecordKinds) {
     b->valueType = true;
     b->values[0] = nrbf::Primitive::Int64(1LL << 40);
     auto* objs = g.NewArray(nrbf::ArrayObject::Shape::SingleObject);
-    objs->elements = {nrbf::Primitive::Double(0.1), nrbf::Value(), nrbf::Value(g.NewString("s")), nrbf::Value(a)};
+    objs->elements = {nrbf::Primitive::Double(0.1), nrbf::Value(), nrbf::Value(g.NewString("s")),
+                      nrbf::Value(a)};
     auto* grid = g.NewArray(nrbf::ArrayObject::Shape::Binary);
     grid->arrayType = nrbf::BinaryArrayType::Rectangular;
     grid->lengths = {2, 2};
@@ -161,7 +168,11 @@ TEST(NrbfWriter, CoversOtherRecordKinds) {
     auto* list = g.NewClass(sys);
     list->values[0] = nrbf::Primitive::Int32(3);
     auto* root = g.NewClass(top);
-    root->values = {nrbf::Value(a), nrbf::Value(b), nrbf::Value(objs), nrbf::Value(grid), nrbf::Value(list),
+    root->values = {nrbf::Value(a),
+                    nrbf::Value(b),
+                    nrbf::Value(objs),
+                    nrbf::Value(grid),
+                    nrbf::Value(list),
                     nrbf::Primitive::OfText(nrbf::PrimitiveType::Decimal, "-1234.5600"),
                     nrbf::Primitive::OfText(nrbf::PrimitiveType::Char, "\xE2\x82\xAC")};
     g.root = root;
@@ -193,10 +204,13 @@ TEST(NrbfWriter, NullRunsAndLongStrings) {
     auto l = std::make_shared<nrbf::ClassLayout>();
     l->name = "T";
     l->library = nrbf::LibraryDisplayName("Game");
-    l->members = {{"s", nrbf::BinaryType::StringArray, {}, {}, {}}, {"t", nrbf::BinaryType::String, {}, {}, {}}};
+    l->members = {{"s", nrbf::BinaryType::StringArray, {}, {}, {}},
+                  {"t", nrbf::BinaryType::String, {}, {}, {}}};
     auto* arr = g.NewArray(nrbf::ArrayObject::Shape::SingleString);
     // runs of 1, 255, 256 and a trailing run of 2
-    auto nulls = [&](int n) { for (int i = 0; i < n; ++i) arr->elements.emplace_back(); };
+    auto nulls = [&](int n) {
+        for (int i = 0; i < n; ++i) arr->elements.emplace_back();
+    };
     nulls(1);
     arr->elements.emplace_back(g.NewString("a"));
     nulls(255);
@@ -208,13 +222,15 @@ TEST(NrbfWriter, NullRunsAndLongStrings) {
     root->values = {nrbf::Value(arr), nrbf::Value(g.NewString(std::string(128, 'x')))};
     g.root = root;
     std::string bytes = nrbf::Write(g);
-    EXPECT_NE(bytes.find(std::string("\x0D\xFF", 2)), std::string::npos);          // 255 as ObjectNullMultiple256
-    EXPECT_NE(bytes.find(std::string("\x0E\x00\x01\x00\x00", 5)), std::string::npos);  // 256 as ObjectNullMultiple
-    EXPECT_NE(bytes.find(std::string("\x80\x01", 2) + "xxx"), std::string::npos);   // 2-byte length prefix
+    EXPECT_NE(bytes.find(std::string("\x0D\xFF", 2)), std::string::npos);  // 255 as ObjectNullMultiple256
+    EXPECT_NE(bytes.find(std::string("\x0E\x00\x01\x00\x00", 5)),
+              std::string::npos);  // 256 as ObjectNullMultiple
+    EXPECT_NE(bytes.find(std::string("\x80\x01", 2) + "xxx"), std::string::npos);  // 2-byte length prefix
     nrbf::Graph back = nrbf::Read(bytes);
     const auto* ba = back.root->AsClass()->values[0].object->AsArray();
     ASSERT_EQ(ba->elements.size(), arr->elements.size());
-    for (size_t i = 0; i < ba->elements.size(); ++i) EXPECT_EQ(ba->elements[i].IsNull(), arr->elements[i].IsNull()) << i;
+    for (size_t i = 0; i < ba->elements.size(); ++i)
+        EXPECT_EQ(ba->elements[i].IsNull(), arr->elements[i].IsNull()) << i;
 }
 
 TEST(NrbfReader, RejectsMalformedInputWithOffset) {
@@ -244,7 +260,8 @@ TEST(NrbfReader, RejectsMalformedInputWithOffset) {
         {"bad primitive enum", with(0x22C, std::string("\x04", 1)), 0x22C, "PrimitiveTypeEnumeration"},
         {"length prefix past end", with(0x16, std::string("\xFF\xFF\xFF\xFF\x07", 5)), 0x1B, "end of stream"},
         {"duplicate id", with(0x254, std::string("\x03\x00\x00\x00", 4)), 0x2BA, "defined twice"},
-        {"null run past length", with(0x2C3, std::string("\x0D\x02\x00\x00\x00", 5)), 0x2C3, "past the array"},
+        {"null run past length", with(0x2C3, std::string("\x0D\x02\x00\x00\x00", 5)), 0x2C3,
+         "past the array"},
         {"null run as member", with(0x249, std::string("\x0D\x02\x00\x00\x00", 5)), 0x249, "null run"},
         {"remoting record", with(0x2BA, std::string("\x15", 1)), 0x2BA, "MethodCall"},
     };

@@ -25,7 +25,9 @@ struct Recorder : Component {
         log.push_back("ContactBegin " + c.collider->gameObject->name);
         contacts.push_back(c);
     }
-    void OnContactEnd(const Contact2D& c) override { log.push_back("ContactEnd " + c.collider->gameObject->name); }
+    void OnContactEnd(const Contact2D& c) override {
+        log.push_back("ContactEnd " + c.collider->gameObject->name);
+    }
     size_t Count(const std::string& entry) const {
         size_t n = 0;
         for (auto& e : log) n += e == entry;
@@ -34,7 +36,7 @@ struct Recorder : Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
 
@@ -55,7 +57,8 @@ protected:
         b->SetSize(size);
         return b;
     }
-    CircleCollider2D* Ball(const std::string& name, glm::vec2 pos, float r, RigidbodyType2D type, int layer = 0) {
+    CircleCollider2D* Ball(const std::string& name, glm::vec2 pos, float r, RigidbodyType2D type,
+                           int layer = 0) {
         GameObject* o = Object(name, pos, layer);
         o->AddComponent<Rigidbody2D>()->SetBodyType(type);
         auto* c = o->AddComponent<CircleCollider2D>();

@@ -120,7 +120,7 @@ TEST_F(PhysicsTest, KinematicHandMovedByMovePositionPushesADynamicBody) {
     EXPECT_EQ(handLog->Count("ContactBegin ball"), 1u);
     EXPECT_EQ(ballLog->Count("ContactBegin hand"), 1u);
     EXPECT_GT(ball->transform().Position().x, 0.5f);  // pushed along
-    EXPECT_EQ(rb->Velocity(), glm::vec2(0, 0));      // the move's velocity does not linger
+    EXPECT_EQ(rb->Velocity(), glm::vec2(0, 0));       // the move's velocity does not linger
     // A kinematic hand never touches a static collider (Box2D pairs need a dynamic body).
     Box("wall", {0, 3}, {1, 1});
     rb->MovePosition({0, 3});

@@ -11,14 +11,18 @@ nlohmann::json PolygonObject(const std::string& name, nlohmann::json points) {
             {"position", {1, 2}},
             {"components", {{{"type", "PolygonCollider2D"}, {"points", std::move(points)}}}}};
 }
-float Area(const std::vector<glm::vec2>& p) { return std::fabs(PolygonCollider2D::SignedArea2(p)) * 0.5f; }
+float Area(const std::vector<glm::vec2>& p) {
+    return std::fabs(PolygonCollider2D::SignedArea2(p)) * 0.5f;
+}
 }  // namespace
 
 TEST_F(PhysicsTest, LoadedOutlinesRunClockwiseAndKeepTheirOrder) {
     const nlohmann::json cw = {{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
     const nlohmann::json ccw = {{-1, 0}, {0, -1}, {1, 0}, {0, 1}};
-    auto a = Instantiate(Template::FromJson("cw.json", PolygonObject("a", cw)))->GetComponent<PolygonCollider2D>();
-    auto b = Instantiate(Template::FromJson("ccw.json", PolygonObject("b", ccw)))->GetComponent<PolygonCollider2D>();
+    auto a =
+        Instantiate(Template::FromJson("cw.json", PolygonObject("a", cw)))->GetComponent<PolygonCollider2D>();
+    auto b = Instantiate(Template::FromJson("ccw.json", PolygonObject("b", ccw)))
+                 ->GetComponent<PolygonCollider2D>();
     const std::vector<glm::vec2> expectA{{0, 1}, {1, 0}, {0, -1}, {-1, 0}};
     const std::vector<glm::vec2> expectB{{0, 1}, {1, 0}, {0, -1}, {-1, 0}};  // reversed
     EXPECT_EQ(a->Points(), expectA);

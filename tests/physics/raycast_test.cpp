@@ -7,7 +7,7 @@ namespace physics_test {
 // A row of shapes on the x axis: circle (layer 1) at 3, trigger box (layer 2)
 // at 5, polygon (layer 3) at 8.
 class RaycastTest : public PhysicsTest {
-protected:
+  protected:
     Collider2D* circle = nullptr;
     Collider2D* trigger = nullptr;
     Collider2D* poly = nullptr;
@@ -33,11 +33,11 @@ TEST_F(RaycastTest, NearestHitOnTheMaskIncludingTriggers) {
     };
     const Case cases[] = {
         {~0u, {0, 0}, {1, 0}, 20, "circle", 2.5f},
-        {(1u << 2) | (1u << 3), {0, 0}, {1, 0}, 20, "trigger", 4.5f},   // trigger counts
+        {(1u << 2) | (1u << 3), {0, 0}, {1, 0}, 20, "trigger", 4.5f},  // trigger counts
         {1u << 3, {0, 0}, {1, 0}, 20, "poly", 7.5f},
-        {~0u, {20, 0}, {-3, 0}, 20, "poly", 11.5f},                      // direction need not be unit
-        {~0u, {0, 0}, {1, 0}, 2.4f, nullptr, 0},                         // too short
-        {1u << 4, {0, 0}, {1, 0}, 20, nullptr, 0},                       // nothing on the mask
+        {~0u, {20, 0}, {-3, 0}, 20, "poly", 11.5f},  // direction need not be unit
+        {~0u, {0, 0}, {1, 0}, 2.4f, nullptr, 0},     // too short
+        {1u << 4, {0, 0}, {1, 0}, 20, nullptr, 0},   // nothing on the mask
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.expected ? c.expected : "none") + " mask " + std::to_string(c.mask));

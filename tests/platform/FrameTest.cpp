@@ -12,7 +12,7 @@ namespace {
 std::vector<std::string> g_log;
 
 class Recorder : public Component {
-public:
+  public:
     explicit Recorder(std::string t = "") : tag(std::move(t)) {}
     std::string tag;
     void OnCreate() override { g_log.push_back(tag + ":create"); }
@@ -26,7 +26,7 @@ public:
 };
 
 class StepModule : public EngineModule {
-public:
+  public:
     void FixedStep(float) override { g_log.push_back("world-step"); }
     void Touch() override { g_log.push_back("touch"); }
     void AfterUpdate(float) override { g_log.push_back("tweens"); }
@@ -34,14 +34,12 @@ public:
 };
 
 class FrameTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         g_log.clear();
     }
-    Recorder* Make(const std::string& tag) {
-        return scene().CreateObject(tag)->AddComponent<Recorder>(tag);
-    }
+    Recorder* Make(const std::string& tag) { return scene().CreateObject(tag)->AddComponent<Recorder>(tag); }
 };
 
 Sequence Waiter(std::string name) {
@@ -61,13 +59,13 @@ TEST_F(FrameTest, RunsEveryMomentInTheDocumentedOrder) {
     g_log.clear();
     a->StartSequence(Waiter("seq"));
     Frames(2, 0.02f);
-    std::vector<std::string> expected = {
-        "seq:begin",
-        // frame 2
-        "a:physics dt=0.020000", "world-step", "touch", "a:update", "seq:next-frame", "tweens", "a:late", "draw",
-        "seq:end-of-frame",
-        // frame 3
-        "a:physics dt=0.020000", "world-step", "touch", "a:update", "tweens", "a:late", "draw"};
+    std::vector<std::string> expected = {"seq:begin",
+                                         // frame 2
+                                         "a:physics dt=0.020000", "world-step", "touch", "a:update",
+                                         "seq:next-frame", "tweens", "a:late", "draw", "seq:end-of-frame",
+                                         // frame 3
+                                         "a:physics dt=0.020000", "world-step", "touch", "a:update", "tweens",
+                                         "a:late", "draw"};
     EXPECT_EQ(g_log, expected);
 }
 
@@ -123,7 +121,8 @@ TEST_F(FrameTest, DestructionIsDeferredToTheEndOfTheFrameAndHandlesGoNull) {
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(comp);
     // It still takes part in the frame, and goes at its end.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a:physics dt=0.020000", "a:update", "a:late", "a:disable", "a:destroy"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:physics dt=0.020000", "a:update", "a:late", "a:disable",
+                                               "a:destroy"}));
 }
 
 TEST_F(FrameTest, DelayedDestructionHappensAtTheFirstFrameEndPastTheDelay) {
@@ -258,11 +257,11 @@ TEST_F(FrameTest, ObjectsAddedDuringUpdateWaitForTheNextFrame) {
 
 namespace {
 class Solo : public Singleton<Solo> {
-public:
+  public:
     static constexpr const char* kTypeName = "Solo";
 };
 class Registered : public Component, public StaticInstance<Registered> {
-public:
+  public:
     void OnCreate() override { ClaimInstance(this); }
 };
 }  // namespace
@@ -288,7 +287,10 @@ TEST(EventTest, HandlersAddRemoveAndRaiseSafely) {
     e.Invoke(1);  // no handler: nothing happens
     int sum = 0;
     Event<int>::Token t2 = 0;
-    auto t1 = e.Add([&](int v) { sum += v; e.Remove(t2); });
+    auto t1 = e.Add([&](int v) {
+        sum += v;
+        e.Remove(t2);
+    });
     t2 = e.Add([&](int v) { sum += 100 * v; });
     e.Invoke(2);  // the first removes the second before it runs
     EXPECT_EQ(sum, 2);

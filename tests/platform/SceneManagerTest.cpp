@@ -11,14 +11,15 @@
 using namespace platform;
 
 class SceneManagerTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         assets = dataDir + "/assets";
         std::filesystem::create_directories(assets + "/scenes");
         std::ofstream(assets + "/scenes/First.json") << R"({"objects": [{"name": "A"}, {"name": "Keeper"}]})";
         std::ofstream(assets + "/scenes/Second.json") << R"({"objects": [{"name": "B"}]})";
-        std::ofstream(assets + "/scenes/Broken.json") << R"({"objects": [{"name": "C", "components": [{"type": "Nope"}]}]})";
+        std::ofstream(assets + "/scenes/Broken.json")
+            << R"({"objects": [{"name": "C", "components": [{"type": "Nope"}]}]})";
         oldAssets = Files::AssetDir();
         Files::SetAssetDir(assets);
         Template::ClearCache();

@@ -13,7 +13,7 @@ namespace {
 
 class Probe : public Component {
     LR_COMPONENT(Probe)
-public:
+  public:
     int count = 3;
     float speed = 1.5f;
     bool on = false;
@@ -94,12 +94,18 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
         const char* text;
         const char* message;
     } cases[] = {
-        {R"({"id": "a", "components": [{"type": "Nope"}]})", "bad.json: object \"a\": unknown component type \"Nope\""},
-        {R"({"id": "a", "components": [{"type": "Probe", "colour": 1}]})", "bad.json: object \"a\", field \"Probe.colour\": unknown field"},
-        {R"({"id": "a", "components": [{"type": "Probe", "count": "many"}]})", "bad.json: object \"a\", field \"Probe.count\": expected a whole number"},
-        {R"({"id": "a", "components": [{"type": "Probe", "target": "@ghost"}]})", "bad.json: object \"a\", field \"Probe.target\": no object with id \"ghost\""},
-        {R"({"id": "a", "children": [{"id": "b", "components": [{"type": "Probe", "mask": ["NoSuchLayer"]}]}]})", "bad.json: object \"b\", field \"Probe.mask\": unknown layer \"NoSuchLayer\""},
-        {R"({"id": "a", "layer": 40})", "bad.json: object \"a\", field \"layer\": expected a layer number 0..31 or a layer name"},
+        {R"({"id": "a", "components": [{"type": "Nope"}]})",
+         "bad.json: object \"a\": unknown component type \"Nope\""},
+        {R"({"id": "a", "components": [{"type": "Probe", "colour": 1}]})",
+         "bad.json: object \"a\", field \"Probe.colour\": unknown field"},
+        {R"({"id": "a", "components": [{"type": "Probe", "count": "many"}]})",
+         "bad.json: object \"a\", field \"Probe.count\": expected a whole number"},
+        {R"({"id": "a", "components": [{"type": "Probe", "target": "@ghost"}]})",
+         "bad.json: object \"a\", field \"Probe.target\": no object with id \"ghost\""},
+        {R"({"id": "a", "children": [{"id": "b", "components": [{"type": "Probe", "mask": ["NoSuchLayer"]}]}]})",
+         "bad.json: object \"b\", field \"Probe.mask\": unknown layer \"NoSuchLayer\""},
+        {R"({"id": "a", "layer": 40})",
+         "bad.json: object \"a\", field \"layer\": expected a layer number 0..31 or a layer name"},
         {R"({"id": "a", "children": [{"id": "a"}]})", "bad.json: object \"a\": the id \"a\" is used twice"},
         {R"({"id": "a", "components": [{"type": "Probe", "tint": "red"}]})", "expected a colour"},
         {R"({"id": "a", "components": [{"type": "Probe", "peer": "@a:Text"}]})", "has no component \"Text\""},

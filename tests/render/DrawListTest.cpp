@@ -43,8 +43,8 @@ TEST(CanvasScaler, MatchesWidthAndHeightHalfway) {
         int w, h;
         float scale;
     } cases[] = {
-        {1080, 1920, 1.0f},   // reference
-        {540, 960, 0.5f},     // same aspect
+        {1080, 1920, 1.0f},             // reference
+        {540, 960, 0.5f},               // same aspect
         {2160, 1920, std::sqrt(2.0f)},  // twice as wide: geometric mean of 2 and 1
         {1080, 3840, std::sqrt(2.0f)},
     };
@@ -62,5 +62,6 @@ TEST(Color, ParsesHexForms) {
     EXPECT_EQ(c, Color(1, 128 / 255.0f, 0, 1));
     ASSERT_TRUE(Color::ParseHex("00ff0080", c));
     EXPECT_NEAR(c.a, 128 / 255.0f, 1e-6);
-    for (const char* bad : {"", "#12345", "#GG0000", "#1234567"}) EXPECT_FALSE(Color::ParseHex(bad, c)) << bad;
+    for (const char* bad : {"", "#12345", "#GG0000", "#1234567"})
+        EXPECT_FALSE(Color::ParseHex(bad, c)) << bad;
 }

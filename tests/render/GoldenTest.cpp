@@ -92,14 +92,19 @@ TEST_P(GoldenScreenshot, MatchesTheCommittedPicture) {
         std::string writeError;
         bool written = platform::WritePng(path, *actual, false, &writeError);
         ADD_FAILURE() << name << " differs from " << golden << ": " << 100.0 * (1.0 - diff.FractionWithin())
-                      << " % of the pixels are off by more than " << kChannelTolerance << " (largest difference "
-                      << diff.maxChannelDiff << ", mean " << diff.meanAbsDiff << ", same size: " << diff.sameSize << "); "
-                      << (written ? "the picture drawn is " + path : "the picture drawn could not be saved: " + writeError);
+                      << " % of the pixels are off by more than " << kChannelTolerance
+                      << " (largest difference " << diff.maxChannelDiff << ", mean " << diff.meanAbsDiff
+                      << ", same size: " << diff.sameSize << "); "
+                      << (written ? "the picture drawn is " + path
+                                  : "the picture drawn could not be saved: " + writeError);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, GoldenScreenshot, ::testing::Values("chapter01_win", "chapter03_win", "chapter06_win"),
-                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+INSTANTIATE_TEST_SUITE_P(Chapters, GoldenScreenshot,
+                         ::testing::Values("chapter01_win", "chapter03_win", "chapter06_win"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
 
 // The comparison itself: a tolerance band, a real change, and a size mismatch.
 TEST(ImageDiff, CountsPixelsBeyondTheToleranceAndRefusesOtherSizes) {

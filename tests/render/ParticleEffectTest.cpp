@@ -15,7 +15,7 @@ struct HitLog : Component {
 }  // namespace
 
 class ParticleTest : public testing_support::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         engine->AddModule<PhysicsWorld>();

@@ -17,7 +17,8 @@ TEST(Png, SoftwareScreenshotIsWrittenAndReadsBack) {
     list.clearColor = {0, 0, 1, 1};
     list.RoundRect(Space::Screen, {0, 0}, {32, 32}, 0, {1, 0, 0, 1});
     target.Render(list);
-    const std::string path = (std::filesystem::temp_directory_path() / "longreach-render-png-test.png").string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "longreach-render-png-test.png").string();
     std::string error;
     ASSERT_TRUE(target.SavePng(path, &error)) << error;
     auto img = ReadPng(path, &error);
@@ -28,7 +29,8 @@ TEST(Png, SoftwareScreenshotIsWrittenAndReadsBack) {
     const uint8_t* left = img->At(10, 16);
     const uint8_t* right = img->At(50, 16);
     EXPECT_EQ((std::array<int, 4>{left[0], left[1], left[2], left[3]}), (std::array<int, 4>{255, 0, 0, 255}));
-    EXPECT_EQ((std::array<int, 4>{right[0], right[1], right[2], right[3]}), (std::array<int, 4>{0, 0, 255, 255}));
+    EXPECT_EQ((std::array<int, 4>{right[0], right[1], right[2], right[3]}),
+              (std::array<int, 4>{0, 0, 255, 255}));
 }
 
 TEST(Png, ErrorsAreReported) {

@@ -17,8 +17,8 @@
 namespace {
 
 int RunBinary(const std::string& args, const std::string& dir) {
-    std::string cmd = std::string(LONGREACH_TEST_BINARY) + " " + args + " --data-dir " + dir + " >" + dir +
-                      "/out.txt 2>&1";
+    std::string cmd =
+        std::string(LONGREACH_TEST_BINARY) + " " + args + " --data-dir " + dir + " >" + dir + "/out.txt 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -33,7 +33,7 @@ bool OnPath(const std::string& program) {
 }
 
 class RenderModuleTest : public testing_support::EngineTest {
-protected:
+  protected:
     platform::LineRenderer* AddLine(std::vector<glm::vec3> points, bool enabled = true) {
         auto* o = engine->GetScene().CreateObject("Arm");
         auto* line = o->AddComponent<platform::LineRenderer>();
@@ -49,7 +49,8 @@ protected:
     std::vector<const platform::DrawItem*> Polylines(const platform::DrawList& list) {
         std::vector<const platform::DrawItem*> out;
         for (const auto& item : list.Items())
-            if (std::holds_alternative<platform::PolylineShape>(item.shape) && item.color == platform::Color(0.2f, 0.4f, 0.9f, 1.0f))
+            if (std::holds_alternative<platform::PolylineShape>(item.shape) &&
+                item.color == platform::Color(0.2f, 0.4f, 0.9f, 1.0f))
                 out.push_back(&item);
         return out;
     }
@@ -63,8 +64,8 @@ TEST_F(RenderModuleTest, ArmLineBecomesAPolylineWithItsPointsWidthAndRounding) {
     camObject->transform.SetPosition({1.5f, -2.0f, -10.0f});
     camObject->AddComponent<platform::Camera>()->orthographicSize = 9.6f;
     AddLine({{0, -6, 0}, {3, -4, 0}, {3, -1, 0}});
-    AddLine({{5, 5, 0}});                             // one point: nothing to draw
-    AddLine({{-1, -1, 0}, {1, 1, 0}}, false);          // disabled
+    AddLine({{5, 5, 0}});                      // one point: nothing to draw
+    AddLine({{-1, -1, 0}, {1, 1, 0}}, false);  // disabled
     engine->Frame(1.0f / 60.0f);
 
     platform::DrawList list;
@@ -95,7 +96,10 @@ TEST(RenderModuleRun, HeadlessScreenshotIsAFullSizePictureOfTheLevel) {
     std::string dir = testing_support::MakeTempDir("render-shot");
     std::string png = dir + "/shot.png";
     // Stopped mid-drag, so the arm is stretched across the level.
-    int code = RunBinary("--headless --replay " LONGREACH_SOURCE_DATA_DIR "/replays/chapter02_win.json --frames 110 --screenshot " + png, dir);
+    int code = RunBinary("--headless --replay " LONGREACH_SOURCE_DATA_DIR
+                         "/replays/chapter02_win.json --frames 110 --screenshot " +
+                             png,
+                         dir);
     ASSERT_EQ(code, 0) << Output(dir);
     std::string error;
     auto image = platform::ReadPng(png, &error);
@@ -113,7 +117,8 @@ TEST(RenderModuleRun, HeadlessScreenshotIsAFullSizePictureOfTheLevel) {
 
 TEST(RenderModuleRun, ScreenshotIntoAMissingFolderFailsWithAReason) {
     std::string dir = testing_support::MakeTempDir("render-shot-bad");
-    int code = RunBinary("--headless --frames 2 --chapter 0 --screenshot " + dir + "/no/such/dir/shot.png", dir);
+    int code =
+        RunBinary("--headless --frames 2 --chapter 0 --screenshot " + dir + "/no/such/dir/shot.png", dir);
     EXPECT_EQ(code, 2);
     EXPECT_NE(Output(dir).find("screenshot could not be saved"), std::string::npos) << Output(dir);
 }
@@ -123,8 +128,8 @@ TEST(RenderModuleRun, WindowRunPlaysAReplayToItsExpectedEnd) {
     std::string dir = testing_support::MakeTempDir("render-window");
     // The replay's last event is at frame 105; the hand needs a moment more to reach the goal.
     std::string cmd = std::string("xvfb-run -a ") + LONGREACH_TEST_BINARY + " --frames 300 --replay " +
-                      LONGREACH_SOURCE_DATA_DIR "/replays/chapter01_win.json --report " + dir + "/r.json --data-dir " +
-                      dir + " >" + dir + "/out.txt 2>&1";
+                      LONGREACH_SOURCE_DATA_DIR "/replays/chapter01_win.json --report " + dir +
+                      "/r.json --data-dir " + dir + " >" + dir + "/out.txt 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0) << Output(dir);
@@ -136,10 +141,11 @@ TEST(RenderModuleRun, WindowRunPlaysAReplayToItsExpectedEnd) {
 
 TEST(RenderModuleRun, WindowRunWithoutADisplayExitsWithTwo) {
     std::string dir = testing_support::MakeTempDir("render-nodisplay");
-    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") + LONGREACH_TEST_BINARY +
-                      " --frames 5 --data-dir " + dir + " >" + dir + "/out.txt 2>&1";
+    std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ") +
+                      LONGREACH_TEST_BINARY + " --frames 5 --data-dir " + dir + " >" + dir + "/out.txt 2>&1";
     int status = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 2);
-    EXPECT_NE(Output(dir).find("longreach: no display available; use --headless"), std::string::npos) << Output(dir);
+    EXPECT_NE(Output(dir).find("longreach: no display available; use --headless"), std::string::npos)
+        << Output(dir);
 }

@@ -31,7 +31,7 @@ const char* kRig = R"({
 constexpr int kSpriteOrder = 5;
 
 class SceneDrawTest : public testing_support::EngineTest {
-protected:
+  protected:
     platform::GameObject* Character(bool withRig = true) {
         auto* o = scene().CreateObject("Body");
         o->transform.SetPosition({2, 3, 0});
@@ -90,7 +90,9 @@ TEST_F(SceneDrawTest, BuiltRigReplacesTheSpriteAndDrawsItsPartsInOrder) {
 
 TEST_F(SceneDrawTest, AnimationMovesThePartsAndTintAlphaReachesEveryItem) {
     Character();
-    auto coinOrigin = [&](const DrawList& list) { return AtOrder(list, kSpriteOrder).back()->transform.Apply({0, 0}); };
+    auto coinOrigin = [&](const DrawList& list) {
+        return AtOrder(list, kSpriteOrder).back()->transform.Apply({0, 0});
+    };
     // (the coin's last item: its transform carries the arm's place)
     glm::vec2 before = coinOrigin(Build());
     Frames(30);
@@ -141,7 +143,8 @@ TEST_F(SceneDrawTest, PlayerRigDrawsEverySkinInItsOwnColours) {
         EXPECT_FALSE(log.ContainsSubstring("not found"));
         std::vector<std::tuple<float, float, float>> colours;
         for (const auto& item : list.Items())
-            if (item.space == platform::Space::World && item.layer == 0) colours.emplace_back(item.color.r, item.color.g, item.color.b);
+            if (item.space == platform::Space::World && item.layer == 0)
+                colours.emplace_back(item.color.r, item.color.g, item.color.b);
         looks.insert(colours);
     }
     EXPECT_EQ(looks.size(), 8u);
@@ -193,7 +196,8 @@ TEST_F(SceneDrawTest, ParticlesAreFadingCirclesWhileAlive) {
     std::vector<const DrawItem*> circles;
     DrawList list = Build();
     for (const auto& item : list.Items())
-        if (std::holds_alternative<platform::EllipseShape>(item.shape) && item.color.g == 0.8f) circles.push_back(&item);
+        if (std::holds_alternative<platform::EllipseShape>(item.shape) && item.color.g == 0.8f)
+            circles.push_back(&item);
     ASSERT_EQ(circles.size(), 6u);
     for (size_t i = 0; i < circles.size(); ++i) {
         const auto& e = std::get<platform::EllipseShape>(circles[i]->shape);

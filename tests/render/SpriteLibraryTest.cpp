@@ -12,12 +12,18 @@ TEST(SpriteLibrary, BadFilesNameTheFileAndTheSprite) {
         const char* json;
         const char* mentions;  // besides the file name
     } cases[] = {
-        {R"({"sprites": {"coin": {"shapes": [{"type": "polygon", "points": [[0,0],[1,0]], "fill": "#ffffff"}]}}})", "sprite \"coin\": shape 0: needs at least 3 points"},
-        {R"({"sprites": {"coin": {"shapes": [{"type": "star", "fill": "#ffffff"}]}}})", "sprite \"coin\": shape 0: unknown type \"star\""},
-        {R"({"sprites": {"ok": {"shapes": []}, "key": {"shapes": [{"type": "circle", "center": [0,0], "radius": 1, "fill": "#12"}]}}})", "sprite \"key\": shape 0: bad colour"},
-        {R"({"sprites": {"key": {"shapes": [{"type": "circle", "center": [0,0], "radius": 1, "fill": "$nope"}]}}})", "sprite \"key\": shape 0: unknown palette colour $nope"},
-        {R"({"sprites": {"key": {"shapes": [{"type": "line", "points": [[0,0],[1,1]], "color": "#ffffff"}]}}})", "sprite \"key\": shape 0: missing \"width\""},
-        {R"({"sprites": {"key": {"shapes": [{"type": "rect", "min": [1,1], "max": [0,2], "fill": "#ffffff"}]}}})", "sprite \"key\": shape 0: \"max\""},
+        {R"({"sprites": {"coin": {"shapes": [{"type": "polygon", "points": [[0,0],[1,0]], "fill": "#ffffff"}]}}})",
+         "sprite \"coin\": shape 0: needs at least 3 points"},
+        {R"({"sprites": {"coin": {"shapes": [{"type": "star", "fill": "#ffffff"}]}}})",
+         "sprite \"coin\": shape 0: unknown type \"star\""},
+        {R"({"sprites": {"ok": {"shapes": []}, "key": {"shapes": [{"type": "circle", "center": [0,0], "radius": 1, "fill": "#12"}]}}})",
+         "sprite \"key\": shape 0: bad colour"},
+        {R"({"sprites": {"key": {"shapes": [{"type": "circle", "center": [0,0], "radius": 1, "fill": "$nope"}]}}})",
+         "sprite \"key\": shape 0: unknown palette colour $nope"},
+        {R"({"sprites": {"key": {"shapes": [{"type": "line", "points": [[0,0],[1,1]], "color": "#ffffff"}]}}})",
+         "sprite \"key\": shape 0: missing \"width\""},
+        {R"({"sprites": {"key": {"shapes": [{"type": "rect", "min": [1,1], "max": [0,2], "fill": "#ffffff"}]}}})",
+         "sprite \"key\": shape 0: \"max\""},
         {R"({"sprites": {"key": {"size": [1], "shapes": []}}})", "sprite \"key\": \"size\" must be [x, y]"},
         {R"({"sprites": [1, 2]})", "missing \"sprites\" object"},
         {R"({"sprites": {"key": )", "parse error"},
@@ -77,13 +83,50 @@ TEST(SpriteLibrary, EveryShippedSpriteFileLoadsAndDraws) {
     SpriteLibrary lib;
     std::string error;
     ASSERT_TRUE(lib.LoadDirectory(Files::AssetPath("sprites"), &error)) << error;
-    const char* required[] = {
-        "character_body", "character_face_idle", "character_face_fear", "character_face_happy", "red_hand", "blue_hand",
-        "wall_tile", "floor_tile", "goal", "move_target", "multi_target", "thorn", "saw_blade", "pin", "moggo", "doll",
-        "bomb", "beam_emitter", "button_red", "button_blue", "scanner", "television", "television_noise", "tape", "key",
-        "coin", "coin_bag", "background_wall", "background_floor", "ui_panel", "ui_button_play", "ui_button_settings",
-        "ui_button_restart", "ui_button_skip", "ui_button_home", "ui_button_next", "skin_1", "skin_2", "skin_3", "skin_4",
-        "skin_5", "skin_6", "skin_7", "skin_8"};
+    const char* required[] = {"character_body",
+                              "character_face_idle",
+                              "character_face_fear",
+                              "character_face_happy",
+                              "red_hand",
+                              "blue_hand",
+                              "wall_tile",
+                              "floor_tile",
+                              "goal",
+                              "move_target",
+                              "multi_target",
+                              "thorn",
+                              "saw_blade",
+                              "pin",
+                              "moggo",
+                              "doll",
+                              "bomb",
+                              "beam_emitter",
+                              "button_red",
+                              "button_blue",
+                              "scanner",
+                              "television",
+                              "television_noise",
+                              "tape",
+                              "key",
+                              "coin",
+                              "coin_bag",
+                              "background_wall",
+                              "background_floor",
+                              "ui_panel",
+                              "ui_button_play",
+                              "ui_button_settings",
+                              "ui_button_restart",
+                              "ui_button_skip",
+                              "ui_button_home",
+                              "ui_button_next",
+                              "skin_1",
+                              "skin_2",
+                              "skin_3",
+                              "skin_4",
+                              "skin_5",
+                              "skin_6",
+                              "skin_7",
+                              "skin_8"};
     for (const char* name : required) EXPECT_NE(lib.Find(name), nullptr) << name;
     // Each sprite draws something inside its box.
     SoftwareTarget target(64, 64);
@@ -96,8 +139,10 @@ TEST(SpriteLibrary, EveryShippedSpriteFileLoadsAndDraws) {
         list.clearColor = {0, 0, 0, 1};
         float k = 56.0f / std::max(s->size.x, s->size.y);
         glm::vec2 off = s->size * 0.5f - s->pivot;
-        lib.AppendSprite(list, name, Affine2::Translate({32, 32}) * Affine2::Scale({k, k}) * Affine2::Translate({-off.x, off.y}),
-                         {}, 0, 0, Space::Screen);
+        lib.AppendSprite(
+            list, name,
+            Affine2::Translate({32, 32}) * Affine2::Scale({k, k}) * Affine2::Translate({-off.x, off.y}), {},
+            0, 0, Space::Screen);
         target.Render(list);
         int lit = 0;
         for (int y = 0; y < 64; ++y)

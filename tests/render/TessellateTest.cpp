@@ -25,7 +25,8 @@ int ArcVertices(const Mesh& m, glm::vec2 c, float r, glm::vec2 dir, glm::vec2 di
         if (std::fabs(std::sqrt(d.x * d.x + d.y * d.y) - r) > 1e-3f) continue;
         if (d.x * dir.x + d.y * dir.y <= 1e-3f || d.x * dir2.x + d.y * dir2.y <= 1e-3f) continue;
         bool dup = false;
-        for (glm::vec2 s : seen) dup = dup || (std::fabs(s.x - v.pos.x) < 1e-4f && std::fabs(s.y - v.pos.y) < 1e-4f);
+        for (glm::vec2 s : seen)
+            dup = dup || (std::fabs(s.x - v.pos.x) < 1e-4f && std::fabs(s.y - v.pos.y) < 1e-4f);
         if (!dup) seen.push_back(v.pos);
     }
     return static_cast<int>(seen.size());
@@ -68,7 +69,8 @@ TEST(StrokePolyline, ThinLinesRoundWithFewerVerticesButStaySmooth) {
         // unless the chord is already at its 3-pixel floor.
         const float chord = 2 * r * std::sin(3.14159265f / (2 * (cap + 1)));
         const float sagitta = r * (1 - std::cos(3.14159265f / (2 * (cap + 1))));
-        EXPECT_TRUE(sagitta <= 0.2f + 1e-3f || chord <= 3.0f + 1e-3f) << width << ": " << sagitta << " px, chord " << chord;
+        EXPECT_TRUE(sagitta <= 0.2f + 1e-3f || chord <= 3.0f + 1e-3f)
+            << width << ": " << sagitta << " px, chord " << chord;
     }
 }
 
@@ -76,17 +78,18 @@ TEST(StrokePolyline, SharpCornerIsMitred) {
     Mesh m;
     StrokePolyline(m, std::vector<glm::vec2>{{0, 0}, {10, 0}, {10, 10}}, 4, 0, 0, false, {1, 1, 1, 1}, 0);
     bool tip = false;
-    for (const MeshVertex& v : m.vertices) tip = tip || (std::fabs(v.pos.x - 12) < 1e-4f && std::fabs(v.pos.y + 2) < 1e-4f);
+    for (const MeshVertex& v : m.vertices)
+        tip = tip || (std::fabs(v.pos.x - 12) < 1e-4f && std::fabs(v.pos.y + 2) < 1e-4f);
     EXPECT_TRUE(tip);
 }
 
 TEST(StrokePolyline, DegenerateInputStaysFinite) {
     const std::vector<std::vector<glm::vec2>> cases{
-        {{1, 1}, {1, 1}},                              // zero-length segment only
-        {{0, 0}, {0, 0}, {5, 0}, {5, 0}, {5, 5}},      // repeated points
-        {{0, 0}, {5, 0}, {0, 0}},                      // full reversal
-        {{3, 3}},                                      // one point
-        {{0, 0}, {NAN, 1}, {4, 0}},                    // a broken point
+        {{1, 1}, {1, 1}},                          // zero-length segment only
+        {{0, 0}, {0, 0}, {5, 0}, {5, 0}, {5, 5}},  // repeated points
+        {{0, 0}, {5, 0}, {0, 0}},                  // full reversal
+        {{3, 3}},                                  // one point
+        {{0, 0}, {NAN, 1}, {4, 0}},                // a broken point
         {},
     };
     for (bool closed : {false, true}) {
@@ -127,13 +130,14 @@ TEST(SoftwareTarget, ConcavePolygonCoversTheRightPixels) {
     list.canvas.referenceHeight = 40;
     list.clearColor = {0, 0, 0, 1};
     // A U in canvas pixels: the notch (x 16..24, y 4..24) stays empty.
-    list.Polygon(Space::Screen, {{4, 36}, {36, 36}, {36, 4}, {24, 4}, {24, 24}, {16, 24}, {16, 4}, {4, 4}}, {1, 1, 1, 1});
+    list.Polygon(Space::Screen, {{4, 36}, {36, 36}, {36, 4}, {24, 4}, {24, 24}, {16, 24}, {16, 4}, {4, 4}},
+                 {1, 1, 1, 1});
     target.Render(list);
     struct Probe {
         int x, y;
         bool white;
-    } probes[] = {{10, 10, true}, {30, 10, true}, {20, 30, true}, {20, 10, false}, {20, 20, false},
-                  {1, 20, false},  {38, 38, false}, {10, 34, true}};
+    } probes[] = {{10, 10, true},  {30, 10, true}, {20, 30, true},  {20, 10, false},
+                  {20, 20, false}, {1, 20, false}, {38, 38, false}, {10, 34, true}};
     for (const Probe& p : probes)
         EXPECT_EQ(target.Pixel(p.x, p.y), p.white ? 0xFFFFFFu : 0u) << p.x << "," << p.y;
     // The edge ring: just outside the left edge the colour fades, neither full nor empty.
@@ -159,15 +163,17 @@ TEST(ImageMesh, FillAmountsCoverTheirShare) {
     auto area = [](const Mesh& m) {
         float a = 0;
         for (size_t i = 0; i < m.indices.size(); i += 3) {
-            glm::vec2 p = m.vertices[m.indices[i]].pos, q = m.vertices[m.indices[i + 1]].pos, r = m.vertices[m.indices[i + 2]].pos;
+            glm::vec2 p = m.vertices[m.indices[i]].pos, q = m.vertices[m.indices[i + 1]].pos,
+                      r = m.vertices[m.indices[i + 2]].pos;
             a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5f;
         }
         return a;
     };
     for (FillMethod method : {FillMethod::Horizontal, FillMethod::Vertical, FillMethod::Radial360}) {
         // Radial fill goes by angle, so its area is proportional only at multiples of 45 degrees.
-        std::vector<float> amounts = method == FillMethod::Radial360 ? std::vector<float>{0.0f, 0.125f, 0.375f, 0.5f, 0.875f, 1.0f}
-                                                                     : std::vector<float>{0.0f, 0.125f, 0.3f, 0.5f, 0.8f, 1.0f};
+        std::vector<float> amounts = method == FillMethod::Radial360
+                                         ? std::vector<float>{0.0f, 0.125f, 0.375f, 0.5f, 0.875f, 1.0f}
+                                         : std::vector<float>{0.0f, 0.125f, 0.3f, 0.5f, 0.8f, 1.0f};
         for (float amount : amounts) {
             ImageShape img;
             img.texture = 1;
@@ -191,7 +197,8 @@ TEST(PatternStrip, SplitsLongLinesAtPeriodsWithUvsInside) {
     // for ever when float steps stopped advancing.
     for (float offset : {0.0f, 0.37f, 12345.6f}) {
         Mesh m;
-        PatternStrip(m, std::vector<glm::vec2>{{0, 0}, {3000.3f, 0}, {3000.3f, 1000}}, 8, 7, offset, {1, 1, 1, 1});
+        PatternStrip(m, std::vector<glm::vec2>{{0, 0}, {3000.3f, 0}, {3000.3f, 1000}}, 8, 7, offset,
+                     {1, 1, 1, 1});
         size_t quads = m.indices.size() / 6;
         EXPECT_GE(quads, static_cast<size_t>(4000.3 / 7));
         EXPECT_LE(quads, static_cast<size_t>(4000.3 / 7) + 4);
@@ -214,7 +221,9 @@ TEST(OutlineCoversRect, OnlyOutlinesHoldingTheWholeRect) {
         {"a pixel short on the right", {{0, 0}, {9, 0}, {9, 20}, {0, 20}}, false},
         {"rotated square around it", {{5, -12}, {22, 10}, {5, 32}, {-12, 10}}, true},
         {"rotated square cutting the corners", {{5, -5}, {15, 10}, {5, 25}, {-5, 10}}, false},
-        {"concave with the notch inside the rect", {{-1, -1}, {11, -1}, {11, 21}, {6, 21}, {5, 10}, {4, 21}, {-1, 21}}, false},
+        {"concave with the notch inside the rect",
+         {{-1, -1}, {11, -1}, {11, 21}, {6, 21}, {5, 10}, {4, 21}, {-1, 21}},
+         false},
         {"too few points", {{-100, -100}, {100, 100}}, false},
     };
     for (const Case& c : cases) EXPECT_EQ(OutlineCoversRect(c.outline, lo, hi), c.covers) << c.name;
@@ -251,13 +260,15 @@ TEST(FillConvex, CoversWhatEarClippingCovers) {
     auto area = [](const Mesh& m) {
         double a = 0;
         for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-            glm::vec2 p = m.vertices[m.indices[i]].pos, q = m.vertices[m.indices[i + 1]].pos, r = m.vertices[m.indices[i + 2]].pos;
+            glm::vec2 p = m.vertices[m.indices[i]].pos, q = m.vertices[m.indices[i + 1]].pos,
+                      r = m.vertices[m.indices[i + 2]].pos;
             a += std::fabs((q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y)) * 0.5;
         }
         return a;
     };
     const Affine2 t = Affine2::TRS({50, 50}, 0.3f, {20, 20});
-    for (const auto& outline : {EllipseOutline({0, 0}, {1.5f, 0.7f}, t), RoundRectOutline({-1, -1}, {2, 1}, 0.4f, t)}) {
+    for (const auto& outline :
+         {EllipseOutline({0, 0}, {1.5f, 0.7f}, t), RoundRectOutline({-1, -1}, {2, 1}, 0.4f, t)}) {
         Mesh fan, clipped;
         FillConvex(fan, outline, {1, 1, 1, 1});
         FillPolygon(clipped, outline, {1, 1, 1, 1});

@@ -16,7 +16,7 @@ std::u32string Codepoints(const std::vector<RichChar>& chars) {
 }
 
 class TextLayoutTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         font = Font::Get(FontFace::Regular);
         if (!font) GTEST_SKIP() << "DejaVu fonts not installed";
@@ -46,11 +46,11 @@ TEST(RichText, ColourTagsNestAndUnknownTagsStayLiteral) {
         std::u32string shown;
     } literal[] = {
         {"<b>bold</b>", U"<b>bold</b>"},
-        {"x</color>y", U"x</color>y"},              // nothing to close
-        {"<color=nosuch>z", U"<color=nosuch>z"},    // unknown colour name
-        {"<color=#12>z", U"<color=#12>z"},          // malformed hex
+        {"x</color>y", U"x</color>y"},            // nothing to close
+        {"<color=nosuch>z", U"<color=nosuch>z"},  // unknown colour name
+        {"<color=#12>z", U"<color=#12>z"},        // malformed hex
         {"a < b > c", U"a < b > c"},
-        {"<color=\"yellow\">q</color>", U"q"},      // quoted value
+        {"<color=\"yellow\">q</color>", U"q"},              // quoted value
         {"caf\xC3\xA9 \xE2\x86\x92", U"caf\u00E9 \u2192"},  // UTF-8
         {"bad\xFF", U"bad\uFFFD"},
     };
@@ -73,13 +73,15 @@ TEST_F(TextLayoutTest, WrapsAtTheRectWidth) {
     for (const TextLine& l : wrapped.lines) EXPECT_LE(l.width, width + 0.01f);
     // Words stay whole: every line starts with the first letter of a word.
     std::string firsts;
-    for (const TextLine& l : wrapped.lines) firsts.push_back(static_cast<char>(wrapped.glyphs[l.firstGlyph].codepoint));
+    for (const TextLine& l : wrapped.lines)
+        firsts.push_back(static_cast<char>(wrapped.glyphs[l.firstGlyph].codepoint));
     for (char c : firsts) EXPECT_NE(std::string("tqbfjuoldg").find(c), std::string::npos) << firsts;
     // Lines step down by the line height times the spacing.
     style.lineSpacing = 1.5f;
     TextLayoutResult spaced = Layout(text, style, {width, 1000});
     ASSERT_GE(spaced.lines.size(), 2u);
-    EXPECT_NEAR(spaced.lines[1].baseline - spaced.lines[0].baseline, font->Metrics(20).LineHeight() * 1.5f, 1e-3);
+    EXPECT_NEAR(spaced.lines[1].baseline - spaced.lines[0].baseline, font->Metrics(20).LineHeight() * 1.5f,
+                1e-3);
     // Newlines always break; without wrap nothing else does.
     style.wrap = false;
     EXPECT_EQ(Layout("one two\nthree", style, {5, 1000}).lines.size(), 2u);
@@ -92,7 +94,8 @@ TEST_F(TextLayoutTest, AlignsInTheRect) {
     struct Case {
         HAlign h;
         VAlign v;
-    } cases[] = {{HAlign::Left, VAlign::Top}, {HAlign::Center, VAlign::Middle}, {HAlign::Right, VAlign::Bottom}};
+    } cases[] = {
+        {HAlign::Left, VAlign::Top}, {HAlign::Center, VAlign::Middle}, {HAlign::Right, VAlign::Bottom}};
     for (const Case& c : cases) {
         style.hAlign = c.h;
         style.vAlign = c.v;
@@ -101,12 +104,16 @@ TEST_F(TextLayoutTest, AlignsInTheRect) {
         const TextLine& line = r.lines[0];
         float left = r.glyphs[0].pen.x;
         float right = left + line.width;
-        float expectLeft = c.h == HAlign::Left ? 0 : c.h == HAlign::Center ? (rect.x - line.width) / 2 : rect.x - line.width;
+        float expectLeft = c.h == HAlign::Left     ? 0
+                           : c.h == HAlign::Center ? (rect.x - line.width) / 2
+                                                   : rect.x - line.width;
         EXPECT_NEAR(left, expectLeft, 1e-3);
         EXPECT_LE(right, rect.x + 1e-3);
         FontMetrics m = font->Metrics(30);
         float top = line.baseline - m.ascent, bottom = line.baseline + m.descent;
-        float expectTop = c.v == VAlign::Top ? 0 : c.v == VAlign::Middle ? (rect.y - (bottom - top)) / 2 : rect.y - (bottom - top);
+        float expectTop = c.v == VAlign::Top      ? 0
+                          : c.v == VAlign::Middle ? (rect.y - (bottom - top)) / 2
+                                                  : rect.y - (bottom - top);
         EXPECT_NEAR(top, expectTop, 1e-3);
     }
 }

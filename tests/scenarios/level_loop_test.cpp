@@ -17,7 +17,7 @@
 namespace {
 
 class LevelLoop : public testing_support::EngineTest {
-protected:
+  protected:
     void Play(const std::string& replayName) {
         ASSERT_FALSE(testing_support::StartReplay(*engine, replayName, replay, session));
         Frames(static_cast<int>(replay.LastFrame()) + 1);

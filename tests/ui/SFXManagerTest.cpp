@@ -1,5 +1,3 @@
-#include "ui/SFXManager.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +8,7 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/templates/Template.h"
+#include "ui/SFXManager.h"
 
 using platform::Prefs;
 using soundtest::SoundFixture;
@@ -18,7 +17,7 @@ namespace {
 
 // Runs `act` every frame with the frame number (from 0).
 class EveryFrame : public platform::Component {
-public:
+  public:
     std::function<void(int)> act;
     int frame = 0;
     void Update() override { act(frame++); }
@@ -27,7 +26,7 @@ public:
 // The manager as the game scene builds it: its own effects source, a music
 // source playing on awake, and the two settings sliders.
 class SFXManagerTest : public SoundFixture {
-protected:
+  protected:
     void SetUp() override {
         SoundFixture::SetUp();
         SFXManager::Reset();
@@ -82,7 +81,8 @@ TEST_F(SFXManagerTest, StartsFromTheStoredSwitches) {
         {7, -3, 1, 0},  // stray values: the sliders keep them within 0..1
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "Sound " << c.sound.value_or(-99) << " Music " << c.music.value_or(-99));
+        SCOPED_TRACE(testing::Message()
+                     << "Sound " << c.sound.value_or(-99) << " Music " << c.music.value_or(-99));
         TearDown();
         SetUp();
         if (c.sound) Prefs::SetInt("Sound", *c.sound);

@@ -19,7 +19,7 @@ namespace ui_test {
 using namespace platform;
 
 class UiFixture : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
     InputModule* input = engine.AddModule<InputModule>();
@@ -33,7 +33,8 @@ protected:
         o->AddComponent<Canvas>()->sortingOrder = sortingOrder;
         return o;
     }
-    // An element of `size` with its centre `center` canvas pixels (y up) from its parent's bottom-left corner.
+    // An element of `size` with its centre `center` canvas pixels (y up) from its parent's bottom-left
+    // corner.
     RectTransform* Element(GameObject* parent, const std::string& name, glm::vec2 center, glm::vec2 size) {
         GameObject* o = scene().CreateObject(name, &parent->transform);
         auto* rt = o->AddComponent<RectTransform>();
@@ -42,7 +43,8 @@ protected:
         rt->sizeDelta = size;
         return rt;
     }
-    Button* MakeButton(GameObject* parent, const std::string& name, glm::vec2 center, glm::vec2 size, int* clicks) {
+    Button* MakeButton(GameObject* parent, const std::string& name, glm::vec2 center, glm::vec2 size,
+                       int* clicks) {
         auto* b = Element(parent, name, center, size)->gameObject->AddComponent<Button>();
         if (clicks) b->AddListener([clicks] { ++*clicks; });
         return b;

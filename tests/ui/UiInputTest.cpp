@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Slider.h"
-#include "UiFixture.h"
 
 namespace ui_test {
 

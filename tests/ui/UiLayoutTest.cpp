@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "UiFixture.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UIAnimator.h"
 #include "platform/ui/UiDraw.h"
-#include "UiFixture.h"
 
 namespace ui_test {
 
@@ -44,18 +44,43 @@ TEST_P(RectLayout, PlacesTheRectInItsParent) {
 INSTANTIATE_TEST_SUITE_P(
     Anchors, RectLayout,
     ::testing::Values(
-        RectCase{"centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {{250, 375}, {350, 425}}},
-        RectCase{"top-left pivot at the top-left anchor", {0, 1}, {0, 1}, {0, 1}, {10, -20}, {100, 50},
+        RectCase{
+            "centred", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {{250, 375}, {350, 425}}},
+        RectCase{"top-left pivot at the top-left anchor",
+                 {0, 1},
+                 {0, 1},
+                 {0, 1},
+                 {10, -20},
+                 {100, 50},
                  {{110, 430}, {210, 480}}},
-        RectCase{"bottom-right pivot, offset", {1, 0}, {1, 0}, {1, 0}, {-5, 5}, {60, 40}, {{435, 305}, {495, 345}}},
-        RectCase{"stretched with a margin", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -40}, {{110, 320}, {490, 480}}},
-        RectCase{"stretched width, top strip", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {{100, 470}, {500, 500}}}));
+        RectCase{"bottom-right pivot, offset",
+                 {1, 0},
+                 {1, 0},
+                 {1, 0},
+                 {-5, 5},
+                 {60, 40},
+                 {{435, 305}, {495, 345}}},
+        RectCase{"stretched with a margin",
+                 {0, 0},
+                 {1, 1},
+                 {0.5f, 0.5f},
+                 {0, 0},
+                 {-20, -40},
+                 {{110, 320}, {490, 480}}},
+        RectCase{"stretched width, top strip",
+                 {0, 1},
+                 {1, 1},
+                 {0.5f, 1},
+                 {0, 0},
+                 {0, 30},
+                 {{100, 470}, {500, 500}}}));
 
 TEST_F(UiFixture, ScaleActsAboutThePivotOnTheSubtree) {
     GameObject* canvas = MakeCanvas();
     RectTransform* panel = Element(canvas, "panel", {540, 960}, {200, 200});
     panel->transform().localScale = {2, 2, 1};
-    RectTransform* child = Element(panel->gameObject, "child", {50, 50}, {20, 20});  // bottom-left area of the panel
+    RectTransform* child =
+        Element(panel->gameObject, "child", {50, 50}, {20, 20});  // bottom-left area of the panel
     UiRect r = child->CanvasRect();
     // Child centre in the panel's layout space is (490, 910); doubling about (540, 960) gives (440, 860).
     EXPECT_NEAR(r.Center().x, 440, 1e-3f);
@@ -96,7 +121,7 @@ TEST_F(UiFixture, GridPlacesCellsInRowsAndFitsItsHeight) {
 
 // A 600-high viewport at y 400..1000 over a grid of 4 rows of 200 (content 800 + gaps 3 x 50 = 950 high).
 class ScrollFixture : public UiFixture {
-protected:
+  protected:
     ScrollRect* scroll = nullptr;
     RectTransform* content = nullptr;
     std::vector<Button*> cells;
@@ -114,7 +139,8 @@ protected:
         grid->cellSize = {200, 200};
         grid->spacing = {0, 50};
         grid->columns = 4;
-        for (int i = 0; i < count; ++i) cells.push_back(MakeButton(content->gameObject, "cell", {0, 0}, {1, 1}, &clicks));
+        for (int i = 0; i < count; ++i)
+            cells.push_back(MakeButton(content->gameObject, "cell", {0, 0}, {1, 1}, &clicks));
         grid->Layout();
         scroll->content = content;
     }
@@ -193,7 +219,7 @@ TEST_F(UiFixture, ImageNativeSizeAndDrawnItems) {
         minY = std::min(minY, q.y);
     }
     EXPECT_NEAR(minX, 340, 1e-3f);
-    EXPECT_NEAR(maxX, 440, 1e-3f);        // a quarter of 400 from the left
+    EXPECT_NEAR(maxX, 440, 1e-3f);         // a quarter of 400 from the left
     EXPECT_NEAR(minY, 1920 - 125, 1e-3f);  // y down on screen
     EXPECT_NEAR(fill.color.a, 0.5f, 1e-5f);
 }

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
         float cx = (static_cast<float>(i % columns) + 0.5f) * cell;
         float top = static_cast<float>(i / columns) * (cell + label);
         glm::vec2 center{cx, top + cell * 0.5f};
-        list.RoundRect(Space::Screen, {cx - cell * 0.47f, top + 4}, {cx + cell * 0.47f, top + cell + label - 4}, 12,
-                       {1, 1, 1, 1}, {}, 0, 0);
+        list.RoundRect(Space::Screen, {cx - cell * 0.47f, top + 4},
+                       {cx + cell * 0.47f, top + cell + label - 4}, 12, {1, 1, 1, 1}, {}, 0, 0);
         float k = 0.8f * cell / std::max(s->size.x, s->size.y);
         glm::vec2 off = s->size * 0.5f - s->pivot;
         Affine2 t = Affine2::Translate(center) * Affine2::Scale({k, k}) * Affine2::Translate({-off.x, off.y});

@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
         std::printf("sizes differ: %dx%d and %dx%d\n", a->width, a->height, b->width, b->height);
         return 1;
     }
-    std::printf("within %d: %.4f %% of %lld pixels (%lld outside), largest difference %d at (%d, %d), mean %.4f\n",
-                tolerance, 100.0 * d.FractionWithin(), d.pixels, d.outside, d.maxChannelDiff, d.worstX, d.worstY, d.meanAbsDiff);
+    std::printf(
+        "within %d: %.4f %% of %lld pixels (%lld outside), largest difference %d at (%d, %d), mean %.4f\n",
+        tolerance, 100.0 * d.FractionWithin(), d.pixels, d.outside, d.maxChannelDiff, d.worstX, d.worstY,
+        d.meanAbsDiff);
     return 0;
 }

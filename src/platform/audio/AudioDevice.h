@@ -15,7 +15,7 @@
 namespace platform {
 
 class AudioDevice {
-public:
+  public:
     enum class Mode { Closed, Headless, Device, Dummy, NoDevice };
 
     explicit AudioDevice(Mixer& mixer) : mixer_(mixer) {}
@@ -32,7 +32,7 @@ public:
     const std::string& DriverName() const { return driver_; }
     bool NeedsGameTimeAdvance() const { return mode_ == Mode::Headless || mode_ == Mode::NoDevice; }
 
-private:
+  private:
     static void Callback(void* self, Uint8* stream, int bytes);
     bool OpenDevice();
 

@@ -38,7 +38,9 @@ AudioModule::~AudioModule() {
     device_.reset();
 }
 
-void AudioModule::AfterUpdate(float) { AudioSource::ApplyAllSettings(); }
+void AudioModule::AfterUpdate(float) {
+    AudioSource::ApplyAllSettings();
+}
 
 void AudioModule::FrameEnd(float dt) {
     AudioSource::ApplyAllSettings();

@@ -25,7 +25,7 @@ namespace platform {
 // What an AudioSource plays through. Shared, so a source may outlive the
 // module that made it (the mixer stays alive until its last source is gone).
 class AudioBackend {
-public:
+  public:
     AudioBackend(std::shared_ptr<const ClipLibrary> clips, bool followsGameTime);
 
     Mixer& GetMixer() { return mixer_; }
@@ -35,7 +35,7 @@ public:
     // Fallback only: moves the mixer on to the current game time.
     void CatchUp();
 
-private:
+  private:
     Mixer mixer_;
     std::shared_ptr<const ClipLibrary> clips_;
     std::set<std::string, std::less<>> warned_;
@@ -44,14 +44,16 @@ private:
 };
 
 class AudioModule : public EngineModule {
-public:
+  public:
     // `clips` null: the shipped sounds (loaded once per process).
     explicit AudioModule(bool headless, std::shared_ptr<const ClipLibrary> clips = nullptr);
     ~AudioModule() override;
 
     Mixer& GetMixer() { return backend_->GetMixer(); }
     const std::shared_ptr<AudioBackend>& Backend() const { return backend_; }
-    AudioDevice::Mode DeviceMode() const { return device_ ? device_->GetMode() : AudioDevice::Mode::Headless; }
+    AudioDevice::Mode DeviceMode() const {
+        return device_ ? device_->GetMode() : AudioDevice::Mode::Headless;
+    }
 
     void AfterUpdate(float dt) override;
     void FrameEnd(float dt) override;
@@ -61,7 +63,7 @@ public:
     // The current engine's module's backend, or the process-wide fallback.
     static std::shared_ptr<AudioBackend> CurrentBackend();
 
-private:
+  private:
     std::shared_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioDevice> device_;
 };

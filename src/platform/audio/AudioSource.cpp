@@ -15,7 +15,9 @@ std::vector<AudioSource*>& LiveSources() {
 }
 }  // namespace
 
-AudioSource::AudioSource() { LiveSources().push_back(this); }
+AudioSource::AudioSource() {
+    LiveSources().push_back(this);
+}
 
 AudioSource::~AudioSource() {
     auto& live = LiveSources();
@@ -63,16 +65,20 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     if (ClipRef c = backend_->Find(clipName)) s.PlayOneShot(std::move(c), std::max(0.0f, volumeScale));
 }
 
-bool AudioSource::IsPlaying() const { return source_ && Bound().IsPlaying(); }
+bool AudioSource::IsPlaying() const {
+    return source_ && Bound().IsPlaying();
+}
 
 void AudioSource::OnEnable() {
     if (playOnAwake && !IsPlaying()) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace platform
 
-LR_REGISTER(platform::AudioSource, f("clip", &platform::AudioSource::clip); f("volume", &platform::AudioSource::volume);
-            f("mute", &platform::AudioSource::mute); f("loop", &platform::AudioSource::loop);
-            f("playOnAwake", &platform::AudioSource::playOnAwake);)
+LR_REGISTER(platform::AudioSource, f("clip", &platform::AudioSource::clip);
+            f("volume", &platform::AudioSource::volume); f("mute", &platform::AudioSource::mute);
+            f("loop", &platform::AudioSource::loop); f("playOnAwake", &platform::AudioSource::playOnAwake);)

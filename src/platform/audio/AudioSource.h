@@ -19,7 +19,7 @@ class Source;
 
 class AudioSource : public Component {
     LR_COMPONENT(AudioSource)
-public:
+  public:
     AudioSource();
     ~AudioSource() override;
     AudioSource(const AudioSource&) = delete;
@@ -52,7 +52,7 @@ public:
     // Every live source (the audio module runs this during the frame).
     static void ApplyAllSettings();
 
-private:
+  private:
     Source& Bound() const;  // binds to the current backend on first use
 
     mutable std::shared_ptr<AudioBackend> backend_;

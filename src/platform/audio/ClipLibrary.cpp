@@ -9,7 +9,9 @@
 
 namespace platform {
 
-bool ClipLibrary::LoadAll(std::vector<std::string>* errors) { return LoadFolder(Files::AssetPath("sounds"), errors); }
+bool ClipLibrary::LoadAll(std::vector<std::string>* errors) {
+    return LoadFolder(Files::AssetPath("sounds"), errors);
+}
 
 bool ClipLibrary::LoadFolder(const std::string& folder, std::vector<std::string>* errors) {
     namespace fs = std::filesystem;
@@ -58,8 +60,10 @@ ClipRef ClipLibrary::Get(std::string_view name) const {
 
 std::vector<ClipRef> ClipLibrary::Variants(std::string_view name) const {
     std::vector<ClipRef> out;
-    if (ClipRef first = Get(name)) out.push_back(first);
-    else return out;
+    if (ClipRef first = Get(name))
+        out.push_back(first);
+    else
+        return out;
     for (int i = 2;; ++i) {
         ClipRef next = Get(std::string(name) + "_" + std::to_string(i));
         if (!next) break;

@@ -11,7 +11,7 @@
 namespace platform {
 
 class ClipLibrary {
-public:
+  public:
     // Loads the shipped recipes (Files::AssetPath("sounds")).
     bool LoadAll(std::vector<std::string>* errors = nullptr);
     // Loads every *.json of `folder`; the clip name is the file name without ".json".
@@ -26,7 +26,7 @@ public:
     size_t Size() const { return clips_.size(); }
     void Add(AudioClip clip);
 
-private:
+  private:
     std::map<std::string, ClipRef, std::less<>> clips_;
 };
 

@@ -5,7 +5,9 @@
 
 namespace platform {
 
-Mixer::Mixer() { channels_.push_back(Channel{1.0f, false, true}); }
+Mixer::Mixer() {
+    channels_.push_back(Channel{1.0f, false, true});
+}
 
 VoiceId Mixer::Play(ClipRef clip, float volume, bool loop, ChannelId channel) {
     if (!clip || clip->samples.empty()) return 0;
@@ -75,7 +77,8 @@ void Mixer::StopChannel(ChannelId channel) {
 
 bool Mixer::ChannelPlaying(ChannelId channel) const {
     std::lock_guard lock(mutex_);
-    return std::any_of(voices_.begin(), voices_.end(), [channel](const Voice& v) { return v.channel == channel; });
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [channel](const Voice& v) { return v.channel == channel; });
 }
 
 void Mixer::SetMasterVolume(float volume) {
@@ -153,7 +156,9 @@ void Mixer::Render(float* out, int frames) {
 
 Source::Source(Mixer& mixer) : mixer_(mixer), channel_(mixer.CreateChannel()) {}
 
-Source::~Source() { mixer_.ReleaseChannel(channel_); }
+Source::~Source() {
+    mixer_.ReleaseChannel(channel_);
+}
 
 void Source::SetVolume(float volume) {
     volume_ = std::clamp(volume, 0.0f, 1.0f);
@@ -170,13 +175,17 @@ void Source::Play() {
     main_ = mixer_.Play(clip_, 1.0f, loop_, channel_);
 }
 
-void Source::PlayOneShot(ClipRef clip, float volumeScale) { mixer_.Play(std::move(clip), volumeScale, false, channel_); }
+void Source::PlayOneShot(ClipRef clip, float volumeScale) {
+    mixer_.Play(std::move(clip), volumeScale, false, channel_);
+}
 
 void Source::Stop() {
     mixer_.StopChannel(channel_);
     main_ = 0;
 }
 
-bool Source::IsPlaying() const { return mixer_.ChannelPlaying(channel_); }
+bool Source::IsPlaying() const {
+    return mixer_.ChannelPlaying(channel_);
+}
 
 }  // namespace platform

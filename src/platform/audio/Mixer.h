@@ -14,11 +14,11 @@
 
 namespace platform {
 
-using VoiceId = uint32_t;   // 0 is never a voice
-using ChannelId = uint32_t; // channel 0 always exists (the default channel)
+using VoiceId = uint32_t;    // 0 is never a voice
+using ChannelId = uint32_t;  // channel 0 always exists (the default channel)
 
 class Mixer {
-public:
+  public:
     static constexpr size_t MAX_VOICES = 48;  // past this, the oldest one-shot makes room
 
     Mixer();
@@ -51,7 +51,7 @@ public:
     // Smooth limiter: linear up to 0.8, then bends toward +-1 and never past it.
     static float SoftClip(float x);
 
-private:
+  private:
     struct Voice {
         VoiceId id;
         ClipRef clip;
@@ -84,7 +84,7 @@ private:
 // Play() starts the current clip (replacing the source's previous one), one-shots
 // overlap freely, and IsPlaying() is true while any voice of the source sounds.
 class Source {
-public:
+  public:
     explicit Source(Mixer& mixer);
     ~Source();
     Source(const Source&) = delete;
@@ -104,7 +104,7 @@ public:
     void Stop();
     bool IsPlaying() const;
 
-private:
+  private:
     Mixer& mixer_;
     ChannelId channel_;
     ClipRef clip_;

@@ -18,8 +18,9 @@ constexpr double MIN_FADE = 0.002;     // ... or stops with one
 
 // Reads one JSON object, naming its fields in errors and refusing unknown ones.
 class Reader {
-public:
-    Reader(const json& obj, std::string_view file, std::string path) : obj_(obj), file_(file), path_(std::move(path)) {
+  public:
+    Reader(const json& obj, std::string_view file, std::string path)
+        : obj_(obj), file_(file), path_(std::move(path)) {
         if (!obj_.is_object()) Fail(path_.empty() ? "" : path_, "must be an object");
     }
 
@@ -30,12 +31,15 @@ public:
         msg += problem;
         throw RecipeError(msg);
     }
-    std::string Field(std::string_view key) const { return path_.empty() ? std::string(key) : path_ + "." + std::string(key); }
+    std::string Field(std::string_view key) const {
+        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    }
     std::string_view File() const { return file_; }
 
     void Allow(std::initializer_list<std::string_view> keys) const {
         for (auto it = obj_.begin(); it != obj_.end(); ++it) {
-            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) Fail(Field(it.key()), "unknown field");
+            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
+                Fail(Field(it.key()), "unknown field");
         }
     }
     const json* Find(std::string_view key) const {
@@ -44,7 +48,8 @@ public:
     }
     bool Has(std::string_view key) const { return Find(key) != nullptr; }
 
-    double Number(std::string_view key, std::optional<double> fallback, double lo, double hi, bool loOpen = false) const {
+    double Number(std::string_view key, std::optional<double> fallback, double lo, double hi,
+                  bool loOpen = false) const {
         const json* v = Find(key);
         if (!v) {
             if (!fallback) Fail(Field(key), "is missing");
@@ -55,7 +60,8 @@ public:
         bool low = loOpen ? x <= lo : x < lo;
         if (low || x > hi || !std::isfinite(x)) {
             char buf[96];
-            std::snprintf(buf, sizeof buf, "must be %s %g and at most %g", loOpen ? "above" : "at least", lo, hi);
+            std::snprintf(buf, sizeof buf, "must be %s %g and at most %g", loOpen ? "above" : "at least", lo,
+                          hi);
             Fail(Field(key), buf);
         }
         return x;
@@ -67,7 +73,8 @@ public:
         for (auto o : options) list += (list.empty() ? "" : ", ") + std::string(o);
         if (!v->is_string()) Fail(Field(key), "must be one of " + list);
         std::string s = v->get<std::string>();
-        if (std::find(options.begin(), options.end(), s) == options.end()) Fail(Field(key), "must be one of " + list);
+        if (std::find(options.begin(), options.end(), s) == options.end())
+            Fail(Field(key), "must be one of " + list);
         return s;
     }
     bool Bool(std::string_view key, bool fallback) const {
@@ -77,7 +84,7 @@ public:
         return v->get<bool>();
     }
 
-private:
+  private:
     const json& obj_;
     std::string_view file_;
     std::string path_;
@@ -155,9 +162,12 @@ double PolyBlep(double p, double dt) {
 
 double Oscillator(Wave wave, double p, double dt) {
     switch (wave) {
-        case Wave::Sine: return std::sin(TWO_PI * p);
-        case Wave::Triangle: return 1.0 - 4.0 * std::abs(p - 0.5);
-        case Wave::Saw: return 2.0 * p - 1.0 - PolyBlep(p, dt);
+        case Wave::Sine:
+            return std::sin(TWO_PI * p);
+        case Wave::Triangle:
+            return 1.0 - 4.0 * std::abs(p - 0.5);
+        case Wave::Saw:
+            return 2.0 * p - 1.0 - PolyBlep(p, dt);
         case Wave::Square: {
             double q = p + 0.5;
             if (q >= 1.0) q -= 1.0;
@@ -280,8 +290,8 @@ Layer ReadLayer(const json& v, std::string_view file, size_t index, double defau
     L.highpass = r.Number("highpass", 0.0, 0, 24000);
     L.env = ReadEnvelope(r);
     if (L.type == "tone") {
-        r.Allow({"type", "start", "duration", "gain", "lowpass", "highpass", "envelope", "wave", "freq", "freqEnd",
-                 "vibrato"});
+        r.Allow({"type", "start", "duration", "gain", "lowpass", "highpass", "envelope", "wave", "freq",
+                 "freqEnd", "vibrato"});
         L.length = r.Number("duration", std::nullopt, 0, Synth::MAX_LENGTH, true);
         L.wave = ReadWave(r);
         L.freq = r.Number("freq", std::nullopt, 0, 24000, true);
@@ -301,7 +311,8 @@ Layer ReadLayer(const json& v, std::string_view file, size_t index, double defau
         double repeat = r.Number("repeat", 1.0, 1, 1000);
         if (repeat != std::floor(repeat)) r.Fail(r.Field("repeat"), "must be a whole number");
         std::vector<Note> once = ReadNotes(r, bpm);
-        for (int k = 0; k < static_cast<int>(repeat); ++k) L.notes.insert(L.notes.end(), once.begin(), once.end());
+        for (int k = 0; k < static_cast<int>(repeat); ++k)
+            L.notes.insert(L.notes.end(), once.begin(), once.end());
         for (const Note& n : L.notes) L.length += n.seconds;
     }
     if (L.start + L.length > Synth::MAX_LENGTH) r.Fail(r.Field("duration"), "the layer ends past 60 seconds");

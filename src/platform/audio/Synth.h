@@ -32,12 +32,12 @@ namespace platform {
 
 // "file: field: problem", e.g. "tick.json: layers[0].freq: must be a number above 0".
 class RecipeError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
 class Synth {
-public:
+  public:
     static constexpr double MAX_LENGTH = 60.0;  // seconds
 
     // `file` names the recipe in error messages. Throws RecipeError.

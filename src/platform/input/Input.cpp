@@ -55,8 +55,10 @@ void Input::Feed(const PointerEvent& event) {
     }
     switch (e.type) {
         case PointerType::Down:
-            if (s.held) e.type = PointerType::Move;  // one pointer: a second finger only moves it
-            else s.held = s.down = true;
+            if (s.held)
+                e.type = PointerType::Move;  // one pointer: a second finger only moves it
+            else
+                s.held = s.down = true;
             break;
         case PointerType::Up:
             if (!s.held) return;
@@ -70,18 +72,42 @@ void Input::Feed(const PointerEvent& event) {
     s.events.push_back(e);
 }
 
-glm::vec2 Input::MousePosition() { return State().position; }
-bool Input::GetMouseButtonDown(int b) { return b == 0 && State().down; }
-bool Input::GetMouseButton(int b) { return b == 0 && State().held; }
-bool Input::GetMouseButtonUp(int b) { return b == 0 && State().up; }
-int Input::TouchCount() { return State().held ? 1 : 0; }
-void Input::SetMultiTouchEnabled(bool e) { State().multiTouch = e; }
-bool Input::MultiTouchEnabled() { return State().multiTouch; }
-void Input::SetUiPressHook(std::function<bool(glm::vec2)> hook) { State().uiHook = std::move(hook); }
-void Input::SetSortingOrderProvider(std::function<int(const GameObject&)> p) { State().sortingOrder = std::move(p); }
-void Input::SetPressMask(LayerMask mask) { State().pressMask = mask; }
-Collider2D* Input::CapturedCollider() { return State().captured.Get(); }
-void Input::Reset() { State() = PointerState{}; }
+glm::vec2 Input::MousePosition() {
+    return State().position;
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b == 0 && State().down;
+}
+bool Input::GetMouseButton(int b) {
+    return b == 0 && State().held;
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b == 0 && State().up;
+}
+int Input::TouchCount() {
+    return State().held ? 1 : 0;
+}
+void Input::SetMultiTouchEnabled(bool e) {
+    State().multiTouch = e;
+}
+bool Input::MultiTouchEnabled() {
+    return State().multiTouch;
+}
+void Input::SetUiPressHook(std::function<bool(glm::vec2)> hook) {
+    State().uiHook = std::move(hook);
+}
+void Input::SetSortingOrderProvider(std::function<int(const GameObject&)> p) {
+    State().sortingOrder = std::move(p);
+}
+void Input::SetPressMask(LayerMask mask) {
+    State().pressMask = mask;
+}
+Collider2D* Input::CapturedCollider() {
+    return State().captured.Get();
+}
+void Input::Reset() {
+    State() = PointerState{};
+}
 void Input::EndFrame() {
     State().down = false;
     State().up = false;
@@ -92,7 +118,9 @@ std::vector<PointerEvent> Input::TakeEvents() {
     return out;
 }
 
-InputModule::InputModule() { Input::Reset(); }
+InputModule::InputModule() {
+    Input::Reset();
+}
 
 void InputModule::Touch() {
     bool pressed = false;
@@ -109,7 +137,9 @@ void InputModule::Touch() {
         if (Collider2D* c = captured_.Get()) SendToObject(c->gameObject, &Component::OnDrag);
 }
 
-void InputModule::FrameEnd(float) { Input::EndFrame(); }
+void InputModule::FrameEnd(float) {
+    Input::EndFrame();
+}
 
 void InputModule::Press(glm::vec2 screenPx) {
     PointerState& s = State();

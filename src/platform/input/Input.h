@@ -38,7 +38,7 @@ struct PointerEvent {
 };
 
 class Input {
-public:
+  public:
     // The single entry point of pointer events (host and replays).
     static void Feed(const PointerEvent& event);
     static void Feed(PointerType type, glm::vec2 screenPx) { Feed(PointerEvent{type, screenPx, false}); }
@@ -78,12 +78,12 @@ public:
 
 // Routes the pointer to colliders in the touch phase and ends the input frame.
 class InputModule : public EngineModule {
-public:
+  public:
     InputModule();
     void Touch() override;
     void FrameEnd(float dt) override;
 
-private:
+  private:
     void Press(glm::vec2 screenPx);
     void Release();
     Ref<Collider2D> captured_;

@@ -9,7 +9,8 @@ namespace platform {
 namespace {
 
 [[noreturn]] void Fail(const std::string& file, const std::string& where, const std::string& what) {
-    throw ReplayError((file.empty() ? std::string("replay") : file) + ": " + where + (where.empty() ? "" : ": ") + what);
+    throw ReplayError((file.empty() ? std::string("replay") : file) + ": " + where +
+                      (where.empty() ? "" : ": ") + what);
 }
 
 float Number(const nlohmann::json& e, const char* key, const std::string& file, const std::string& where) {
@@ -24,7 +25,8 @@ float Number(const nlohmann::json& e, const char* key, const std::string& file, 
 Replay Replay::Parse(const nlohmann::json& root, const std::string& file) {
     if (!root.is_object()) Fail(file, "", "a replay must be a JSON object");
     Replay r;
-    if (!root.contains("chapter") || !root["chapter"].is_number_integer() || root["chapter"].get<int64_t>() < 0)
+    if (!root.contains("chapter") || !root["chapter"].is_number_integer() ||
+        root["chapter"].get<int64_t>() < 0)
         Fail(file, "", "\"chapter\" must be a whole number >= 0");
     r.chapter = root["chapter"].get<int>();
     if (!root.contains("expect") || !root["expect"].is_string() ||
@@ -42,10 +44,14 @@ Replay Replay::Parse(const nlohmann::json& root, const std::string& file) {
         ReplayEvent ev;
         ev.frame = e["frame"].get<uint64_t>();
         std::string type = e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
-        if (type == "down") ev.pointer.type = PointerType::Down;
-        else if (type == "move") ev.pointer.type = PointerType::Move;
-        else if (type == "up") ev.pointer.type = PointerType::Up;
-        else Fail(file, where, "\"type\" must be \"down\", \"move\" or \"up\"");
+        if (type == "down")
+            ev.pointer.type = PointerType::Down;
+        else if (type == "move")
+            ev.pointer.type = PointerType::Move;
+        else if (type == "up")
+            ev.pointer.type = PointerType::Up;
+        else
+            Fail(file, where, "\"type\" must be \"down\", \"move\" or \"up\"");
         bool screen = e.contains("x") || e.contains("y");
         bool world = e.contains("wx") || e.contains("wy");
         if (screen == world) Fail(file, where, "give either screen \"x\"/\"y\" or world \"wx\"/\"wy\"");
@@ -60,7 +66,8 @@ Replay Replay::Parse(const nlohmann::json& root, const std::string& file) {
         const auto& to = e["to"];
         if (!to.is_array() || to.size() != 2 || !to[0].is_number() || !to[1].is_number())
             Fail(file, where, "\"to\" must be [a, b]");
-        if (!e["frames"].is_number_integer() || e["frames"].get<int64_t>() < 1 || e["frames"].get<int64_t>() > 100000)
+        if (!e["frames"].is_number_integer() || e["frames"].get<int64_t>() < 1 ||
+            e["frames"].get<int64_t>() > 100000)
             Fail(file, where, "\"frames\" must be a whole number from 1 to 100000");
         int n = e["frames"].get<int>();
         glm::vec2 from = ev.pointer.position, target(to[0].get<float>(), to[1].get<float>());
@@ -69,7 +76,8 @@ Replay Replay::Parse(const nlohmann::json& root, const std::string& file) {
             m.frame = ev.frame + static_cast<uint64_t>(k);
             m.pointer.type = PointerType::Move;
             m.pointer.world = world;
-            m.pointer.position = k == n ? target : from + (target - from) * (static_cast<float>(k) / static_cast<float>(n));
+            m.pointer.position =
+                k == n ? target : from + (target - from) * (static_cast<float>(k) / static_cast<float>(n));
             r.events.push_back(m);
         }
     }

@@ -26,7 +26,7 @@
 namespace platform {
 
 class ReplayError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -49,7 +49,7 @@ struct Replay {
 // Feeds a replay's events of frame N through Input::Feed at the start of
 // frame N (add it before the InputModule, or anywhere: Feed acts at once).
 class ReplayPlayer : public EngineModule {
-public:
+  public:
     explicit ReplayPlayer(Replay replay) : replay_(std::move(replay)) {}
     void FrameBegin() override;
     // True once every event was fed.
@@ -57,7 +57,7 @@ public:
     uint64_t Frame() const { return frame_; }  // frames seen so far
     const Replay& GetReplay() const { return replay_; }
 
-private:
+  private:
     Replay replay_;
     size_t next_ = 0;
     uint64_t frame_ = 0;

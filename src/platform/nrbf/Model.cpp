@@ -8,9 +8,15 @@ FormatError::FormatError(size_t offset, const std::string& what)
     : std::runtime_error("NRBF: at byte " + std::to_string(offset) + ": " + what), offset_(offset) {}
 FormatError::FormatError(const std::string& what) : std::runtime_error("NRBF: " + what), offset_(kNoOffset) {}
 
-Primitive Primitive::Bool(bool v) { return OfBits(PrimitiveType::Boolean, v ? 1 : 0); }
-Primitive Primitive::Int32(int32_t v) { return OfBits(PrimitiveType::Int32, static_cast<uint32_t>(v)); }
-Primitive Primitive::Int64(int64_t v) { return OfBits(PrimitiveType::Int64, static_cast<uint64_t>(v)); }
+Primitive Primitive::Bool(bool v) {
+    return OfBits(PrimitiveType::Boolean, v ? 1 : 0);
+}
+Primitive Primitive::Int32(int32_t v) {
+    return OfBits(PrimitiveType::Int32, static_cast<uint32_t>(v));
+}
+Primitive Primitive::Int64(int64_t v) {
+    return OfBits(PrimitiveType::Int64, static_cast<uint64_t>(v));
+}
 Primitive Primitive::Single(float v) {
     uint32_t b;
     std::memcpy(&b, &v, 4);
@@ -49,18 +55,23 @@ size_t PrimitiveSize(PrimitiveType type) {
     switch (type) {
         case PrimitiveType::Boolean:
         case PrimitiveType::Byte:
-        case PrimitiveType::SByte: return 1;
+        case PrimitiveType::SByte:
+            return 1;
         case PrimitiveType::Int16:
-        case PrimitiveType::UInt16: return 2;
+        case PrimitiveType::UInt16:
+            return 2;
         case PrimitiveType::Int32:
         case PrimitiveType::UInt32:
-        case PrimitiveType::Single: return 4;
+        case PrimitiveType::Single:
+            return 4;
         case PrimitiveType::Int64:
         case PrimitiveType::UInt64:
         case PrimitiveType::Double:
         case PrimitiveType::TimeSpan:
-        case PrimitiveType::DateTime: return 8;
-        default: return 0;
+        case PrimitiveType::DateTime:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -80,12 +91,24 @@ const Value* ClassObject::Find(std::string_view member) const {
     return i < 0 ? nullptr : &values[static_cast<size_t>(i)];
 }
 
-StringObject* Object::AsString() { return kind == Kind::String ? static_cast<StringObject*>(this) : nullptr; }
-ClassObject* Object::AsClass() { return kind == Kind::Class ? static_cast<ClassObject*>(this) : nullptr; }
-ArrayObject* Object::AsArray() { return kind == Kind::Array ? static_cast<ArrayObject*>(this) : nullptr; }
-const StringObject* Object::AsString() const { return const_cast<Object*>(this)->AsString(); }
-const ClassObject* Object::AsClass() const { return const_cast<Object*>(this)->AsClass(); }
-const ArrayObject* Object::AsArray() const { return const_cast<Object*>(this)->AsArray(); }
+StringObject* Object::AsString() {
+    return kind == Kind::String ? static_cast<StringObject*>(this) : nullptr;
+}
+ClassObject* Object::AsClass() {
+    return kind == Kind::Class ? static_cast<ClassObject*>(this) : nullptr;
+}
+ArrayObject* Object::AsArray() {
+    return kind == Kind::Array ? static_cast<ArrayObject*>(this) : nullptr;
+}
+const StringObject* Object::AsString() const {
+    return const_cast<Object*>(this)->AsString();
+}
+const ClassObject* Object::AsClass() const {
+    return const_cast<Object*>(this)->AsClass();
+}
+const ArrayObject* Object::AsArray() const {
+    return const_cast<Object*>(this)->AsArray();
+}
 
 StringObject* Graph::NewString(std::string value) {
     auto o = std::make_unique<StringObject>(std::move(value));

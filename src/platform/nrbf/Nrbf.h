@@ -15,14 +15,14 @@ namespace platform::nrbf {
 // Every malformed or unsupported input ends in this one error type; the
 // message names the byte offset and what was expected there.
 class FormatError : public std::runtime_error {
-public:
+  public:
     FormatError(size_t offset, const std::string& what);
     // For content that parses but does not fit the expected record (no offset).
     explicit FormatError(const std::string& what);
     static constexpr size_t kNoOffset = static_cast<size_t>(-1);
     size_t Offset() const { return offset_; }
 
-private:
+  private:
     size_t offset_;
 };
 
@@ -144,10 +144,10 @@ struct MemberInfo {
 
 // A class's metadata, shared by every instance of that class in a graph.
 struct ClassLayout {
-    std::string name;         // full type name with namespace
-    std::string library;      // library display name; empty for system classes
+    std::string name;     // full type name with namespace
+    std::string library;  // library display name; empty for system classes
     bool systemClass = false;
-    bool hasTypes = true;     // written as ...WithMembersAndTypes
+    bool hasTypes = true;  // written as ...WithMembersAndTypes
     std::vector<MemberInfo> members;
 
     int MemberIndex(std::string_view member) const;  // -1 when absent
@@ -158,7 +158,7 @@ class ClassObject;
 class ArrayObject;
 
 class Object {
-public:
+  public:
     enum class Kind : uint8_t { String, Class, Array };
     explicit Object(Kind k) : kind(k) {}
     virtual ~Object() = default;
@@ -174,13 +174,13 @@ public:
 };
 
 class StringObject final : public Object {
-public:
+  public:
     explicit StringObject(std::string v) : Object(Kind::String), value(std::move(v)) {}
     std::string value;
 };
 
 class ClassObject final : public Object {
-public:
+  public:
     explicit ClassObject(std::shared_ptr<const ClassLayout> l)
         : Object(Kind::Class), layout(std::move(l)), values(layout->members.size()) {}
     std::shared_ptr<const ClassLayout> layout;
@@ -192,7 +192,7 @@ public:
 };
 
 class ArrayObject final : public Object {
-public:
+  public:
     enum class Shape : uint8_t { SinglePrimitive, SingleString, SingleObject, Binary };
     explicit ArrayObject(Shape s) : Object(Kind::Array), shape(s) {}
     Shape shape;
@@ -201,20 +201,20 @@ public:
     BinaryArrayType arrayType = BinaryArrayType::Single;
     std::vector<int32_t> lengths;
     std::vector<int32_t> lowerBounds;
-    MemberInfo elementType;  // name unused
+    MemberInfo elementType;       // name unused
     std::vector<Value> elements;  // row-major
 };
 
 // An object graph: owns every object; `root` is the top object.
 class Graph {
-public:
+  public:
     StringObject* NewString(std::string value);
     ClassObject* NewClass(std::shared_ptr<const ClassLayout> layout);
     ArrayObject* NewArray(ArrayObject::Shape shape);
     Object* root = nullptr;
     size_t ObjectCount() const { return objects_.size(); }
 
-private:
+  private:
     std::vector<std::unique_ptr<Object>> objects_;
 };
 

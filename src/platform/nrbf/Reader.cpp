@@ -42,7 +42,7 @@ struct Fixup {
 };
 
 class Reader {
-public:
+  public:
     Reader(std::string_view in, const ReadLimits& limits)
         : in_(in), limits_(limits), slotBudget_(4096 + 64 * in.size()) {}
 
@@ -68,7 +68,8 @@ public:
             }
             Value v = ReadObjectRecord(rt, at, 0);
             if (v.kind != Value::Kind::Object)
-                throw FormatError(at, std::string("expected a top-level object record, found ") + RecordName(rt));
+                throw FormatError(at,
+                                  std::string("expected a top-level object record, found ") + RecordName(rt));
         }
         // Like the .NET reader, bytes after MessageEnd are not looked at.
         for (const Fixup& f : fixups_) {
@@ -82,12 +83,13 @@ public:
         }
         auto root = ids_.find(rootId);
         if (root == ids_.end())
-            throw FormatError(1, "the root object id " + std::to_string(rootId) + " is not defined in the stream");
+            throw FormatError(
+                1, "the root object id " + std::to_string(rootId) + " is not defined in the stream");
         graph_.root = root->second;
         return std::move(graph_);
     }
 
-private:
+  private:
     std::string_view in_;
     ReadLimits limits_;
     size_t pos_ = 0;
@@ -102,13 +104,14 @@ private:
 
     void Need(size_t n, const char* what) {
         if (Left() < n)
-            throw FormatError(pos_, std::string("end of stream: expected ") + what + " (" + std::to_string(n) +
-                                        " bytes, " + std::to_string(Left()) + " left)");
+            throw FormatError(pos_, std::string("end of stream: expected ") + what + " (" +
+                                        std::to_string(n) + " bytes, " + std::to_string(Left()) + " left)");
     }
     uint64_t Le(size_t n, const char* what) {
         Need(n, what);
         uint64_t v = 0;
-        for (size_t i = 0; i < n; ++i) v |= static_cast<uint64_t>(static_cast<uint8_t>(in_[pos_ + i])) << (8 * i);
+        for (size_t i = 0; i < n; ++i)
+            v |= static_cast<uint64_t>(static_cast<uint8_t>(in_[pos_ + i])) << (8 * i);
         pos_ += n;
         return v;
     }
@@ -128,10 +131,12 @@ private:
         uint32_t len = 0;
         for (int i = 0;; ++i) {
             uint8_t b = U8(what);
-            if (i == 4 && b > 0x07) throw FormatError(at, std::string("length prefix of ") + what + " too large");
+            if (i == 4 && b > 0x07)
+                throw FormatError(at, std::string("length prefix of ") + what + " too large");
             len |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
             if (!(b & 0x80)) break;
-            if (i == 4) throw FormatError(at, std::string("length prefix of ") + what + " longer than 5 bytes");
+            if (i == 4)
+                throw FormatError(at, std::string("length prefix of ") + what + " longer than 5 bytes");
         }
         Need(len, what);
         std::string s(in_.substr(pos_, len));
@@ -140,8 +145,7 @@ private:
     }
 
     void Slots(size_t n, size_t at) {
-        if (n > slotBudget_)
-            throw FormatError(at, "array slots exceed what an input of this size can hold");
+        if (n > slotBudget_) throw FormatError(at, "array slots exceed what an input of this size can hold");
         slotBudget_ -= n;
     }
 
@@ -161,7 +165,8 @@ private:
     const std::string& Library(int32_t id, size_t at) {
         auto it = libraries_.find(id);
         if (it == libraries_.end())
-            throw FormatError(at, "library id " + std::to_string(id) + " used before its BinaryLibrary record");
+            throw FormatError(at,
+                              "library id " + std::to_string(id) + " used before its BinaryLibrary record");
         return it->second;
     }
 
@@ -187,7 +192,8 @@ private:
                 pos_ += n;
                 return p;
             }
-            case PrimitiveType::Decimal: return Primitive::OfText(t, Lps("a Decimal"));
+            case PrimitiveType::Decimal:
+                return Primitive::OfText(t, Lps("a Decimal"));
             default: {
                 size_t n = PrimitiveSize(t);
                 uint64_t bits = Le(n, "a primitive value");
@@ -200,15 +206,20 @@ private:
     void ReadMemberType(MemberInfo& m) {
         switch (m.type) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: m.primitive = PrimType("a member's AdditionalInfo"); break;
-            case BinaryType::SystemClass: m.className = Lps("a SystemClass type name"); break;
+            case BinaryType::PrimitiveArray:
+                m.primitive = PrimType("a member's AdditionalInfo");
+                break;
+            case BinaryType::SystemClass:
+                m.className = Lps("a SystemClass type name");
+                break;
             case BinaryType::Class: {
                 m.className = Lps("a Class type name");
                 size_t at = pos_;
                 m.classLibrary = Library(I32("ClassTypeInfo.LibraryId"), at);
                 break;
             }
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -226,12 +237,15 @@ private:
         layout->name = Lps("ClassInfo.Name");
         int32_t count = Count("ClassInfo.MemberCount");
         if (static_cast<size_t>(count) > Left())
-            throw FormatError(pos_ - 4, "MemberCount " + std::to_string(count) + " larger than the bytes left");
+            throw FormatError(pos_ - 4,
+                              "MemberCount " + std::to_string(count) + " larger than the bytes left");
         layout->members.resize(static_cast<size_t>(count));
         for (auto& m : layout->members) m.name = Lps("a member name");
         auto r = static_cast<RecordType>(rt);
-        layout->hasTypes = r == RecordType::ClassWithMembersAndTypes || r == RecordType::SystemClassWithMembersAndTypes;
-        layout->systemClass = r == RecordType::SystemClassWithMembers || r == RecordType::SystemClassWithMembersAndTypes;
+        layout->hasTypes =
+            r == RecordType::ClassWithMembersAndTypes || r == RecordType::SystemClassWithMembersAndTypes;
+        layout->systemClass =
+            r == RecordType::SystemClassWithMembers || r == RecordType::SystemClassWithMembersAndTypes;
         if (layout->hasTypes) {
             for (auto& m : layout->members) m.type = BinType("a member's BinaryTypeEnumeration");
             for (auto& m : layout->members) ReadMemberType(m);
@@ -271,7 +285,9 @@ private:
             rt = U8("a value record");
         }
         switch (static_cast<RecordType>(rt)) {
-            case RecordType::ObjectNull: slot = Value(); return 1;
+            case RecordType::ObjectNull:
+                slot = Value();
+                return 1;
             case RecordType::ObjectNullMultiple256: {
                 size_t n = U8("NullCount");
                 if (n == 0) throw FormatError(at + 1, "null run of length 0");
@@ -290,13 +306,15 @@ private:
                 slot = ReadPrimitive(t);
                 return 1;
             }
-            default: slot = ReadObjectRecord(rt, at, depth + 1); return 1;
+            default:
+                slot = ReadObjectRecord(rt, at, depth + 1);
+                return 1;
         }
     }
 
     Value ReadObjectRecord(uint8_t rt, size_t at, size_t depth) {
-        if (depth > limits_.maxDepth) throw FormatError(at, "records nested deeper than " +
-                                                            std::to_string(limits_.maxDepth));
+        if (depth > limits_.maxDepth)
+            throw FormatError(at, "records nested deeper than " + std::to_string(limits_.maxDepth));
         switch (static_cast<RecordType>(rt)) {
             case RecordType::ClassWithMembersAndTypes:
             case RecordType::SystemClassWithMembersAndTypes:
@@ -312,8 +330,8 @@ private:
                 int32_t meta = I32("ClassWithId.MetadataId");
                 auto it = layouts_.find(meta);
                 if (it == layouts_.end())
-                    throw FormatError(metaAt, "MetadataId " + std::to_string(meta) +
-                                                  " names no earlier class record");
+                    throw FormatError(
+                        metaAt, "MetadataId " + std::to_string(meta) + " names no earlier class record");
                 ClassObject* obj = graph_.NewClass(it->second);
                 obj->valueType = id < 0;
                 Register(id, obj, at);
@@ -332,8 +350,9 @@ private:
                 PrimitiveType t = PrimType("ArraySinglePrimitive");
                 size_t each = std::max<size_t>(1, PrimitiveSize(t));
                 if (static_cast<size_t>(len) > Left() / each)
-                    throw FormatError(pos_, "array of " + std::to_string(len) + " primitives is longer than the " +
-                                                std::to_string(Left()) + " bytes left");
+                    throw FormatError(pos_, "array of " + std::to_string(len) +
+                                                " primitives is longer than the " + std::to_string(Left()) +
+                                                " bytes left");
                 ArrayObject* a = graph_.NewArray(ArrayObject::Shape::SinglePrimitive);
                 a->primitive = t;
                 Register(id, a, at);
@@ -352,7 +371,8 @@ private:
                 ReadElements(a, static_cast<size_t>(len), nullptr, depth, at);
                 return Value(a);
             }
-            case RecordType::BinaryArray: return Value(ReadBinaryArray(at, depth));
+            case RecordType::BinaryArray:
+                return Value(ReadBinaryArray(at, depth));
             default:
                 throw FormatError(at, std::string("unexpected record ") + RecordName(rt) + " (type " +
                                           std::to_string(rt) + ") where an object record was expected");
@@ -365,8 +385,9 @@ private:
         if (prim) {
             size_t each = std::max<size_t>(1, PrimitiveSize(*prim));
             if (len > Left() / each)
-                throw FormatError(pos_, "array of " + std::to_string(len) + " primitives is longer than the " +
-                                            std::to_string(Left()) + " bytes left");
+                throw FormatError(pos_, "array of " + std::to_string(len) +
+                                            " primitives is longer than the " + std::to_string(Left()) +
+                                            " bytes left");
             a->elements.reserve(len);
             for (size_t i = 0; i < len; ++i) a->elements.emplace_back(ReadPrimitive(*prim));
             return;
@@ -383,8 +404,8 @@ private:
             a->elements[index] = std::move(v);
             if (n > 1) {
                 if (n > len - index)
-                    throw FormatError(recAt, "null run of " + std::to_string(n) + " goes past the array's length " +
-                                                 std::to_string(len));
+                    throw FormatError(recAt, "null run of " + std::to_string(n) +
+                                                 " goes past the array's length " + std::to_string(len));
                 Slots(n, recAt);
                 a->elements.resize(index + n);
             }
@@ -398,7 +419,8 @@ private:
         if (kind > 5) throw FormatError(typeAt, "invalid BinaryArrayTypeEnumeration " + std::to_string(kind));
         size_t rankAt = pos_;
         int32_t rank = Count("BinaryArray.Rank");
-        if (rank < 1 || rank > 32) throw FormatError(rankAt, "BinaryArray rank " + std::to_string(rank) + " out of range 1..32");
+        if (rank < 1 || rank > 32)
+            throw FormatError(rankAt, "BinaryArray rank " + std::to_string(rank) + " out of range 1..32");
         ArrayObject* a = graph_.NewArray(ArrayObject::Shape::Binary);
         a->arrayType = static_cast<BinaryArrayType>(kind);
         size_t total = 1;
@@ -425,6 +447,8 @@ private:
 
 }  // namespace
 
-Graph Read(std::string_view bytes, const ReadLimits& limits) { return Reader(bytes, limits).Run(); }
+Graph Read(std::string_view bytes, const ReadLimits& limits) {
+    return Reader(bytes, limits).Run();
+}
 
 }  // namespace platform::nrbf

@@ -16,7 +16,7 @@ namespace platform::nrbf {
 namespace {
 
 class Writer {
-public:
+  public:
     std::string Run(const Graph& g) {
         if (!g.root) throw std::invalid_argument("NRBF writer: the graph has no root");
         bool isNew = false;
@@ -36,7 +36,7 @@ public:
         return std::move(out_);
     }
 
-private:
+  private:
     std::string out_;
     int32_t counter_ = 0;
     int32_t valueTypeCounter_ = 0;
@@ -55,7 +55,8 @@ private:
     }
     void I32(int32_t v) { Le(static_cast<uint32_t>(v), 4); }
     void Lps(std::string_view s) {
-        if (s.size() > 0x7FFFFFFF) throw std::invalid_argument("NRBF writer: string longer than 2^31-1 bytes");
+        if (s.size() > 0x7FFFFFFF)
+            throw std::invalid_argument("NRBF writer: string longer than 2^31-1 bytes");
         auto n = static_cast<uint32_t>(s.size());
         do {
             uint8_t b = n & 0x7F;
@@ -86,8 +87,12 @@ private:
 
     void WritePrimitive(const Primitive& p) {
         switch (p.type) {
-            case PrimitiveType::Char: out_.append(p.text); break;
-            case PrimitiveType::Decimal: Lps(p.text); break;
+            case PrimitiveType::Char:
+                out_.append(p.text);
+                break;
+            case PrimitiveType::Decimal:
+                Lps(p.text);
+                break;
             default:
                 if (!IsValidPrimitive(p.type))
                     throw std::invalid_argument("NRBF writer: primitive of invalid type " +
@@ -99,13 +104,18 @@ private:
     void WriteMemberTypeInfo(const MemberInfo& m) {
         switch (m.type) {
             case BinaryType::Primitive:
-            case BinaryType::PrimitiveArray: U8(static_cast<uint8_t>(m.primitive)); break;
-            case BinaryType::SystemClass: Lps(m.className); break;
+            case BinaryType::PrimitiveArray:
+                U8(static_cast<uint8_t>(m.primitive));
+                break;
+            case BinaryType::SystemClass:
+                Lps(m.className);
+                break;
             case BinaryType::Class:
                 Lps(m.className);
                 I32(LibraryId(m.classLibrary));
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 
@@ -143,8 +153,9 @@ private:
     void WriteClass(const ClassObject& c, int32_t id) {
         const ClassLayout& l = *c.layout;
         if (c.values.size() != l.members.size())
-            throw std::invalid_argument("NRBF writer: class " + l.name + " has " + std::to_string(c.values.size()) +
-                                        " values for " + std::to_string(l.members.size()) + " members");
+            throw std::invalid_argument("NRBF writer: class " + l.name + " has " +
+                                        std::to_string(c.values.size()) + " values for " +
+                                        std::to_string(l.members.size()) + " members");
         auto seen = layouts_.find(&l);
         if (seen != layouts_.end()) {
             Record(RecordType::ClassWithId);
@@ -153,9 +164,10 @@ private:
         } else {
             EnsureLibraries(l);
             layouts_.emplace(&l, id);
-            Record(l.systemClass ? (l.hasTypes ? RecordType::SystemClassWithMembersAndTypes
-                                               : RecordType::SystemClassWithMembers)
-                                 : (l.hasTypes ? RecordType::ClassWithMembersAndTypes : RecordType::ClassWithMembers));
+            Record(l.systemClass
+                       ? (l.hasTypes ? RecordType::SystemClassWithMembersAndTypes
+                                     : RecordType::SystemClassWithMembers)
+                       : (l.hasTypes ? RecordType::ClassWithMembersAndTypes : RecordType::ClassWithMembers));
             I32(id);
             Lps(l.name);
             I32(static_cast<int32_t>(l.members.size()));
@@ -291,6 +303,8 @@ private:
 
 }  // namespace
 
-std::string Write(const Graph& graph) { return Writer().Run(graph); }
+std::string Write(const Graph& graph) {
+    return Writer().Run(graph);
+}
 
 }  // namespace platform::nrbf

@@ -14,7 +14,9 @@ namespace {
 constexpr float kWeldDistance = 0.0025f;  // Box2D welds points closer than half its linear slop
 constexpr float kMinArea = 1e-5f;
 
-float Cross(glm::vec2 a, glm::vec2 b, glm::vec2 c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+float Cross(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
+    return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
 
 glm::vec2 ToWorld(const Transform& t, glm::vec2 local) {
     glm::vec3 w = t.TransformPoint(glm::vec3(local, 0.0f));
@@ -37,7 +39,8 @@ bool OutlineContains(const std::vector<glm::vec2>& pts, glm::vec2 p, float toler
         const glm::vec2& a = pts[i];
         const glm::vec2& b = pts[j];
         if (SegmentDistance(p, a, b) <= tolerance) return true;
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
+            inside = !inside;
     }
     return inside;
 }
@@ -95,7 +98,8 @@ std::vector<std::vector<size_t>> Triangulate(const std::vector<glm::vec2>& pts) 
         if (!clipped) break;  // not a simple outline: cover the rest with a fan
     }
     for (size_t i = 1; i + 1 < v.size(); ++i)
-        if (std::fabs(Cross(pts[v[0]], pts[v[i]], pts[v[i + 1]])) > 1e-9f) tris.push_back({v[0], v[i], v[i + 1]});
+        if (std::fabs(Cross(pts[v[0]], pts[v[i]], pts[v[i + 1]])) > 1e-9f)
+            tris.push_back({v[0], v[i], v[i + 1]});
     return tris;
 }
 
@@ -129,7 +133,8 @@ std::vector<glm::vec2> Gather(const std::vector<glm::vec2>& pts, const std::vect
 Rigidbody2D* Collider2D::AttachedRigidbody() const {
     if (rbVersion_ != HierarchyVersion::Current()) {
         rbCandidates_.clear();
-        for (const GameObject* o = gameObject; o; o = o->transform.Parent() ? o->transform.Parent()->gameObject : nullptr)
+        for (const GameObject* o = gameObject; o;
+             o = o->transform.Parent() ? o->transform.Parent()->gameObject : nullptr)
             for (auto& c : o->Components())
                 if (auto* rb = CachedCast<Rigidbody2D>(c.get())) rbCandidates_.push_back(rb);
         rbVersion_ = HierarchyVersion::Current();
@@ -159,8 +164,8 @@ void BoxCollider2D::SetSize(glm::vec2 size) {
 
 void BoxCollider2D::CollectPieces(std::vector<std::vector<glm::vec2>>& out) const {
     glm::vec2 h = size_ * 0.5f;
-    out.push_back({offset_ + glm::vec2(-h.x, -h.y), offset_ + glm::vec2(h.x, -h.y), offset_ + glm::vec2(h.x, h.y),
-                   offset_ + glm::vec2(-h.x, h.y)});
+    out.push_back({offset_ + glm::vec2(-h.x, -h.y), offset_ + glm::vec2(h.x, -h.y),
+                   offset_ + glm::vec2(h.x, h.y), offset_ + glm::vec2(-h.x, h.y)});
 }
 
 std::vector<glm::vec2> BoxCollider2D::WorldCorners() const {
@@ -170,7 +175,9 @@ std::vector<glm::vec2> BoxCollider2D::WorldCorners() const {
     return pieces[0];
 }
 
-Bounds2D BoxCollider2D::Bounds() const { return BoundsOf(WorldCorners()); }
+Bounds2D BoxCollider2D::Bounds() const {
+    return BoundsOf(WorldCorners());
+}
 
 bool BoxCollider2D::OverlapPoint(glm::vec2 worldPoint, float tolerance) const {
     return OutlineContains(WorldCorners(), worldPoint, tolerance);
@@ -183,9 +190,13 @@ void CircleCollider2D::SetRadius(float r) {
     shapeDirty_ = true;
 }
 
-void CircleCollider2D::CollectPieces(std::vector<std::vector<glm::vec2>>& out) const { out.push_back({offset_}); }
+void CircleCollider2D::CollectPieces(std::vector<std::vector<glm::vec2>>& out) const {
+    out.push_back({offset_});
+}
 
-glm::vec2 CircleCollider2D::WorldCenter() const { return ToWorld(transform(), offset_); }
+glm::vec2 CircleCollider2D::WorldCenter() const {
+    return ToWorld(transform(), offset_);
+}
 
 float CircleCollider2D::WorldRadius() const {
     glm::vec3 s = transform().LossyScale();
@@ -217,11 +228,14 @@ void PolygonCollider2D::SetPoints(std::vector<glm::vec2> points) {
     shapeDirty_ = true;
 }
 
-glm::vec2 PolygonCollider2D::WorldPoint(size_t i) const { return ToWorld(transform(), points_.at(i) + offset_); }
+glm::vec2 PolygonCollider2D::WorldPoint(size_t i) const {
+    return ToWorld(transform(), points_.at(i) + offset_);
+}
 
 const std::vector<glm::vec2>& PolygonCollider2D::CachedWorldPoints() const {
     const Transform& t = transform();
-    if (!worldValid_ || std::memcmp(&worldOffset_, &offset_, sizeof offset_) != 0 || !worldChain_.Matches(t)) {
+    if (!worldValid_ || std::memcmp(&worldOffset_, &offset_, sizeof offset_) != 0 ||
+        !worldChain_.Matches(t)) {
         worldPoints_.clear();
         worldPoints_.reserve(points_.size());
         for (auto& p : points_) worldPoints_.push_back(ToWorld(t, p + offset_));
@@ -232,9 +246,13 @@ const std::vector<glm::vec2>& PolygonCollider2D::CachedWorldPoints() const {
     return worldPoints_;
 }
 
-std::vector<glm::vec2> PolygonCollider2D::WorldPoints() const { return CachedWorldPoints(); }
+std::vector<glm::vec2> PolygonCollider2D::WorldPoints() const {
+    return CachedWorldPoints();
+}
 
-Bounds2D PolygonCollider2D::Bounds() const { return BoundsOf(CachedWorldPoints()); }
+Bounds2D PolygonCollider2D::Bounds() const {
+    return BoundsOf(CachedWorldPoints());
+}
 
 bool PolygonCollider2D::OverlapPoint(glm::vec2 worldPoint, float tolerance) const {
     return OutlineContains(CachedWorldPoints(), worldPoint, tolerance);

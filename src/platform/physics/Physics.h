@@ -93,7 +93,7 @@ struct EnumNames<RigidbodyType2D> {
 // density 1), "freezeRotation", "simulated", "linearDrag", "angularDrag".
 class Rigidbody2D : public Component {
     LR_COMPONENT(Rigidbody2D)
-public:
+  public:
     Rigidbody2D();
     ~Rigidbody2D() override;
 
@@ -139,7 +139,7 @@ public:
     // Engine side.
     b2Body* Body() const { return body_; }
 
-private:
+  private:
     friend class PhysicsWorld;
     friend struct Rigidbody2DFields;
     RigidbodyType2D bodyType_ = RigidbodyType2D::Dynamic;
@@ -155,16 +155,16 @@ private:
     float pushedAngle_ = 0.0f;
     b2Body* body_ = nullptr;
     PhysicsWorld* world_ = nullptr;
-    bool dirty_ = true;  // create/retype/refresh at the next sync
-    TransformChainKey syncedChain_;       // the transforms behind pushedPosition_/pushedAngle_
-    glm::vec2 syncedPosition_{0.0f};      // pushedPosition_/pushedAngle_ when syncedChain_ was taken
+    bool dirty_ = true;               // create/retype/refresh at the next sync
+    TransformChainKey syncedChain_;   // the transforms behind pushedPosition_/pushedAngle_
+    glm::vec2 syncedPosition_{0.0f};  // pushedPosition_/pushedAngle_ when syncedChain_ was taken
     float syncedAngle_ = 0.0f;
 };
 
 // The base of the collider shapes. Template fields: "isTrigger", "offset"
 // (local, [x, y]), "density", "friction", "bounciness".
 class Collider2D : public Component {
-public:
+  public:
     Collider2D();
     ~Collider2D() override;
 
@@ -193,7 +193,7 @@ public:
     // Marks the Box2D fixtures for a rebuild at the next sync (shape edits).
     void MarkShapeDirty() { shapeDirty_ = true; }
 
-protected:
+  protected:
     friend class PhysicsWorld;
     friend struct ColliderFields;
     // Convex pieces of the shape in the collider object's local space
@@ -205,24 +205,24 @@ protected:
     glm::vec2 offset_{0.0f};
     bool shapeDirty_ = true;
 
-private:
+  private:
     PhysicsWorld* world_ = nullptr;
-    b2Body* ownBody_ = nullptr;          // the static body of a collider without a Rigidbody2D
-    Rigidbody2D* attached_ = nullptr;    // the body it is a fixture of (when not ownBody_)
+    b2Body* ownBody_ = nullptr;        // the static body of a collider without a Rigidbody2D
+    Rigidbody2D* attached_ = nullptr;  // the body it is a fixture of (when not ownBody_)
     std::vector<b2Fixture*> fixtures_;
-    glm::mat4 builtPose_{0.0f};          // collider-to-body pose the fixtures were built for
+    glm::mat4 builtPose_{0.0f};  // collider-to-body pose the fixtures were built for
     int builtLayer_ = -1;
     // Every Rigidbody2D on this object and its parents, nearest first, as of
     // HierarchyVersion rbVersion_ (AttachedRigidbody picks the first live one).
     mutable std::vector<Rigidbody2D*> rbCandidates_;
     mutable uint64_t rbVersion_ = 0;
-    TransformChainKey syncedChain_;      // the transforms the fixtures and own body were last checked against
+    TransformChainKey syncedChain_;  // the transforms the fixtures and own body were last checked against
 };
 
 // Template fields: "size" ([w, h], default 1 x 1) plus the Collider2D fields.
 class BoxCollider2D : public Collider2D {
     LR_COMPONENT(BoxCollider2D)
-public:
+  public:
     glm::vec2 Size() const { return size_; }
     void SetSize(glm::vec2 size);
     Bounds2D Bounds() const override;
@@ -230,7 +230,7 @@ public:
     // The four corners in world space (local order: bottom-left, bottom-right, top-right, top-left).
     std::vector<glm::vec2> WorldCorners() const;
 
-private:
+  private:
     friend struct ColliderFields;
     void CollectPieces(std::vector<std::vector<glm::vec2>>& out) const override;
     glm::vec2 size_{1.0f, 1.0f};
@@ -240,7 +240,7 @@ private:
 // radius is scaled by the larger of the object's |scale.x| and |scale.y|.
 class CircleCollider2D : public Collider2D {
     LR_COMPONENT(CircleCollider2D)
-public:
+  public:
     float Radius() const { return radius_; }
     void SetRadius(float r);
     glm::vec2 WorldCenter() const;
@@ -248,7 +248,7 @@ public:
     Bounds2D Bounds() const override;
     bool OverlapPoint(glm::vec2 worldPoint, float tolerance = 0.0f) const override;
 
-private:
+  private:
     friend struct ColliderFields;
     void CollectPieces(std::vector<std::vector<glm::vec2>>& out) const override;
     bool IsCircle() const override { return true; }
@@ -263,7 +263,7 @@ private:
 // Points() never changes because of that.
 class PolygonCollider2D : public Collider2D {
     LR_COMPONENT(PolygonCollider2D)
-public:
+  public:
     PolygonCollider2D();
 
     const std::vector<glm::vec2>& Points() const { return points_; }
@@ -290,7 +290,7 @@ public:
     static std::vector<std::vector<glm::vec2>> ConvexPieces(const std::vector<glm::vec2>& points,
                                                             size_t maxVertices = 8);
 
-private:
+  private:
     void CollectPieces(std::vector<std::vector<glm::vec2>>& out) const override;
     // WorldPoints as last computed, for the transforms in worldChain_ and the offset worldOffset_.
     const std::vector<glm::vec2>& CachedWorldPoints() const;
@@ -326,18 +326,18 @@ struct Contact2D {
 // for a run of ray casts with nothing moved, enabled or created between them,
 // such as the arm's segment tests. Outside a batch every query syncs.
 class QueryBatch {
-public:
+  public:
     QueryBatch();
     ~QueryBatch();
     QueryBatch(const QueryBatch&) = delete;
     QueryBatch& operator=(const QueryBatch&) = delete;
 
-private:
+  private:
     PhysicsWorld* world_;
 };
 
 class Physics2D {
-public:
+  public:
     // Tolerance of the "origin inside a collider" test of Raycast.
     static constexpr float kOriginTolerance = 1e-4f;
 
@@ -352,7 +352,8 @@ public:
                                                LayerMask mask = LayerMask::Everything());
     // A collider on `mask` containing the point (the first found), or null.
     static Collider2D* OverlapPoint(glm::vec2 point, LayerMask mask = LayerMask::Everything());
-    static std::vector<Collider2D*> OverlapPointAll(glm::vec2 point, LayerMask mask = LayerMask::Everything());
+    static std::vector<Collider2D*> OverlapPointAll(glm::vec2 point,
+                                                    LayerMask mask = LayerMask::Everything());
 
     // The collision matrix (shared by every world; all pairs collide at first).
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
@@ -369,7 +370,7 @@ public:
 // world of the current engine when enabled, so add the module before
 // spawning physics objects.
 class PhysicsWorld : public EngineModule {
-public:
+  public:
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -394,7 +395,7 @@ public:
     struct Impl;
     Impl& GetImpl() { return *impl_; }
 
-private:
+  private:
     friend class Rigidbody2D;
     friend class Collider2D;
     friend class Physics2D;
@@ -404,7 +405,6 @@ private:
     friend class QueryBatch;
     int batchDepth_ = 0;        // live QueryBatch scopes
     bool batchSynced_ = false;  // a query of the current batch has synced
-
 };
 
 }  // namespace platform

@@ -31,16 +31,25 @@ constexpr float kRad = 3.14159265358979323846f / 180.0f;
 constexpr float kMaxRayLength = 100000.0f;
 constexpr float kPoseEpsilon = 1e-5f;
 
-Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
 
-b2Vec2 B2(glm::vec2 v) { return {v.x, v.y}; }
-glm::vec2 G(b2Vec2 v) { return {v.x, v.y}; }
+b2Vec2 B2(glm::vec2 v) {
+    return {v.x, v.y};
+}
+glm::vec2 G(b2Vec2 v) {
+    return {v.x, v.y};
+}
 
 b2BodyType B2Type(RigidbodyType2D t) {
     switch (t) {
-        case RigidbodyType2D::Dynamic: return b2_dynamicBody;
-        case RigidbodyType2D::Kinematic: return b2_kinematicBody;
-        default: return b2_staticBody;
+        case RigidbodyType2D::Dynamic:
+            return b2_dynamicBody;
+        case RigidbodyType2D::Kinematic:
+            return b2_kinematicBody;
+        default:
+            return b2_staticBody;
     }
 }
 
@@ -120,7 +129,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Event> queue;
 
     Impl() {
-        world.SetAllowSleeping(false);  // transform-moved static pins must keep their neighbours' contacts live
+        world.SetAllowSleeping(
+            false);  // transform-moved static pins must keep their neighbours' contacts live
         world.SetContactListener(this);
         world.SetContactFilter(this);
     }
@@ -274,7 +284,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 }
                 if (v.size() < 3 || v.size() > b2_maxPolygonVertices ||
                     std::fabs(PolygonCollider2D::SignedArea2(g)) * 0.5f < 1e-5f) {
-                    Log::Warning("Collider on \"" + c->gameObject->name + "\" has a piece too small for physics; skipped");
+                    Log::Warning("Collider on \"" + c->gameObject->name +
+                                 "\" has a piece too small for physics; skipped");
                     continue;
                 }
                 b2PolygonShape shape;
@@ -396,7 +407,8 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 targets.clear();
                 CollectTargets(self->gameObject, targets);
                 Rigidbody2D* ownRb = self->AttachedRigidbody();
-                if (ownRb && ownRb->gameObject != self->gameObject) CollectTargets(ownRb->gameObject, targets);
+                if (ownRb && ownRb->gameObject != self->gameObject)
+                    CollectTargets(ownRb->gameObject, targets);
                 Contact2D contact;
                 if (!e.trigger) {
                     contact.collider = other;
@@ -409,9 +421,12 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                     Component* c = t.Get();
                     if (!c || !(side == 0 ? e.b : e.a).Get()) continue;
                     if (e.trigger) {
-                        if (e.kind == Kind::Begin) c->OnTriggerBegin(*other);
-                        else if (e.kind == Kind::Stay) c->OnTriggerStay(*other);
-                        else c->OnTriggerEnd(*other);
+                        if (e.kind == Kind::Begin)
+                            c->OnTriggerBegin(*other);
+                        else if (e.kind == Kind::Stay)
+                            c->OnTriggerStay(*other);
+                        else
+                            c->OnTriggerEnd(*other);
                     } else if (e.kind == Kind::Begin) {
                         c->OnContactBegin(contact);
                     } else if (e.kind == Kind::End) {
@@ -426,7 +441,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), previous_(g_world) { g_world = this; }
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()), previous_(g_world) {
+    g_world = this;
+}
 
 PhysicsWorld::~PhysicsWorld() {
     for (Collider2D* c : impl_->colliders) {
@@ -443,7 +460,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (g_world == this) g_world = previous_;
 }
 
-PhysicsWorld* PhysicsWorld::Current() { return g_world; }
+PhysicsWorld* PhysicsWorld::Current() {
+    return g_world;
+}
 
 void PhysicsWorld::Sync() {
     if (batchSynced_ || impl_->delivering || impl_->world.IsLocked()) return;
@@ -523,7 +542,9 @@ void PhysicsWorld::FixedStep(float dt) {
     m.Deliver();
 }
 
-size_t PhysicsWorld::BodyCount() const { return static_cast<size_t>(impl_->world.GetBodyCount()); }
+size_t PhysicsWorld::BodyCount() const {
+    return static_cast<size_t>(impl_->world.GetBodyCount());
+}
 
 size_t PhysicsWorld::FixtureCount() const {
     size_t n = 0;
@@ -574,12 +595,16 @@ void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
     dirty_ = true;
 }
 
-glm::vec2 Rigidbody2D::Velocity() const { return body_ ? G(body_->GetLinearVelocity()) : velocity_; }
+glm::vec2 Rigidbody2D::Velocity() const {
+    return body_ ? G(body_->GetLinearVelocity()) : velocity_;
+}
 void Rigidbody2D::SetVelocity(glm::vec2 v) {
     velocity_ = v;
     if (body_) body_->SetLinearVelocity(B2(v));
 }
-float Rigidbody2D::AngularVelocity() const { return body_ ? body_->GetAngularVelocity() / kRad : angularVelocity_; }
+float Rigidbody2D::AngularVelocity() const {
+    return body_ ? body_->GetAngularVelocity() / kRad : angularVelocity_;
+}
 void Rigidbody2D::SetAngularVelocity(float dps) {
     angularVelocity_ = dps;
     if (body_) body_->SetAngularVelocity(dps * kRad);
@@ -588,7 +613,9 @@ void Rigidbody2D::SetGravityScale(float g) {
     gravityScale_ = g;
     dirty_ = true;
 }
-float Rigidbody2D::Mass() const { return body_ ? body_->GetMass() : mass_; }
+float Rigidbody2D::Mass() const {
+    return body_ ? body_->GetMass() : mass_;
+}
 void Rigidbody2D::SetMass(float m) {
     mass_ = m;
     dirty_ = true;
@@ -606,9 +633,15 @@ glm::vec2 Rigidbody2D::Position() const {
     glm::vec3 p = transform().Position();
     return {p.x, p.y};
 }
-float Rigidbody2D::Rotation() const { return body_ ? body_->GetAngle() / kRad : transform().Angle2D(); }
-void Rigidbody2D::MovePosition(glm::vec2 position) { movePosition_ = position; }
-void Rigidbody2D::MoveRotation(float degrees) { moveRotation_ = degrees; }
+float Rigidbody2D::Rotation() const {
+    return body_ ? body_->GetAngle() / kRad : transform().Angle2D();
+}
+void Rigidbody2D::MovePosition(glm::vec2 position) {
+    movePosition_ = position;
+}
+void Rigidbody2D::MoveRotation(float degrees) {
+    moveRotation_ = degrees;
+}
 void Rigidbody2D::AddForce(glm::vec2 force) {
     if (body_) body_->ApplyForceToCenter(B2(force), true);
 }
@@ -748,7 +781,11 @@ LayerMask Physics2D::GetLayerCollisionMask(int layer) {
     return layer >= 0 && layer < 32 ? LayerMask{g_matrix[layer]} : LayerMask{};
 }
 
-glm::vec2 Physics2D::Gravity() { return g_gravity; }
-void Physics2D::SetGravity(glm::vec2 g) { g_gravity = g; }
+glm::vec2 Physics2D::Gravity() {
+    return g_gravity;
+}
+void Physics2D::SetGravity(glm::vec2 g) {
+    g_gravity = g;
+}
 
 }  // namespace platform

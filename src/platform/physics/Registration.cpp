@@ -8,7 +8,8 @@ struct Rigidbody2DFields {
         f.Custom("bodyType", [](Rigidbody2D& rb, const nlohmann::json& j, LoadContext& ctx) {
             RigidbodyType2D t{};
             FieldReader<RigidbodyType2D>::Read(j, t, ctx);
-            if (static_cast<int>(t) < 0 || static_cast<int>(t) > 2) ctx.Fail("expected Dynamic, Kinematic or Static");
+            if (static_cast<int>(t) < 0 || static_cast<int>(t) > 2)
+                ctx.Fail("expected Dynamic, Kinematic or Static");
             rb.SetBodyType(t);
         });
         f.Custom("velocity", [](Rigidbody2D& rb, const nlohmann::json& j, LoadContext& ctx) {
@@ -48,10 +49,15 @@ struct ColliderFields {
             FieldReader<glm::vec2>::Read(j, v, ctx);
             c.SetOffset(v);
         });
-        f.Custom("density", [](C& c, const nlohmann::json& j, LoadContext& ctx) { FieldReader<float>::Read(j, c.density, ctx); });
-        f.Custom("friction", [](C& c, const nlohmann::json& j, LoadContext& ctx) { FieldReader<float>::Read(j, c.friction, ctx); });
-        f.Custom("bounciness",
-                 [](C& c, const nlohmann::json& j, LoadContext& ctx) { FieldReader<float>::Read(j, c.bounciness, ctx); });
+        f.Custom("density", [](C& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldReader<float>::Read(j, c.density, ctx);
+        });
+        f.Custom("friction", [](C& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldReader<float>::Read(j, c.friction, ctx);
+        });
+        f.Custom("bounciness", [](C& c, const nlohmann::json& j, LoadContext& ctx) {
+            FieldReader<float>::Read(j, c.bounciness, ctx);
+        });
     }
     static void Box(FieldList<BoxCollider2D>& f) {
         Common(f);

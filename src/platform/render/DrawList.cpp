@@ -39,8 +39,8 @@ Affine2 Affine2::TRS(glm::vec2 position, float radians, glm::vec2 scale) {
 }
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 Affine2 Affine2::Inverse() const {
@@ -53,7 +53,9 @@ Affine2 Affine2::Inverse() const {
     return r;
 }
 
-float Affine2::MeanScale() const { return std::sqrt(std::fabs(Determinant())); }
+float Affine2::MeanScale() const {
+    return std::sqrt(std::fabs(Determinant()));
+}
 
 Affine2 Camera2D::WorldToPixel() const {
     float ppu = PixelsPerUnit();
@@ -94,7 +96,8 @@ DrawItem Make(Space space, Shape shape, Color color, const Affine2& t, int layer
 }
 }  // namespace
 
-DrawItem& DrawList::Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t, int layer, int order) {
+DrawItem& DrawList::Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t,
+                            int layer, int order) {
     return Add(Make(space, PolygonShape{std::move(points)}, color, t, layer, order));
 }
 
@@ -102,19 +105,23 @@ DrawItem& DrawList::Add(Space space, Shape shape, Color color, const Affine2& t,
     return Add(Make(space, std::move(shape), color, t, layer, order));
 }
 
-DrawItem& DrawList::Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t, int layer, int order) {
+DrawItem& DrawList::Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t,
+                            int layer, int order) {
     return Add(Make(space, EllipseShape{center, radii}, color, t, layer, order));
 }
-DrawItem& DrawList::RoundRect(Space space, glm::vec2 min, glm::vec2 max, float radius, Color color, const Affine2& t, int layer, int order) {
+DrawItem& DrawList::RoundRect(Space space, glm::vec2 min, glm::vec2 max, float radius, Color color,
+                              const Affine2& t, int layer, int order) {
     return Add(Make(space, RoundRectShape{min, max, radius}, color, t, layer, order));
 }
-DrawItem& DrawList::Polyline(Space space, PolylineShape line, Color color, const Affine2& t, int layer, int order) {
+DrawItem& DrawList::Polyline(Space space, PolylineShape line, Color color, const Affine2& t, int layer,
+                             int order) {
     return Add(Make(space, std::move(line), color, t, layer, order));
 }
 DrawItem& DrawList::Quad(Space space, QuadShape quad, Color color, const Affine2& t, int layer, int order) {
     return Add(Make(space, quad, color, t, layer, order));
 }
-DrawItem& DrawList::Image(Space space, ImageShape image, Color color, const Affine2& t, int layer, int order) {
+DrawItem& DrawList::Image(Space space, ImageShape image, Color color, const Affine2& t, int layer,
+                          int order) {
     return Add(Make(space, image, color, t, layer, order));
 }
 DrawItem& DrawList::Text(Space space, TextShape text, Color color, const Affine2& t, int layer, int order) {

@@ -5,12 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/Color.h"
 
@@ -154,7 +153,8 @@ struct TextShape {
     TextStyle style;
 };
 
-using Shape = std::variant<PolygonShape, EllipseShape, RoundRectShape, PolylineShape, QuadShape, ImageShape, TextShape>;
+using Shape =
+    std::variant<PolygonShape, EllipseShape, RoundRectShape, PolylineShape, QuadShape, ImageShape, TextShape>;
 
 struct DrawItem {
     Space space = Space::World;
@@ -166,22 +166,30 @@ struct DrawItem {
 };
 
 class DrawList {
-public:
+  public:
     void Clear() { items_.clear(); }
     DrawItem& Add(DrawItem item);
     // Any shape (sprites hold a list of them).
     DrawItem& Add(Space space, Shape shape, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
 
-    DrawItem& Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
-    DrawItem& Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
-    DrawItem& Circle(Space space, glm::vec2 center, float radius, Color color, const Affine2& t = {}, int layer = 0, int order = 0) {
+    DrawItem& Polygon(Space space, std::vector<glm::vec2> points, Color color, const Affine2& t = {},
+                      int layer = 0, int order = 0);
+    DrawItem& Ellipse(Space space, glm::vec2 center, glm::vec2 radii, Color color, const Affine2& t = {},
+                      int layer = 0, int order = 0);
+    DrawItem& Circle(Space space, glm::vec2 center, float radius, Color color, const Affine2& t = {},
+                     int layer = 0, int order = 0) {
         return Ellipse(space, center, {radius, radius}, color, t, layer, order);
     }
-    DrawItem& RoundRect(Space space, glm::vec2 min, glm::vec2 max, float radius, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
-    DrawItem& Polyline(Space space, PolylineShape line, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
-    DrawItem& Quad(Space space, QuadShape quad, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
-    DrawItem& Image(Space space, ImageShape image, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
-    DrawItem& Text(Space space, TextShape text, Color color, const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& RoundRect(Space space, glm::vec2 min, glm::vec2 max, float radius, Color color,
+                        const Affine2& t = {}, int layer = 0, int order = 0);
+    DrawItem& Polyline(Space space, PolylineShape line, Color color, const Affine2& t = {}, int layer = 0,
+                       int order = 0);
+    DrawItem& Quad(Space space, QuadShape quad, Color color, const Affine2& t = {}, int layer = 0,
+                   int order = 0);
+    DrawItem& Image(Space space, ImageShape image, Color color, const Affine2& t = {}, int layer = 0,
+                    int order = 0);
+    DrawItem& Text(Space space, TextShape text, Color color, const Affine2& t = {}, int layer = 0,
+                   int order = 0);
 
     const std::vector<DrawItem>& Items() const { return items_; }
     size_t Size() const { return items_.size(); }
@@ -196,7 +204,7 @@ public:
     Color clearColor{0.1f, 0.1f, 0.12f, 1.0f};
     bool clear = true;
 
-private:
+  private:
     std::vector<DrawItem> items_;
 };
 

@@ -47,7 +47,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
         if (error) *error = "not a TrueType font: " + path;
         return nullptr;
     }
-    stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent, &font->impl_->lineGap);
+    stbtt_GetFontVMetrics(&font->impl_->info, &font->impl_->ascent, &font->impl_->descent,
+                          &font->impl_->lineGap);
     return font;
 }
 
@@ -108,7 +109,8 @@ bool Font::Place(int w, int h, TextureId& page, int& x, int& y) {
     };
     if (!pages_.empty() && fits(pages_.back())) return true;
     RgbaImage img(kPageSize, kPageSize);
-    for (size_t i = 0; i < img.pixels.size(); i += 4) img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
+    for (size_t i = 0; i < img.pixels.size(); i += 4)
+        img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
     pages_.push_back({TextureStore::Shared().Add(std::move(img), "glyphs:" + path_), 0, 0, 0});
     return fits(pages_.back());
 }
@@ -130,7 +132,8 @@ const GlyphBitmap& Font::Glyph(char32_t cp, int pixelSize) {
         stbtt_MakeGlyphBitmap(&impl_->info, cover.data(), w, h, w, s, s, gi);
         RgbaImage* img = TextureStore::Shared().Mutable(page);
         for (int yy = 0; yy < h; ++yy)
-            for (int xx = 0; xx < w; ++xx) img->At(px + xx, py + yy)[3] = cover[static_cast<size_t>(yy) * w + xx];
+            for (int xx = 0; xx < w; ++xx)
+                img->At(px + xx, py + yy)[3] = cover[static_cast<size_t>(yy) * w + xx];
         TextureStore::Shared().Touch(page);
         g.page = page;
         g.uvMin = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize};

@@ -15,7 +15,7 @@
 namespace platform {
 
 struct GlyphBitmap {
-    TextureId page = 0;     // atlas page (0 for glyphs with no pixels, e.g. space)
+    TextureId page = 0;      // atlas page (0 for glyphs with no pixels, e.g. space)
     glm::vec2 uvMin, uvMax;  // in the page
     int x0 = 0, y0 = 0;      // bitmap box relative to the pen on the baseline (y down)
     int width = 0, height = 0;
@@ -29,7 +29,7 @@ struct FontMetrics {
 };
 
 class Font {
-public:
+  public:
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -47,7 +47,7 @@ public:
     const GlyphBitmap& Glyph(char32_t codepoint, int pixelSize);
     const std::string& Path() const { return path_; }
 
-private:
+  private:
     Font() = default;
     struct Impl;
     struct SizeCache {

@@ -15,7 +15,7 @@ namespace platform {
 
 class LineRenderer : public Component {
     LR_COMPONENT(LineRenderer)
-public:
+  public:
     std::vector<glm::vec3> points;  // world space
     float width = 0.25f;
     int numCornerVertices = 0;
@@ -37,7 +37,7 @@ public:
 
 class TrailRenderer : public Component {
     LR_COMPONENT(TrailRenderer)
-public:
+  public:
     float time = 0.3f;  // seconds a point stays
     float width = 0.2f;
     Color color{1, 1, 1, 1};

@@ -72,6 +72,7 @@ void ParticleEffect::Update() {
 }  // namespace platform
 
 LR_REGISTER(platform::ParticleEffect, using P = platform::ParticleEffect; f("playOnAwake", &P::playOnAwake);
-            f("count", &P::count); f("speed", &P::speed); f("spread", &P::spread); f("direction", &P::direction);
-            f("lifetime", &P::lifetime); f("gravity", &P::gravity); f("size", &P::size); f("color", &P::color);
-            f("collide", &P::collide); f("collisionMask", &P::collisionMask);)
+            f("count", &P::count); f("speed", &P::speed); f("spread", &P::spread);
+            f("direction", &P::direction); f("lifetime", &P::lifetime); f("gravity", &P::gravity);
+            f("size", &P::size); f("color", &P::color); f("collide", &P::collide);
+            f("collisionMask", &P::collisionMask);)

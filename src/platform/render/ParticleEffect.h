@@ -17,7 +17,7 @@ namespace platform {
 
 class ParticleEffect : public Component {
     LR_COMPONENT(ParticleEffect)
-public:
+  public:
     bool playOnAwake = true;
     int count = 12;
     float speed = 3.0f;

@@ -10,7 +10,8 @@
 namespace platform {
 
 bool WritePng(const std::string& path, const RgbaImage& image, bool withAlpha, std::string* error) {
-    if (image.width <= 0 || image.height <= 0 || image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
         if (error) *error = "empty image for " + path;
         return false;
     }

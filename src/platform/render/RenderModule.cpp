@@ -1,10 +1,10 @@
 #include "platform/render/RenderModule.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <map>
-
-#include <SDL.h>
 
 #include "platform/Camera.h"
 #include "platform/Log.h"
@@ -162,11 +162,14 @@ void AppendSprite(DrawList& list, const SpriteRenderer& sr) {
     glm::vec2 min, max;
     if (LocalColliderBounds(o, min, max)) {
         glm::vec2 size = max - min;
-        float s = std::max(size.x / std::max(sprite->size.x, 1e-3f), size.y / std::max(sprite->size.y, 1e-3f));
+        float s =
+            std::max(size.x / std::max(sprite->size.x, 1e-3f), size.y / std::max(sprite->size.y, 1e-3f));
         glm::vec2 boxCenter = sprite->size * 0.5f - sprite->pivot;
-        local = Affine2::Translate((min + max) * 0.5f) * Affine2::Scale({s, s}) * Affine2::Translate(-boxCenter);
+        local =
+            Affine2::Translate((min + max) * 0.5f) * Affine2::Scale({s, s}) * Affine2::Translate(-boxCenter);
     }
-    SpriteLibrary::Shared().AppendSprite(list, *name, ObjectTransform(o) * local, sr.color, 0, sr.sortingOrder);
+    SpriteLibrary::Shared().AppendSprite(list, *name, ObjectTransform(o) * local, sr.color, 0,
+                                         sr.sortingOrder);
 }
 
 void AppendLine(DrawList& list, const LineRenderer& line) {
@@ -247,9 +250,11 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
         } else if (auto* col = dynamic_cast<Collider2D*>(c)) {
             // Colliders without any sprite still show, so a level is never invisible.
             const GameObject& o = *col->gameObject;
-            if (!o.GetComponent<SpriteRenderer>() && !DrawnSkeleton(o) && o.GetComponent<Collider2D>() == col) AppendCollider(list, o, kColliderOrder);
+            if (!o.GetComponent<SpriteRenderer>() && !DrawnSkeleton(o) && o.GetComponent<Collider2D>() == col)
+                AppendCollider(list, o, kColliderOrder);
         } else if (auto* text = dynamic_cast<Text*>(c)) {
-            if (OnCanvas(*text->gameObject) && !ui::UnderCanvas(*text->gameObject) && !text->text.empty()) texts.push_back(text);
+            if (OnCanvas(*text->gameObject) && !ui::UnderCanvas(*text->gameObject) && !text->text.empty())
+                texts.push_back(text);
         }
     }
 
@@ -267,7 +272,8 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
         shape.style.vAlign = VAlign::Middle;
         shape.style.wrap = false;
         // A soft dark copy underneath keeps light text readable on the pale wall.
-        list.Text(Space::Screen, shape, FromHex("#3b3049").WithAlpha(0.55f * t->color.a), Affine2::Translate({4, 5}), 0, 0);
+        list.Text(Space::Screen, shape, FromHex("#3b3049").WithAlpha(0.55f * t->color.a),
+                  Affine2::Translate({4, 5}), 0, 0);
         list.Text(Space::Screen, std::move(shape), t->color, {}, 0, 1);
         y += size * 1.5f;
     }
@@ -294,7 +300,8 @@ std::optional<RgbaImage> RenderModule::RenderImage(Scene& scene, int width, int 
     return ReadRenderer(target.Renderer(), error);
 }
 
-bool RenderModule::SaveScreenshot(Scene& scene, const std::string& path, int width, int height, std::string* error) {
+bool RenderModule::SaveScreenshot(Scene& scene, const std::string& path, int width, int height,
+                                  std::string* error) {
     std::optional<RgbaImage> image = RenderImage(scene, width, height, error);
     return image && WritePng(path, *image, false, error);
 }

@@ -23,7 +23,7 @@ class SdlBackend;
 class Scene;
 
 class RenderModule : public EngineModule {
-public:
+  public:
     // Draws into the backend every frame (null detaches). The backend is not owned.
     void AttachBackend(SdlBackend* backend) { backend_ = backend; }
     SdlBackend* Backend() const { return backend_; }
@@ -40,9 +40,10 @@ public:
     static bool SaveScreenshot(Scene& scene, const std::string& path, int width = 1080, int height = 1920,
                                std::string* error = nullptr);
     // The same picture in memory (RGBA8, opaque); nothing when it fails.
-    static std::optional<RgbaImage> RenderImage(Scene& scene, int width, int height, std::string* error = nullptr);
+    static std::optional<RgbaImage> RenderImage(Scene& scene, int width, int height,
+                                                std::string* error = nullptr);
 
-private:
+  private:
     SdlBackend* backend_ = nullptr;
     DrawList list_;
 };

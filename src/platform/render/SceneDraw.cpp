@@ -20,9 +20,13 @@ Affine2 ObjectAffine(const GameObject& o) {
     return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {s.x, s.y});
 }
 
-Affine2 FromMat3(const glm::mat3& m) { return {m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]}; }
+Affine2 FromMat3(const glm::mat3& m) {
+    return {m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]};
+}
 
-Color FromVec(const glm::vec4& c) { return {c.r, c.g, c.b, c.a}; }
+Color FromVec(const glm::vec4& c) {
+    return {c.r, c.g, c.b, c.a};
+}
 
 bool Vec2Of(const nlohmann::json& j, glm::vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
@@ -79,8 +83,8 @@ size_t AppendSkeleton(DrawList& list, const SkeletonAnimation& skeleton, int ord
             size_t before = list.Size();
             if (!AppendPartShape(list, *part.shape, t, color, order)) {
                 // An unknown shape shows as the library's placeholder, with its warning.
-                SpriteLibrary::Shared().AppendSprite(list, "shape:" + (part.name ? *part.name : std::string()), t, color, 0,
-                                                     order);
+                SpriteLibrary::Shared().AppendSprite(
+                    list, "shape:" + (part.name ? *part.name : std::string()), t, color, 0, order);
             }
             added += list.Size() - before;
             continue;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <glm/common.hpp>
 
 #include "platform/render/Font.h"
@@ -16,13 +15,17 @@
 namespace platform {
 
 namespace {
-Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
 
 // About a thousand triangles per piece: smaller pieces cost more in flushes
 // than they win (measured on chapter 3 with llvmpipe).
 constexpr size_t kHandOffTriangles = 1000;
 
-bool AxisAligned(const Affine2& t) { return std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f; }
+bool AxisAligned(const Affine2& t) {
+    return std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f;
+}
 
 // Whether the item paints the whole w x h target in one opaque colour (a wall
 // or backdrop scaled to cover the view): then nothing under it shows.
@@ -30,11 +33,13 @@ bool CoversTarget(const DrawItem& item, const Affine2& toPixel, int w, int h) {
     if (item.color.a < 1.0f) return false;
     const glm::vec2 lo{0, 0}, hi{static_cast<float>(w), static_cast<float>(h)};
     auto boxCovers = [&](glm::vec2 min, glm::vec2 max) {
-        const glm::vec2 box[4] = {toPixel.Apply(min), toPixel.Apply({max.x, min.y}), toPixel.Apply(max), toPixel.Apply({min.x, max.y})};
+        const glm::vec2 box[4] = {toPixel.Apply(min), toPixel.Apply({max.x, min.y}), toPixel.Apply(max),
+                                  toPixel.Apply({min.x, max.y})};
         return OutlineCoversRect(box, lo, hi);
     };
     if (const auto* rr = std::get_if<RoundRectShape>(&item.shape)) {
-        return boxCovers(rr->min, rr->max) && OutlineCoversRect(RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), lo, hi);
+        return boxCovers(rr->min, rr->max) &&
+               OutlineCoversRect(RoundRectOutline(rr->min, rr->max, rr->radius, toPixel), lo, hi);
     }
     if (const auto* poly = std::get_if<PolygonShape>(&item.shape)) {
         if (poly->points.size() < 3) return false;
@@ -56,7 +61,8 @@ bool CoversTarget(const DrawItem& item, const Affine2& toPixel, int w, int h) {
 
 SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
     SDL_RendererInfo info{};
-    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strncmp(info.name, "opengl", 6) == 0)
+    if (renderer && SDL_GetRendererInfo(renderer, &info) == 0 && info.name &&
+        std::strncmp(info.name, "opengl", 6) == 0)
         glFlush_ = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFlush"));
 }
 
@@ -93,7 +99,8 @@ SDL_Texture* SdlBackend::TextureFor(TextureId id, bool grey) {
         }
     }
     if (!c.texture) {
-        c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+        c.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width,
+                                      img->height);
         if (!c.texture) return nullptr;
         SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
         c.version = 0;
@@ -161,7 +168,9 @@ void SdlBackend::Render(const DrawList& list) {
     currentGrey_ = false;
     mesh_.Clear();
     list.SortedOrder(order_);
-    auto toPixel = [&](const DrawItem& item) { return (item.space == Space::World ? worldToPixel : canvasToPixel) * item.transform; };
+    auto toPixel = [&](const DrawItem& item) {
+        return (item.space == Space::World ? worldToPixel : canvasToPixel) * item.transform;
+    };
     // The last item covering the whole target hides the clear and everything
     // before it. It is drawn as one unblended quad: on a CPU rasteriser that
     // saves a full-screen clear and a full-screen blend every frame.
@@ -177,13 +186,15 @@ void SdlBackend::Render(const DrawList& list) {
         const Color& c = list.Items()[order_[first - 1]].color;
         const SDL_Color sc{ToByte(c.r), ToByte(c.g), ToByte(c.b), 255};
         const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-        const SDL_Vertex quad[4] = {{{0, 0}, sc, {0, 0}}, {{fw, 0}, sc, {0, 0}}, {{fw, fh}, sc, {0, 0}}, {{0, fh}, sc, {0, 0}}};
+        const SDL_Vertex quad[4] = {
+            {{0, 0}, sc, {0, 0}}, {{fw, 0}, sc, {0, 0}}, {{fw, fh}, sc, {0, 0}}, {{0, fh}, sc, {0, 0}}};
         const int indices[6] = {0, 1, 2, 0, 2, 3};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_RenderGeometry(renderer_, nullptr, quad, 4, indices, 6);
         triangles_ += 2;
     } else if (list.clear) {
-        SDL_SetRenderDrawColor(renderer_, ToByte(list.clearColor.r), ToByte(list.clearColor.g), ToByte(list.clearColor.b), 255);
+        SDL_SetRenderDrawColor(renderer_, ToByte(list.clearColor.r), ToByte(list.clearColor.g),
+                               ToByte(list.clearColor.b), 255);
         SDL_RenderClear(renderer_);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -216,14 +227,16 @@ void SdlBackend::DrawItemShape(const DrawItem& item, const Affine2& toPixel, boo
         Use(0, false);
         float scale = toPixel.MeanScale();
         std::vector<glm::vec2>& pts = mapped(line->points);
-        StrokePolyline(mesh_, pts, line->width * scale, line->cornerVertices, line->capVertices, line->closed, color);
+        StrokePolyline(mesh_, pts, line->width * scale, line->cornerVertices, line->capVertices, line->closed,
+                       color);
         if (line->pattern != LinePattern::None) {
             std::vector<glm::vec2> strip = pts;
             if (line->closed && !strip.empty()) strip.push_back(strip.front());
             Use(TextureStore::Shared().Pattern(line->pattern), false);
             Color pc = line->patternColor;
             pc.a *= color.a;
-            PatternStrip(mesh_, strip, line->width * scale, line->patternLength * scale, line->patternOffset, pc);
+            PatternStrip(mesh_, strip, line->width * scale, line->patternLength * scale, line->patternOffset,
+                         pc);
         }
     } else if (const auto* quad = std::get_if<QuadShape>(&item.shape)) {
         Use(quad->texture, false);
@@ -277,7 +290,8 @@ void SdlBackend::DrawText(const DrawItem& item, const TextShape& text, const Aff
             q[3] = origin + glm::vec2{0, bmp.height};
         } else {
             glm::vec2 o = g.pen + glm::vec2{bmp.x0, bmp.y0};
-            glm::vec2 corners[4] = {o, o + glm::vec2{bmp.width, 0}, o + glm::vec2{bmp.width, bmp.height}, o + glm::vec2{0, bmp.height}};
+            glm::vec2 corners[4] = {o, o + glm::vec2{bmp.width, 0}, o + glm::vec2{bmp.width, bmp.height},
+                                    o + glm::vec2{0, bmp.height}};
             for (int k = 0; k < 4; ++k) q[k] = toPixel.Apply(toLocal(corners[k]));
         }
         glm::vec2 uv[4] = {bmp.uvMin, {bmp.uvMax.x, bmp.uvMin.y}, bmp.uvMax, {bmp.uvMin.x, bmp.uvMax.y}};
@@ -322,7 +336,8 @@ void SoftwareTarget::Render(const DrawList& list) {
 
 uint32_t SoftwareTarget::Pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const auto* row = static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
+    const auto* row =
+        static_cast<const uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
     return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
 }
 

@@ -21,7 +21,7 @@ struct SDL_Vertex;
 namespace platform {
 
 class SdlBackend {
-public:
+  public:
     explicit SdlBackend(SDL_Renderer* renderer);
     ~SdlBackend();
     SdlBackend(const SdlBackend&) = delete;
@@ -35,7 +35,7 @@ public:
     // Triangles submitted by the last Render (for benchmarks and tests).
     size_t LastTriangleCount() const { return triangles_; }
 
-private:
+  private:
     void DrawItemShape(const DrawItem& item, const Affine2& toPixel, bool world);
     void DrawText(const DrawItem& item, const TextShape& text, const Affine2& toPixel, bool world);
     void Use(TextureId texture, bool grey);
@@ -66,7 +66,7 @@ private:
 // An offscreen RGB888 surface with SDL's software renderer: the same pixels on
 // every machine (screenshots, golden images, tests). Needs no video driver.
 class SoftwareTarget {
-public:
+  public:
     SoftwareTarget(int width, int height);
     ~SoftwareTarget();
     SoftwareTarget(const SoftwareTarget&) = delete;
@@ -84,7 +84,7 @@ public:
     SDL_Renderer* Renderer() const { return renderer_; }
     SdlBackend* Backend() const { return backend_; }
 
-private:
+  private:
     int width_, height_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
@@ -17,7 +16,9 @@ struct LoadError {
     std::string text;
 };
 
-[[noreturn]] void Fail(const std::string& what) { throw LoadError{what}; }
+[[noreturn]] void Fail(const std::string& what) {
+    throw LoadError{what};
+}
 
 glm::vec2 Vec(const json& j, const char* key) {
     if (!j.contains(key)) Fail(std::string("missing \"") + key + "\"");
@@ -27,7 +28,9 @@ glm::vec2 Vec(const json& j, const char* key) {
     return {v[0].get<float>(), v[1].get<float>()};
 }
 
-glm::vec2 VecOr(const json& j, const char* key, glm::vec2 fallback) { return j.contains(key) ? Vec(j, key) : fallback; }
+glm::vec2 VecOr(const json& j, const char* key, glm::vec2 fallback) {
+    return j.contains(key) ? Vec(j, key) : fallback;
+}
 
 float Number(const json& j, const char* key, float fallback, bool required = false) {
     if (!j.contains(key)) {
@@ -42,7 +45,8 @@ std::vector<glm::vec2> Points(const json& j, size_t minCount) {
     if (!j.contains("points") || !j["points"].is_array()) Fail("missing \"points\"");
     std::vector<glm::vec2> pts;
     for (const json& p : j["points"]) {
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number()) Fail("a point must be [x, y]");
+        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+            Fail("a point must be [x, y]");
         pts.push_back({p[0].get<float>(), p[1].get<float>()});
     }
     if (pts.size() < minCount) Fail("needs at least " + std::to_string(minCount) + " points");
@@ -98,7 +102,8 @@ bool SpriteLibrary::LoadDirectory(const std::string& dir, std::string* error) {
     std::vector<std::string> files;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path().string());
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            files.push_back(entry.path().string());
     if (ec) {
         std::string msg = "Cannot read sprite folder " + dir + ": " + ec.message();
         Log::Error(msg);
@@ -107,8 +112,9 @@ bool SpriteLibrary::LoadDirectory(const std::string& dir, std::string* error) {
     }
     std::sort(files.begin(), files.end());
     // The shared palette first.
-    std::stable_partition(files.begin(), files.end(),
-                          [](const std::string& f) { return std::filesystem::path(f).filename() == "palette.json"; });
+    std::stable_partition(files.begin(), files.end(), [](const std::string& f) {
+        return std::filesystem::path(f).filename() == "palette.json";
+    });
     bool ok = true;
     std::string all;
     for (const std::string& f : files) {
@@ -166,7 +172,8 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
             int index = 0;
             for (const json& jsh : js["shapes"]) {
                 try {
-                    if (!jsh.is_object() || !jsh.contains("type") || !jsh["type"].is_string()) Fail("missing \"type\"");
+                    if (!jsh.is_object() || !jsh.contains("type") || !jsh["type"].is_string())
+                        Fail("missing \"type\"");
                     std::string type = jsh["type"].get<std::string>();
                     SpriteShape shape;
                     shape.outline = defOutline;
@@ -223,10 +230,12 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
         return true;
     } catch (const LoadError& e) {
         if (error)
-            *error = "Sprite file " + fileName + (spriteName.empty() ? "" : ", sprite \"" + spriteName + "\"") + ": " + e.text;
+            *error = "Sprite file " + fileName +
+                     (spriteName.empty() ? "" : ", sprite \"" + spriteName + "\"") + ": " + e.text;
     } catch (const json::exception& e) {
         if (error)
-            *error = "Sprite file " + fileName + (spriteName.empty() ? "" : ", sprite \"" + spriteName + "\"") + ": " + e.what();
+            *error = "Sprite file " + fileName +
+                     (spriteName.empty() ? "" : ", sprite \"" + spriteName + "\"") + ": " + e.what();
     }
     return false;
 }
@@ -242,8 +251,8 @@ std::vector<std::string> SpriteLibrary::Names() const {
     return names;
 }
 
-size_t SpriteLibrary::AppendSprite(DrawList& list, const std::string& name, const Affine2& transform, Color tint, int layer,
-                                   int order, Space space) const {
+size_t SpriteLibrary::AppendSprite(DrawList& list, const std::string& name, const Affine2& transform,
+                                   Color tint, int layer, int order, Space space) const {
     const Affine2 base = space == Space::Screen ? transform * Affine2::Scale({1, -1}) : transform;
     const Sprite* sprite = Find(name);
     if (!sprite) {
@@ -277,7 +286,8 @@ size_t SpriteLibrary::AppendSprite(DrawList& list, const std::string& name, cons
             } else if (const auto* e = std::get_if<EllipseShape>(&s.shape)) {
                 list.Ellipse(space, e->center, e->radii + glm::vec2{w, w}, ink, t, layer, order);
             } else if (const auto* r = std::get_if<RoundRectShape>(&s.shape)) {
-                list.RoundRect(space, r->min - glm::vec2{w, w}, r->max + glm::vec2{w, w}, r->radius + w, ink, t, layer, order);
+                list.RoundRect(space, r->min - glm::vec2{w, w}, r->max + glm::vec2{w, w}, r->radius + w, ink,
+                               t, layer, order);
             } else if (const auto* l = std::get_if<PolylineShape>(&s.shape)) {
                 PolylineShape under = *l;
                 under.width += 2 * w;

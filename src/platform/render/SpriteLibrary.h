@@ -6,11 +6,15 @@
 //   { "palette": {"ink": "#3b3049", ...},          optional, "$ink" refers to it
 //     "outline": "$ink", "outlineWidth": 0.06,     optional defaults for every shape
 //     "sprites": { "coin": { "size": [1, 1], "pivot": [0.5, 0.5], "pixelsPerUnit": 100,
-//                            "shapes": [ {"type": "circle", "center": [0.5, 0.5], "radius": 0.4, "fill": "#ffd54a"},
+//                            "shapes": [ {"type": "circle", "center": [0.5, 0.5], "radius": 0.4, "fill":
+//                            "#ffd54a"},
 //                                        {"type": "polygon", "points": [[0,0],[1,0],[0.5,1]], "fill": "..."},
-//                                        {"type": "rect", "min": [0,0], "max": [1,1], "radius": 0.1, "fill": "..."},
-//                                        {"type": "ellipse", "center": [..], "radii": [rx, ry], "fill": "..."},
-//                                        {"type": "line", "points": [[..],[..]], "width": 0.1, "color": "...",
+//                                        {"type": "rect", "min": [0,0], "max": [1,1], "radius": 0.1, "fill":
+//                                        "..."},
+//                                        {"type": "ellipse", "center": [..], "radii": [rx, ry], "fill":
+//                                        "..."},
+//                                        {"type": "line", "points": [[..],[..]], "width": 0.1, "color":
+//                                        "...",
 //                                         "cornerVertices": 6, "capVertices": 6, "closed": false} ] } } }
 // A shape may set "outline" ("none" to drop it) and "outlineWidth". A file
 // named palette.json may hold only a "palette" shared by every file.
@@ -35,14 +39,14 @@ struct SpriteShape {
 struct Sprite {
     std::string name;
     std::string file;
-    glm::vec2 size{1, 1};    // the sprite's box, in sprite units
+    glm::vec2 size{1, 1};         // the sprite's box, in sprite units
     glm::vec2 pivot{0.5f, 0.5f};  // in sprite units; sits at the transform's origin
     float pixelsPerUnit = 100;    // native size in canvas pixels = size * pixelsPerUnit
     std::vector<SpriteShape> shapes;
 };
 
 class SpriteLibrary {
-public:
+  public:
     // The game's library, loaded from Files::AssetPath("sprites") on first use.
     static SpriteLibrary& Shared();
 
@@ -65,10 +69,10 @@ public:
     // with one sprite unit = one pixel unless scaled). An unknown name draws a
     // magenta placeholder and logs one warning per name. Returns the number of
     // items added.
-    size_t AppendSprite(DrawList& list, const std::string& name, const Affine2& transform, Color tint = {}, int layer = 0,
-                        int order = 0, Space space = Space::World) const;
+    size_t AppendSprite(DrawList& list, const std::string& name, const Affine2& transform, Color tint = {},
+                        int layer = 0, int order = 0, Space space = Space::World) const;
 
-private:
+  private:
     std::map<std::string, Sprite> sprites_;
     std::map<std::string, Color> sharedPalette_;
     mutable std::set<std::string> warned_;

@@ -12,7 +12,7 @@ namespace platform {
 
 class SpriteRenderer : public Component {
     LR_COMPONENT(SpriteRenderer)
-public:
+  public:
     std::string sprite;
     Color color{1, 1, 1, 1};
     int sortingOrder = 0;

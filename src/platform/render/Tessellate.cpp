@@ -18,7 +18,9 @@ constexpr float kMaxSagitta = 0.2f;
 constexpr float kMinChord = 3.0f;
 
 // The chord length for a curve of the given radius in pixels (s^2 = 8 r h).
-float ChordLength(float pixelRadius) { return std::max(kMinChord, std::sqrt(8.0f * std::max(pixelRadius, 0.0f) * kMaxSagitta)); }
+float ChordLength(float pixelRadius) {
+    return std::max(kMinChord, std::sqrt(8.0f * std::max(pixelRadius, 0.0f) * kMaxSagitta));
+}
 
 // Inner arc vertices for a round join or cap: as asked, but no more than the
 // chord rule above needs for an arc of this radius and sweep, so a thin line
@@ -29,14 +31,22 @@ int ArcInnerVertices(int asked, float pixelRadius, float sweep) {
     return std::clamp(needed, 0, asked);
 }
 
-float Cross(glm::vec2 a, glm::vec2 b) { return a.x * b.y - a.y * b.x; }
-float Dot(glm::vec2 a, glm::vec2 b) { return a.x * b.x + a.y * b.y; }
-float Length(glm::vec2 v) { return std::sqrt(Dot(v, v)); }
+float Cross(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+float Dot(glm::vec2 a, glm::vec2 b) {
+    return a.x * b.x + a.y * b.y;
+}
+float Length(glm::vec2 v) {
+    return std::sqrt(Dot(v, v));
+}
 glm::vec2 Normalized(glm::vec2 v) {
     float l = Length(v);
     return l > 1e-9f ? v / l : glm::vec2{0, 0};
 }
-Color Transparent(Color c) { return {c.r, c.g, c.b, 0.0f}; }
+Color Transparent(Color c) {
+    return {c.r, c.g, c.b, 0.0f};
+}
 
 float SignedArea(std::span<const glm::vec2> p) {
     double a = 0;
@@ -85,7 +95,8 @@ void ArcFan(Mesh& mesh, glm::vec2 center, const std::vector<glm::vec2>& arc, Col
     int c = mesh.AddVertex(center, color);
     int first = static_cast<int>(mesh.vertices.size());
     for (const glm::vec2& p : arc) mesh.AddVertex(p, color);
-    for (size_t i = 0; i + 1 < arc.size(); ++i) mesh.AddTriangle(c, first + static_cast<int>(i), first + static_cast<int>(i) + 1);
+    for (size_t i = 0; i + 1 < arc.size(); ++i)
+        mesh.AddTriangle(c, first + static_cast<int>(i), first + static_cast<int>(i) + 1);
     if (feather <= 0) return;
     Color clear = Transparent(color);
     int outer = static_cast<int>(mesh.vertices.size());
@@ -102,7 +113,8 @@ void ArcFan(Mesh& mesh, glm::vec2 center, const std::vector<glm::vec2>& arc, Col
 void FeatherEdge(Mesh& mesh, glm::vec2 a, glm::vec2 b, glm::vec2 n, Color color, float feather) {
     if (feather <= 0) return;
     int ia = mesh.AddVertex(a, color), ib = mesh.AddVertex(b, color);
-    int oa = mesh.AddVertex(a + n * feather, Transparent(color)), ob = mesh.AddVertex(b + n * feather, Transparent(color));
+    int oa = mesh.AddVertex(a + n * feather, Transparent(color)),
+        ob = mesh.AddVertex(b + n * feather, Transparent(color));
     mesh.AddTriangle(ia, oa, ob);
     mesh.AddTriangle(ia, ob, ib);
 }
@@ -211,8 +223,10 @@ bool OutlineCoversRect(std::span<const glm::vec2> outlineIn, glm::vec2 lo, glm::
 }
 
 std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const Affine2& toPixel) {
-    float pixelRadius = std::max(radii.x, radii.y) * std::max(Length(toPixel.ApplyVector({1, 0})), Length(toPixel.ApplyVector({0, 1})));
-    int segments = std::clamp(static_cast<int>(std::ceil(2.0f * kPi * pixelRadius / ChordLength(pixelRadius))), 12, 256);
+    float pixelRadius = std::max(radii.x, radii.y) *
+                        std::max(Length(toPixel.ApplyVector({1, 0})), Length(toPixel.ApplyVector({0, 1})));
+    int segments =
+        std::clamp(static_cast<int>(std::ceil(2.0f * kPi * pixelRadius / ChordLength(pixelRadius))), 12, 256);
     std::vector<glm::vec2> pts;
     pts.reserve(segments);
     for (int i = 0; i < segments; ++i) {
@@ -223,16 +237,19 @@ std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const A
 }
 
 std::vector<glm::vec2> RoundRectOutline(glm::vec2 min, glm::vec2 max, float radius, const Affine2& toPixel) {
-    glm::vec2 lo{std::min(min.x, max.x), std::min(min.y, max.y)}, hi{std::max(min.x, max.x), std::max(min.y, max.y)};
+    glm::vec2 lo{std::min(min.x, max.x), std::min(min.y, max.y)},
+        hi{std::max(min.x, max.x), std::max(min.y, max.y)};
     float r = std::clamp(radius, 0.0f, 0.5f * std::min(hi.x - lo.x, hi.y - lo.y));
     std::vector<glm::vec2> pts;
     if (r <= 0.0f) {
-        for (glm::vec2 p : {lo, glm::vec2{hi.x, lo.y}, hi, glm::vec2{lo.x, hi.y}}) pts.push_back(toPixel.Apply(p));
+        for (glm::vec2 p : {lo, glm::vec2{hi.x, lo.y}, hi, glm::vec2{lo.x, hi.y}})
+            pts.push_back(toPixel.Apply(p));
         return pts;
     }
     float pixelR = r * toPixel.MeanScale();
     int steps = std::clamp(static_cast<int>(std::ceil(pixelR * kPi * 0.5f / ChordLength(pixelR))), 2, 64);
-    const glm::vec2 centers[4] = {{hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
+    const glm::vec2 centers[4] = {
+        {hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
     for (int c = 0; c < 4; ++c) {
         float start = -0.5f * kPi + 0.5f * kPi * static_cast<float>(c);
         for (int i = 0; i <= steps; ++i) {
@@ -243,15 +260,16 @@ std::vector<glm::vec2> RoundRectOutline(glm::vec2 min, glm::vec2 max, float radi
     return pts;
 }
 
-void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width, int cornerVertices, int capVertices,
-                    bool closed, Color color, float feather) {
+void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width, int cornerVertices,
+                    int capVertices, bool closed, Color color, float feather) {
     if (!(width > 0.0f) || color.a <= 0.0f) return;
     std::vector<glm::vec2> pts = Cleaned(pointsIn, closed);
     const float r = width * 0.5f;
     cornerVertices = std::max(cornerVertices, 0);
     capVertices = std::max(capVertices, 0);
     if (pts.size() < 2) {
-        if (pts.size() == 1 && capVertices > 0) FillPolygon(mesh, EllipseOutline(pts[0], {r, r}, {}), color, feather);
+        if (pts.size() == 1 && capVertices > 0)
+            FillPolygon(mesh, EllipseOutline(pts[0], {r, r}, {}), color, feather);
         return;
     }
     if (closed && pts.size() < 3) closed = false;
@@ -283,7 +301,8 @@ void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width
         }
         glm::vec2 m = Normalized(a + b);
         float cosHalf = Dot(m, a);
-        int ic = mesh.AddVertex(p, color), ia = mesh.AddVertex(p + a * r, color), ib = mesh.AddVertex(p + b * r, color);
+        int ic = mesh.AddVertex(p, color), ia = mesh.AddVertex(p + a * r, color),
+            ib = mesh.AddVertex(p + b * r, color);
         if (cosHalf > 1.0f / kMiterLimit) {
             glm::vec2 tip = p + m * (r / cosHalf);
             int it = mesh.AddVertex(tip, color);
@@ -310,7 +329,8 @@ void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width
     }
 }
 
-void PatternStrip(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width, float periodLength, float offset, Color color) {
+void PatternStrip(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width, float periodLength,
+                  float offset, Color color) {
     if (!(periodLength > 0.0f) || !(width > 0.0f)) return;
     std::vector<glm::vec2> pts = Cleaned(pointsIn, false);
     const float r = width * 0.5f;
@@ -328,10 +348,14 @@ void PatternStrip(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width, 
             double boundary = (k + 1) * period;
             double next = std::min(boundary, end);
             if (next - pos > 1e-4) {
-                float u0 = static_cast<float>((pos - k * period) / period), u1 = static_cast<float>((next - k * period) / period);
-                glm::vec2 p0 = a + d * static_cast<float>(pos - start), p1 = a + d * static_cast<float>(next - start);
-                int i0 = mesh.AddVertex(p0 + nn * r, color, {u0, 0}), i1 = mesh.AddVertex(p1 + nn * r, color, {u1, 0});
-                int i2 = mesh.AddVertex(p1 - nn * r, color, {u1, 1}), i3 = mesh.AddVertex(p0 - nn * r, color, {u0, 1});
+                float u0 = static_cast<float>((pos - k * period) / period),
+                      u1 = static_cast<float>((next - k * period) / period);
+                glm::vec2 p0 = a + d * static_cast<float>(pos - start),
+                          p1 = a + d * static_cast<float>(next - start);
+                int i0 = mesh.AddVertex(p0 + nn * r, color, {u0, 0}),
+                    i1 = mesh.AddVertex(p1 + nn * r, color, {u1, 0});
+                int i2 = mesh.AddVertex(p1 - nn * r, color, {u1, 1}),
+                    i3 = mesh.AddVertex(p0 - nn * r, color, {u0, 1});
                 mesh.AddTriangle(i0, i1, i2);
                 mesh.AddTriangle(i0, i2, i3);
             }
@@ -346,7 +370,8 @@ void PatternStrip(Mesh& mesh, std::span<const glm::vec2> pointsIn, float width, 
 void ImageMesh(Mesh& mesh, const ImageShape& image, const Affine2& toPixel, bool worldSpace, Color color) {
     const glm::vec2 lo = image.min, size = image.max - image.min;
     auto local = [&](glm::vec2 uv) {
-        return toPixel.Apply({lo.x + uv.x * size.x, worldSpace ? image.max.y - uv.y * size.y : lo.y + uv.y * size.y});
+        return toPixel.Apply(
+            {lo.x + uv.x * size.x, worldSpace ? image.max.y - uv.y * size.y : lo.y + uv.y * size.y});
     };
     float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
     if (image.fill == FillMethod::None) amount = 1.0f;
@@ -359,14 +384,20 @@ void ImageMesh(Mesh& mesh, const ImageShape& image, const Affine2& toPixel, bool
         mesh.AddTriangle(base, base + 2, base + 3);
     };
     switch (image.fill) {
-        case FillMethod::None: quad({0, 0}, {1, 1}); return;
+        case FillMethod::None:
+            quad({0, 0}, {1, 1});
+            return;
         case FillMethod::Horizontal:
-            if (image.fillFromStart) quad({0, 0}, {amount, 1});
-            else quad({1 - amount, 0}, {1, 1});
+            if (image.fillFromStart)
+                quad({0, 0}, {amount, 1});
+            else
+                quad({1 - amount, 0}, {1, 1});
             return;
         case FillMethod::Vertical:  // v = 0 is the top of the picture
-            if (image.fillFromStart) quad({0, 1 - amount}, {1, 1});
-            else quad({0, 0}, {1, amount});
+            if (image.fillFromStart)
+                quad({0, 1 - amount}, {1, 1});
+            else
+                quad({0, 0}, {1, amount});
             return;
         case FillMethod::Radial360: {
             // Angles measured from the top, clockwise on the picture (v down).

@@ -4,10 +4,9 @@
 // a line renderer. Independent of SDL so it can be tested on its own.
 #pragma once
 
+#include <glm/vec2.hpp>
 #include <span>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "platform/render/DrawList.h"
 
@@ -60,13 +59,14 @@ std::vector<glm::vec2> RoundRectOutline(glm::vec2 min, glm::vec2 max, float radi
 // vertices round each corner / end (0: mitred corner, flat end); a thin line
 // uses fewer where its arcs stay as smooth as curves are (chords straying at
 // most a fifth of a pixel). Repeated points and zero-length segments are skipped.
-void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> points, float width, int cornerVertices, int capVertices,
-                    bool closed, Color color, float feather = kEdgeFeather);
+void StrokePolyline(Mesh& mesh, std::span<const glm::vec2> points, float width, int cornerVertices,
+                    int capVertices, bool closed, Color color, float feather = kEdgeFeather);
 
 // Quads along the polyline (pixels) with u running 0..1 once per period of
 // periodLength pixels, shifted by offset periods; v runs 0..1 across the width.
 // Pieces are split at period boundaries so every UV stays inside 0..1.
-void PatternStrip(Mesh& mesh, std::span<const glm::vec2> points, float width, float periodLength, float offset, Color color);
+void PatternStrip(Mesh& mesh, std::span<const glm::vec2> points, float width, float periodLength,
+                  float offset, Color color);
 
 // The triangles of an image with its fill applied. `worldSpace` says whether
 // local y grows up (so the texture's top is at max.y).

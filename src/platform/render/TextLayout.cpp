@@ -46,7 +46,9 @@ std::vector<char32_t> DecodeUtf8(std::string_view s) {
     return out;
 }
 
-bool IsSpace(char32_t c) { return c == ' ' || c == '\t'; }
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t';
+}
 }  // namespace
 
 bool NamedColor(std::string_view name, Color& out) {
@@ -55,15 +57,16 @@ bool NamedColor(std::string_view name, Color& out) {
         const char* hex;
     };
     static constexpr Named kNames[] = {
-        {"aqua", "00ffff"},   {"black", "000000"},    {"blue", "0000ff"},     {"brown", "a52a2a"},
-        {"cyan", "00ffff"},   {"darkblue", "0000a0"}, {"fuchsia", "ff00ff"},  {"green", "008000"},
-        {"grey", "808080"},   {"gray", "808080"},     {"lightblue", "add8e6"}, {"lime", "00ff00"},
-        {"magenta", "ff00ff"}, {"maroon", "800000"},  {"navy", "000080"},     {"olive", "808000"},
-        {"orange", "ffa500"}, {"purple", "800080"},   {"red", "ff0000"},      {"silver", "c0c0c0"},
-        {"teal", "008080"},   {"white", "ffffff"},    {"yellow", "ffff00"},
+        {"aqua", "00ffff"},    {"black", "000000"},    {"blue", "0000ff"},      {"brown", "a52a2a"},
+        {"cyan", "00ffff"},    {"darkblue", "0000a0"}, {"fuchsia", "ff00ff"},   {"green", "008000"},
+        {"grey", "808080"},    {"gray", "808080"},     {"lightblue", "add8e6"}, {"lime", "00ff00"},
+        {"magenta", "ff00ff"}, {"maroon", "800000"},   {"navy", "000080"},      {"olive", "808000"},
+        {"orange", "ffa500"},  {"purple", "800080"},   {"red", "ff0000"},       {"silver", "c0c0c0"},
+        {"teal", "008080"},    {"white", "ffffff"},    {"yellow", "ffff00"},
     };
     std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const Named& n : kNames)
         if (lower == n.name) return Color::ParseHex(n.hex, out);
     return false;
@@ -92,10 +95,12 @@ std::vector<RichChar> ParseRichText(std::string_view utf8, Color base, bool rich
                     handled = true;
                 } else if (ascii && tag.rfind("color=", 0) == 0) {
                     std::string value = tag.substr(6);
-                    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+                    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+                        value.back() == value.front())
                         value = value.substr(1, value.size() - 2);
                     Color c;
-                    bool ok = (!value.empty() && value.front() == '#') ? Color::ParseHex(value, c) : NamedColor(value, c);
+                    bool ok = (!value.empty() && value.front() == '#') ? Color::ParseHex(value, c)
+                                                                       : NamedColor(value, c);
                     if (ok) {
                         c.a *= base.a;
                         stack.push_back(c);
@@ -115,7 +120,8 @@ std::vector<RichChar> ParseRichText(std::string_view utf8, Color base, bool rich
 }
 
 namespace {
-TextLayoutResult LayoutAtSize(Font& font, const std::vector<RichChar>& chars, const TextStyle& style, glm::vec2 rect, float size) {
+TextLayoutResult LayoutAtSize(Font& font, const std::vector<RichChar>& chars, const TextStyle& style,
+                              glm::vec2 rect, float size) {
     TextLayoutResult r;
     r.fontSize = size;
     FontMetrics m = font.Metrics(size);
@@ -197,7 +203,8 @@ TextLayoutResult LayoutAtSize(Font& font, const std::vector<RichChar>& chars, co
         float left = 0;
         if (style.hAlign == HAlign::Center) left = (rect.x - line.width) * 0.5f;
         if (style.hAlign == HAlign::Right) left = rect.x - line.width;
-        for (const Pending& g : lines[l]) r.glyphs.push_back({g.cp, {left + g.x, line.baseline}, g.adv, g.color});
+        for (const Pending& g : lines[l])
+            r.glyphs.push_back({g.cp, {left + g.x, line.baseline}, g.adv, g.color});
         r.lines.push_back(line);
     }
     r.size = {blockWidth, blockHeight};
@@ -206,7 +213,8 @@ TextLayoutResult LayoutAtSize(Font& font, const std::vector<RichChar>& chars, co
 }
 }  // namespace
 
-TextLayoutResult LayoutText(Font& font, std::string_view text, const TextStyle& style, glm::vec2 rect, Color base) {
+TextLayoutResult LayoutText(Font& font, std::string_view text, const TextStyle& style, glm::vec2 rect,
+                            Color base) {
     std::vector<RichChar> chars = ParseRichText(text, base, style.richText);
     float size = std::max(style.fontSize, 1.0f);
     TextLayoutResult r = LayoutAtSize(font, chars, style, rect, size);

@@ -42,11 +42,12 @@ struct TextLine {
 struct TextLayoutResult {
     std::vector<PlacedGlyph> glyphs;  // visible characters only (no spaces, no newlines)
     std::vector<TextLine> lines;
-    float fontSize = 0;     // the size used (smaller than asked with best fit)
-    glm::vec2 size{0, 0};   // extent of the text block
-    bool fits = true;       // the block fits the rect
+    float fontSize = 0;    // the size used (smaller than asked with best fit)
+    glm::vec2 size{0, 0};  // extent of the text block
+    bool fits = true;      // the block fits the rect
 };
 
-TextLayoutResult LayoutText(Font& font, std::string_view text, const TextStyle& style, glm::vec2 rectSize, Color base);
+TextLayoutResult LayoutText(Font& font, std::string_view text, const TextStyle& style, glm::vec2 rectSize,
+                            Color base);
 
 }  // namespace platform

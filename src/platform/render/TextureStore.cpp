@@ -28,13 +28,17 @@ void TextureStore::Touch(TextureId id) {
     if (id != 0 && id <= entries_.size()) ++entries_[id - 1]->version;
 }
 
-RgbaImage* TextureStore::Mutable(TextureId id) { return id != 0 && id <= entries_.size() ? &entries_[id - 1]->image : nullptr; }
+RgbaImage* TextureStore::Mutable(TextureId id) {
+    return id != 0 && id <= entries_.size() ? &entries_[id - 1]->image : nullptr;
+}
 
 const RgbaImage* TextureStore::Get(TextureId id) const {
     return id != 0 && id <= entries_.size() ? &entries_[id - 1]->image : nullptr;
 }
 
-uint64_t TextureStore::Version(TextureId id) const { return id != 0 && id <= entries_.size() ? entries_[id - 1]->version : 0; }
+uint64_t TextureStore::Version(TextureId id) const {
+    return id != 0 && id <= entries_.size() ? entries_[id - 1]->version : 0;
+}
 
 const RgbaImage* TextureStore::Grey(TextureId id) {
     if (id == 0 || id > entries_.size()) return nullptr;
@@ -83,7 +87,8 @@ TextureId TextureStore::Pattern(LinePattern pattern) {
             p[3] = static_cast<uint8_t>(std::lround(cover * 255.0f));
         }
     }
-    patterns_[k] = Add(std::move(img), pattern == LinePattern::Stripes ? "pattern:stripes" : "pattern:zigzag");
+    patterns_[k] =
+        Add(std::move(img), pattern == LinePattern::Stripes ? "pattern:stripes" : "pattern:zigzag");
     return patterns_[k];
 }
 

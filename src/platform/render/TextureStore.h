@@ -25,7 +25,7 @@ struct RgbaImage {
 };
 
 class TextureStore {
-public:
+  public:
     static TextureStore& Shared();
 
     TextureId Add(RgbaImage image, std::string name = {});
@@ -43,7 +43,7 @@ public:
     // Built-in line patterns (white on transparent, 64 x 32, one period wide).
     TextureId Pattern(LinePattern pattern);
 
-private:
+  private:
     struct Entry {
         std::string name;
         RgbaImage image;

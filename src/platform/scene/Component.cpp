@@ -5,11 +5,17 @@
 
 namespace platform {
 
-Component::~Component() { HierarchyVersion::Bump(); }
+Component::~Component() {
+    HierarchyVersion::Bump();
+}
 
-Transform& Component::transform() const { return gameObject->transform; }
+Transform& Component::transform() const {
+    return gameObject->transform;
+}
 
-bool Component::IsActiveAndEnabled() const { return enabled && gameObject && gameObject->ActiveInHierarchy(); }
+bool Component::IsActiveAndEnabled() const {
+    return enabled && gameObject && gameObject->ActiveInHierarchy();
+}
 
 void Component::SetEnabled(bool value) {
     if (enabled == value) return;
@@ -25,8 +31,12 @@ void Component::SetEnabled(bool value) {
 SequenceHandle Component::StartSequence(Sequence sequence) {
     return Engine::Current().StartSequence(this, std::move(sequence));
 }
-void Component::StopSequence(SequenceHandle handle) { Engine::Current().StopSequence(handle); }
-void Component::StopAllSequences() { Engine::Current().StopSequencesOf(this); }
+void Component::StopSequence(SequenceHandle handle) {
+    Engine::Current().StopSequence(handle);
+}
+void Component::StopAllSequences() {
+    Engine::Current().StopSequencesOf(this);
+}
 
 void Component::RegisterMethod(const std::string& name, std::function<void()> method) {
     methods_[name] = std::move(method);
@@ -37,9 +47,15 @@ void Component::Invoke(const std::string& name, float delay) {
 void Component::InvokeRepeating(const std::string& name, float delay, float period) {
     Engine::Current().Invoke(this, name, delay, period, true);
 }
-void Component::CancelInvoke() { Engine::Current().CancelInvoke(this, nullptr); }
-void Component::CancelInvoke(const std::string& name) { Engine::Current().CancelInvoke(this, &name); }
-bool Component::IsInvoking(const std::string& name) const { return Engine::Current().IsInvoking(this, name); }
+void Component::CancelInvoke() {
+    Engine::Current().CancelInvoke(this, nullptr);
+}
+void Component::CancelInvoke(const std::string& name) {
+    Engine::Current().CancelInvoke(this, &name);
+}
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::Current().IsInvoking(this, name);
+}
 const std::function<void()>* Component::FindMethod(const std::string& name) const {
     auto it = methods_.find(name);
     return it == methods_.end() ? nullptr : &it->second;

@@ -17,7 +17,7 @@ class Collider2D;
 struct Contact2D;
 
 class Component : public Object {
-public:
+  public:
     ~Component() override;
 
     GameObject* gameObject = nullptr;
@@ -67,7 +67,7 @@ public:
     bool IsStarted() const { return started_; }
     bool IsCreated() const { return created_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     friend class Engine;

@@ -71,7 +71,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 // The frame, in its fixed order (modules are walked by index: one may be
 // added from inside a module hook, e.g. the first tween started by a touch):
@@ -303,8 +305,9 @@ void Engine::Compact() {
             r->handle = {};
         }
     }
-    running_.erase(std::remove_if(running_.begin(), running_.end(), [](auto& r) { return !r->handle && !r->busy; }),
-                   running_.end());
+    running_.erase(
+        std::remove_if(running_.begin(), running_.end(), [](auto& r) { return !r->handle && !r->busy; }),
+        running_.end());
     invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](auto& i) { return i.cancelled; }),
                    invokes_.end());
 }
@@ -322,6 +325,8 @@ void EndOfFrame::await_suspend(Sequence::Handle h) const {
 void Until::await_suspend(Sequence::Handle h) const {
     h.promise().wait = {WaitKind::Until, 0.0, Time::frameCount, condition};
 }
-void Sequence::await_suspend(Handle parent) { Engine::Current().StartChildSequence(parent, std::move(*this)); }
+void Sequence::await_suspend(Handle parent) {
+    Engine::Current().StartChildSequence(parent, std::move(*this));
+}
 
 }  // namespace platform

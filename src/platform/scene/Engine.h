@@ -24,7 +24,7 @@ struct Time {
 
 // A piece of the platform that takes part in the frame.
 class EngineModule {
-public:
+  public:
     virtual ~EngineModule() = default;
     virtual void FrameBegin() {}
     virtual void FixedStep(float dt) {}  // after the components' PhysicsStep
@@ -35,7 +35,7 @@ public:
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -84,7 +84,7 @@ public:
 
     float maxStepTime = 0.3333f;
 
-private:
+  private:
     struct Running;
     struct Invocation;
     void RunPhysics(float dt);

@@ -5,7 +5,9 @@
 namespace platform {
 
 GameObject::GameObject(std::string n) : name(std::move(n)) {}
-GameObject::~GameObject() { HierarchyVersion::Bump(); }
+GameObject::~GameObject() {
+    HierarchyVersion::Bump();
+}
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();

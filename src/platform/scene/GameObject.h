@@ -21,12 +21,12 @@ struct HierarchyVersion {
     static uint64_t Current() { return value; }
     static void Bump() { ++value; }
 
-private:
+  private:
     static inline uint64_t value = 1;
 };
 
 class GameObject : public Object {
-public:
+  public:
     explicit GameObject(std::string name = "GameObject");
     ~GameObject() override;
 
@@ -83,7 +83,8 @@ public:
     }
     template <class T>
     T* GetComponentInParent() const {
-        for (const GameObject* o = this; o; o = o->transform.Parent() ? o->transform.Parent()->gameObject : nullptr)
+        for (const GameObject* o = this; o;
+             o = o->transform.Parent() ? o->transform.Parent()->gameObject : nullptr)
             if (auto* t = o->GetComponent<T>()) return t;
         return nullptr;
     }
@@ -102,7 +103,7 @@ public:
         RefreshActive(!transform.Parent() || transform.Parent()->gameObject->ActiveInHierarchy());
     }
 
-private:
+  private:
     friend class Scene;
     friend class Transform;
     void Attach(std::unique_ptr<Component> c);
@@ -111,7 +112,8 @@ private:
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
         for (auto* t : GetComponents<T>()) out.push_back(t);
-        for (Transform* child : transform.Children()) child->gameObject->CollectInChildren<T>(out, includeInactive);
+        for (Transform* child : transform.Children())
+            child->gameObject->CollectInChildren<T>(out, includeInactive);
     }
 
     bool activeSelf_ = true;

@@ -18,8 +18,12 @@ size_t g_live = 0;
 uint64_t g_nextId = 1;
 }  // namespace
 
-Object::Object() : instanceId_(g_nextId++) { handle_ = ObjectTable::Register(this); }
-Object::~Object() { ObjectTable::Unregister(handle_); }
+Object::Object() : instanceId_(g_nextId++) {
+    handle_ = ObjectTable::Register(this);
+}
+Object::~Object() {
+    ObjectTable::Unregister(handle_);
+}
 
 Object* ObjectTable::Get(Handle h) {
     auto& s = Slots();
@@ -55,6 +59,8 @@ void ObjectTable::Unregister(Handle h) {
     --g_live;
 }
 
-size_t ObjectTable::LiveCount() { return g_live; }
+size_t ObjectTable::LiveCount() {
+    return g_live;
+}
 
 }  // namespace platform

@@ -16,7 +16,7 @@ struct Handle {
 };
 
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -28,7 +28,7 @@ public:
     // True from the moment Destroy was called (the object lives until the end of the frame).
     bool IsDestroyRequested() const { return destroyRequested_; }
 
-private:
+  private:
     friend class Scene;
     friend class ObjectTable;
     Handle handle_;
@@ -37,7 +37,7 @@ private:
 };
 
 class ObjectTable {
-public:
+  public:
     static Object* Get(Handle h);
     static Handle Register(Object* o);
     static void Unregister(Handle h);
@@ -46,7 +46,7 @@ public:
 
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : handle_(p ? static_cast<const Object*>(p)->GetHandle() : Handle{}) {}
@@ -65,7 +65,7 @@ public:
     Handle GetHandle() const { return handle_; }
     void Reset() { handle_ = {}; }
 
-private:
+  private:
     Handle handle_;
 };
 

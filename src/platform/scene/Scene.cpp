@@ -8,7 +8,9 @@
 namespace platform {
 
 Scene::Scene() = default;
-Scene::~Scene() { ClearAll(); }
+Scene::~Scene() {
+    ClearAll();
+}
 
 GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
     auto o = std::make_unique<GameObject>(name);
@@ -162,8 +164,9 @@ void Scene::DestroyNow(GameObject* root) {
     compactNeeded_ = true;
     // Children are separate entries of objects_; clear the links before freeing.
     for (GameObject* o : subtree) o->transform.children_.clear();
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [&](auto& p) { return doomed.count(p.get()) > 0; }),
-                   objects_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [&](auto& p) { return doomed.count(p.get()) > 0; }),
+        objects_.end());
 }
 
 void Scene::ClearNonPersistent() {

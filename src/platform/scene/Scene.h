@@ -11,7 +11,7 @@
 namespace platform {
 
 class Scene {
-public:
+  public:
     Scene();
     ~Scene();
 
@@ -57,7 +57,7 @@ public:
     void DeactivateComponent(Component* c);  // OnDisable if it had OnEnable
     void OnObjectActivityChanged(GameObject* root);
 
-private:
+  private:
     struct PendingDestroy {
         Handle handle;
         double time;

@@ -32,12 +32,14 @@ struct WaitRequest {
 };
 
 class Sequence {
-public:
+  public:
     struct promise_type {
         WaitRequest wait;
         std::shared_ptr<SequenceState> state = std::make_shared<SequenceState>();
         std::exception_ptr error;
-        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -71,7 +73,7 @@ public:
     void await_suspend(Handle parent);
     void await_resume() const noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 

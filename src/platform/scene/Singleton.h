@@ -14,7 +14,7 @@ namespace platform {
 
 template <class T>
 class Singleton : public Component {
-public:
+  public:
     static T* Instance() {
         if (T* t = stored_.Get(); t && !t->IsDestroyRequested()) return t;
         Scene& scene = Engine::Current().GetScene();
@@ -29,21 +29,21 @@ public:
     static void Reset() { stored_.Reset(); }
     static bool Exists() { return static_cast<bool>(stored_) && !stored_->IsDestroyRequested(); }
 
-protected:
+  protected:
     // Lets a subclass claim the slot when it is created.
     void StoreAsInstance() { stored_ = static_cast<T*>(this); }
 
-private:
+  private:
     static inline Ref<T> stored_;
 };
 
 template <class T>
 class StaticInstance {
-public:
+  public:
     static T* Instance() { return stored_.Get(); }
     static void ClearInstance() { stored_.Reset(); }
 
-protected:
+  protected:
     // Call from OnCreate: true when this one is the instance; a duplicate
     // destroys its own object and returns false.
     bool ClaimInstance(T* self, bool destroyDuplicate = true) {
@@ -59,7 +59,7 @@ protected:
         return true;
     }
 
-private:
+  private:
     static inline Ref<T> stored_;
 };
 

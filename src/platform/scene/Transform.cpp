@@ -24,13 +24,17 @@ void Transform::SetPosition(const glm::vec3& world) {
     localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-glm::quat Transform::Rotation() const { return parent_ ? parent_->Rotation() * localRotation : localRotation; }
+glm::quat Transform::Rotation() const {
+    return parent_ ? parent_->Rotation() * localRotation : localRotation;
+}
 
 void Transform::SetRotation(const glm::quat& world) {
     localRotation = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
 }
 
-glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale : localScale; }
+glm::vec3 Transform::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale : localScale;
+}
 
 float Transform::Angle2D() const {
     glm::vec3 r = Rotation() * glm::vec3(1, 0, 0);
@@ -68,7 +72,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
             localScale.z != 0 ? p.z / localScale.z : 0.0f};
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_ || parent == this) return;
@@ -87,13 +93,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         glm::vec3 ps = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
-        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z};
+        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                      ps.z != 0 ? ws.z / ps.z : ws.z};
     }
     bool parentActive = !parent_ || parent_->gameObject->ActiveInHierarchy();
     if (gameObject->GetScene()) {
         bool before = gameObject->ActiveInHierarchy();
         gameObject->RefreshActive(parentActive);
-        if (before != gameObject->ActiveInHierarchy()) gameObject->GetScene()->OnObjectActivityChanged(gameObject);
+        if (before != gameObject->ActiveInHierarchy())
+            gameObject->GetScene()->OnObjectActivityChanged(gameObject);
     } else {
         gameObject->RefreshActive(parentActive);
     }

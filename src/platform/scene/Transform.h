@@ -12,7 +12,7 @@ namespace platform {
 class GameObject;
 
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : gameObject(owner) {}
 
     GameObject* const gameObject;
@@ -29,7 +29,7 @@ public:
     // Rotation about z in degrees (world), the usual 2D angle.
     float Angle2D() const;
     void SetAngle2D(float degrees);
-    glm::vec3 EulerAngles() const;       // world, degrees
+    glm::vec3 EulerAngles() const;  // world, degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
     glm::mat4 LocalToWorld() const;
@@ -50,7 +50,7 @@ public:
     Transform* Root();
     bool IsChildOf(const Transform* other) const;
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     Transform* parent_ = nullptr;

@@ -33,7 +33,7 @@ class Template;
 using TemplateRef = std::shared_ptr<const Template>;
 
 class TemplateError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
@@ -63,7 +63,7 @@ struct TypeInfo {
 };
 
 class ComponentRegistry {
-public:
+  public:
     static const TypeInfo* Find(const std::string& name);
     static void Add(TypeInfo info);
     static std::vector<std::string> Names();
@@ -74,7 +74,7 @@ public:
 
 template <class C>
 class FieldList {
-public:
+  public:
     explicit FieldList(TypeInfo& info) : info_(info) {}
     template <class F>
     FieldList& operator()(const char* name, F C::*member) {
@@ -91,7 +91,7 @@ public:
         return *this;
     }
 
-private:
+  private:
     TypeInfo& info_;
 };
 
@@ -218,36 +218,38 @@ struct FieldReader<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
             ctx.Fail("expected a reference \"@id\" or \"@id:Type\"");
         std::string ref = j.get<std::string>();
         Ref<T>* target = &out;
-        ctx.deferred.push_back([target, ref, file = ctx.file, object = ctx.object, field = ctx.field, &ctx]() {
-            ctx.file = file;
-            ctx.object = object;
-            ctx.field = field;
-            Component* c = ctx.FindComponent(ref, typeid(T).name(), [](GameObject& o) -> Component* {
-                return o.GetComponent<T>();
+        ctx.deferred.push_back(
+            [target, ref, file = ctx.file, object = ctx.object, field = ctx.field, &ctx]() {
+                ctx.file = file;
+                ctx.object = object;
+                ctx.field = field;
+                Component* c = ctx.FindComponent(
+                    ref, typeid(T).name(), [](GameObject& o) -> Component* { return o.GetComponent<T>(); });
+                T* t = dynamic_cast<T*>(c);
+                if (!t) ctx.Fail("\"" + ref + "\" is not a component of the wanted type");
+                *target = t;
             });
-            T* t = dynamic_cast<T*>(c);
-            if (!t) ctx.Fail("\"" + ref + "\" is not a component of the wanted type");
-            *target = t;
-        });
     }
 };
 
 }  // namespace platform
 
-#define LR_COMPONENT(Type)                                              \
-public:                                                                 \
-    static constexpr const char* kTypeName = #Type;                     \
-    const char* TypeName() const override { return kTypeName; }         \
-                                                                        \
-private:
+#define LR_COMPONENT(Type)                          \
+  public:                                           \
+    static constexpr const char* kTypeName = #Type; \
+    const char* TypeName() const override {         \
+        return kTypeName;                           \
+    }                                               \
+                                                    \
+  private:
 
 #define LR_CONCAT_INNER(a, b) a##b
 #define LR_CONCAT(a, b) LR_CONCAT_INNER(a, b)
-#define LR_REGISTER(Type, ...)                                                                       \
-    namespace {                                                                                      \
-    [[maybe_unused]] const bool LR_CONCAT(lr_registered_, __LINE__) =                                \
+#define LR_REGISTER(Type, ...)                                                                              \
+    namespace {                                                                                             \
+    [[maybe_unused]] const bool LR_CONCAT(lr_registered_, __LINE__) =                                       \
         ::platform::ComponentRegistry::Register<Type>(Type::kTypeName, [](::platform::FieldList<Type>& f) { \
-            (void)f;                                                                                 \
-            __VA_ARGS__                                                                              \
-        });                                                                                          \
+            (void)f;                                                                                        \
+            __VA_ARGS__                                                                                     \
+        });                                                                                                 \
     }

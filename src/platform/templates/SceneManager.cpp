@@ -11,7 +11,7 @@ namespace {
 std::string g_active;
 
 class SceneLoadModule : public EngineModule {
-public:
+  public:
     std::vector<std::shared_ptr<AsyncOperation>> pending;
 
     void FrameBegin() override {
@@ -83,6 +83,8 @@ void SceneManager::ReloadActiveScene() {
     if (!g_active.empty()) LoadScene(g_active);
 }
 
-const std::string& SceneManager::ActiveSceneName() { return g_active; }
+const std::string& SceneManager::ActiveSceneName() {
+    return g_active;
+}
 
 }  // namespace platform

@@ -20,7 +20,7 @@ struct AsyncOperation {
 };
 
 class SceneManager {
-public:
+  public:
     // Throws TemplateError now when the scene file is bad; switches next frame.
     static void LoadScene(const std::string& name);
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);

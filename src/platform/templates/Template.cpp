@@ -54,7 +54,8 @@ GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, 
     }
     for (auto& [key, value] : o.items()) {
         ctx.field = key;
-        if (key == "id" || key == "name" || key == "children" || key == "components" || key == "comment") continue;
+        if (key == "id" || key == "name" || key == "children" || key == "components" || key == "comment")
+            continue;
         if (key == "tag") {
             if (!value.is_string()) ctx.Fail("expected a string");
             g->tag = value.get<std::string>();
@@ -222,7 +223,9 @@ const TypeInfo* ComponentRegistry::Find(const std::string& name) {
     return it == Types().end() ? nullptr : &it->second;
 }
 
-void ComponentRegistry::Add(TypeInfo info) { Types()[info.name] = std::move(info); }
+void ComponentRegistry::Add(TypeInfo info) {
+    Types()[info.name] = std::move(info);
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
@@ -274,7 +277,8 @@ void FieldReader<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& 
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         for (auto& v : j)
             if (!v.is_number()) ctx.Fail("expected numbers in [r, g, b, a]");
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+               j.size() == 4 ? j[3].get<float>() : 1.0f};
         return;
     }
     ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
@@ -338,8 +342,7 @@ TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
     t->path_ = name;
     t->root_ = std::move(root);
     if (t->root_.is_object() && t->root_.contains("objects")) {
-        if (!t->root_["objects"].is_array())
-            throw TemplateError(name + ": \"objects\" must be a list");
+        if (!t->root_["objects"].is_array()) throw TemplateError(name + ": \"objects\" must be a list");
         for (auto& o : t->root_["objects"]) t->objects_.push_back(o);
     } else if (t->root_.is_object()) {
         t->objects_.push_back(t->root_);
@@ -368,7 +371,9 @@ TemplateRef Template::Load(const std::string& path) {
     return t;
 }
 
-void Template::ClearCache() { Cache().clear(); }
+void Template::ClearCache() {
+    Cache().clear();
+}
 
 glm::vec3 Template::Position() const {
     if (objects_.empty() || !objects_[0].contains("position")) return glm::vec3(0.0f);
@@ -410,15 +415,15 @@ void Template::Validate() const {
     for (auto& o : objects_) walk(o);
 }
 
-GameObject* Instantiate(const Template& t, std::optional<glm::vec3> position, std::optional<glm::quat> rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const Template& t, std::optional<glm::vec3> position,
+                        std::optional<glm::quat> rotation, Transform* parent) {
     if (t.Objects().empty()) throw TemplateError(t.Path() + ": the template holds no object");
     auto out = BuildAll(t, {&t.Objects()[0]}, parent, position, rotation);
     return out.front();
 }
 
-GameObject* Instantiate(const TemplateRef& t, std::optional<glm::vec3> position, std::optional<glm::quat> rotation,
-                        Transform* parent) {
+GameObject* Instantiate(const TemplateRef& t, std::optional<glm::vec3> position,
+                        std::optional<glm::quat> rotation, Transform* parent) {
     if (!t) throw TemplateError("Instantiate: the template reference is empty");
     return Instantiate(*t, position, rotation, parent);
 }

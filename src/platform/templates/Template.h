@@ -23,7 +23,7 @@
 namespace platform {
 
 class Template {
-public:
+  public:
     // Loads data/<path>.json (cached); throws TemplateError naming the file,
     // the object and the field of the first fault.
     static TemplateRef Load(const std::string& path);
@@ -37,7 +37,7 @@ public:
     // The position of the (first) root object as written in the file.
     glm::vec3 Position() const;
 
-private:
+  private:
     void Validate() const;
     std::string path_;
     nlohmann::json root_;

@@ -12,7 +12,7 @@ namespace platform {
 
 class Canvas : public Component {
     LR_COMPONENT(Canvas)
-public:
+  public:
     int sortingOrder = 0;
 };
 
@@ -21,7 +21,7 @@ public:
 // blocksRaycasts = false lets presses pass through the subtree.
 class CanvasGroup : public Component {
     LR_COMPONENT(CanvasGroup)
-public:
+  public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true;

@@ -20,5 +20,6 @@ bool Image::SetNativeSize() {
 
 LR_REGISTER(platform::Image, f("sprite", &platform::Image::sprite); f("color", &platform::Image::color);
             f("fillMethod", &platform::Image::fillMethod); f("fillAmount", &platform::Image::fillAmount);
-            f("fillFromStart", &platform::Image::fillFromStart); f("fillClockwise", &platform::Image::fillClockwise);
-            f("grey", &platform::Image::grey); f("preserveAspect", &platform::Image::preserveAspect);)
+            f("fillFromStart", &platform::Image::fillFromStart);
+            f("fillClockwise", &platform::Image::fillClockwise); f("grey", &platform::Image::grey);
+            f("preserveAspect", &platform::Image::preserveAspect);)

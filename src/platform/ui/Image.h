@@ -19,7 +19,7 @@ struct EnumNames<FillMethod> {
 
 class Image : public Component {
     LR_COMPONENT(Image)
-public:
+  public:
     std::string sprite;  // empty: a plain rectangle
     Color color = Color::White();
     FillMethod fillMethod = FillMethod::None;

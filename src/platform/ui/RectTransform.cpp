@@ -20,7 +20,9 @@ UiRect RectTransform::RectIn(const UiRect& parent) const {
     return r;
 }
 
-UiRect RectTransform::Rect() const { return ui::LayoutRect(*gameObject, ui::CurrentCanvasSize()); }
+UiRect RectTransform::Rect() const {
+    return ui::LayoutRect(*gameObject, ui::CurrentCanvasSize());
+}
 
 glm::vec2 RectTransform::PivotPoint() const {
     UiRect r = Rect();
@@ -31,7 +33,8 @@ UiRect RectTransform::CanvasRect() const {
     glm::vec2 size = ui::CurrentCanvasSize();
     UiRect r = ui::LayoutRect(*gameObject, size);
     Affine2 m = ui::ElementToCanvas(*gameObject, size);
-    glm::vec2 c[4] = {m.Apply(r.min), m.Apply({r.max.x, r.min.y}), m.Apply(r.max), m.Apply({r.min.x, r.max.y})};
+    glm::vec2 c[4] = {m.Apply(r.min), m.Apply({r.max.x, r.min.y}), m.Apply(r.max),
+                      m.Apply({r.min.x, r.max.y})};
     UiRect out{c[0], c[0]};
     for (glm::vec2 p : c) {
         out.min = glm::min(out.min, p);

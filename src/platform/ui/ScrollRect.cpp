@@ -59,9 +59,10 @@ void GridLayoutGroup::Layout() {
         int row = index / cols, col = index % cols;
         rt->anchorMin = rt->anchorMax = {0.0f, 1.0f};
         rt->sizeDelta = cellSize;
-        rt->anchoredPosition = {paddingLeft + static_cast<float>(col) * (cellSize.x + spacing.x) + cellSize.x * rt->pivot.x,
-                                -(paddingTop + static_cast<float>(row) * (cellSize.y + spacing.y)) -
-                                    cellSize.y * (1.0f - rt->pivot.y)};
+        rt->anchoredPosition = {
+            paddingLeft + static_cast<float>(col) * (cellSize.x + spacing.x) + cellSize.x * rt->pivot.x,
+            -(paddingTop + static_cast<float>(row) * (cellSize.y + spacing.y)) -
+                cellSize.y * (1.0f - rt->pivot.y)};
         ++index;
     }
     if (!fitHeight) return;
@@ -78,9 +79,11 @@ void GridLayoutGroup::Layout() {
 }  // namespace platform
 
 LR_REGISTER(platform::ScrollRect, f("content", &platform::ScrollRect::content);
-            f("vertical", &platform::ScrollRect::vertical); f("interactable", &platform::ScrollRect::interactable);)
+            f("vertical", &platform::ScrollRect::vertical);
+            f("interactable", &platform::ScrollRect::interactable);)
 LR_REGISTER(platform::GridLayoutGroup, f("cellSize", &platform::GridLayoutGroup::cellSize);
-            f("spacing", &platform::GridLayoutGroup::spacing); f("columns", &platform::GridLayoutGroup::columns);
+            f("spacing", &platform::GridLayoutGroup::spacing);
+            f("columns", &platform::GridLayoutGroup::columns);
             f("paddingLeft", &platform::GridLayoutGroup::paddingLeft);
             f("paddingTop", &platform::GridLayoutGroup::paddingTop);
             f("paddingBottom", &platform::GridLayoutGroup::paddingBottom);

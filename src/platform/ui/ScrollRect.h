@@ -21,7 +21,7 @@ class RectTransform;
 
 class ScrollRect : public Component {
     LR_COMPONENT(ScrollRect)
-public:
+  public:
     Ref<RectTransform> content;
     bool vertical = true;
     bool interactable = true;
@@ -35,14 +35,14 @@ public:
     void SetVerticalNormalizedPosition(float t);
     void LateUpdate() override { Clamp(); }
 
-private:
+  private:
     // The range of content.anchoredPosition.y that keeps it clamped.
     bool Range(float& lo, float& hi) const;
 };
 
 class GridLayoutGroup : public Component {
     LR_COMPONENT(GridLayoutGroup)
-public:
+  public:
     glm::vec2 cellSize{200.0f, 200.0f};
     glm::vec2 spacing{0.0f, 0.0f};
     int columns = 3;

@@ -18,11 +18,11 @@ void Slider::UpdateVisuals() {
 
 }  // namespace platform
 
-LR_REGISTER(platform::Slider, f("minValue", &platform::Slider::minValue); f("maxValue", &platform::Slider::maxValue);
-            f("wholeNumbers", &platform::Slider::wholeNumbers); f("interactable", &platform::Slider::interactable);
-            f("fillRect", &platform::Slider::fillRect); f("handleRect", &platform::Slider::handleRect);
-            f("trackColor", &platform::Slider::trackColor); f("fillColor", &platform::Slider::fillColor);
-            f("handleColor", &platform::Slider::handleColor);
+LR_REGISTER(platform::Slider, f("minValue", &platform::Slider::minValue);
+            f("maxValue", &platform::Slider::maxValue); f("wholeNumbers", &platform::Slider::wholeNumbers);
+            f("interactable", &platform::Slider::interactable); f("fillRect", &platform::Slider::fillRect);
+            f("handleRect", &platform::Slider::handleRect); f("trackColor", &platform::Slider::trackColor);
+            f("fillColor", &platform::Slider::fillColor); f("handleColor", &platform::Slider::handleColor);
             f.Custom("value", [](platform::Slider& s, const nlohmann::json& j, platform::LoadContext& ctx) {
                 float v = 0;
                 platform::FieldReader<float>::Read(j, v, ctx);

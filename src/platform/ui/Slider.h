@@ -19,7 +19,7 @@ class RectTransform;
 
 class Slider : public Component {
     LR_COMPONENT(Slider)
-public:
+  public:
     float minValue = 0.0f;
     float maxValue = 1.0f;
     bool wholeNumbers = false;
@@ -45,7 +45,8 @@ public:
     }
     // 0 at minValue, 1 at maxValue.
     float NormalizedValue() const {
-        return maxValue == minValue ? 0.0f : std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
+        return maxValue == minValue ? 0.0f
+                                    : std::clamp((value_ - minValue) / (maxValue - minValue), 0.0f, 1.0f);
     }
     void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
     size_t AddListener(std::function<void(float)> fn) {
@@ -56,7 +57,7 @@ public:
     void UpdateVisuals();
     void OnStart() override { UpdateVisuals(); }
 
-private:
+  private:
     float value_ = 0.0f;
     std::vector<std::function<void(float)>> listeners_;
 };

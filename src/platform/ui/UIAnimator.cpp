@@ -25,8 +25,10 @@ std::optional<T> Sample(const UIAnimationClip& clip, float t, Get get) {
     const UIAnimationKey* after = nullptr;
     for (const auto& k : clip.keys) {
         if (!get(k)) continue;
-        if (k.time <= t) before = &k;
-        else if (!after) after = &k;
+        if (k.time <= t)
+            before = &k;
+        else if (!after)
+            after = &k;
     }
     if (!before && !after) return std::nullopt;
     if (!before) return *get(*after);
@@ -53,18 +55,24 @@ std::optional<std::string> UIAnimator::LoadClips(const nlohmann::json& j) {
             clip.ease = *e;
         }
         if (c.contains("loop")) clip.loop = c["loop"].is_boolean() && c["loop"].get<bool>();
-        if (c.contains("deactivate")) clip.deactivate = c["deactivate"].is_boolean() && c["deactivate"].get<bool>();
+        if (c.contains("deactivate"))
+            clip.deactivate = c["deactivate"].is_boolean() && c["deactivate"].get<bool>();
         for (const auto& k : c["keys"]) {
-            if (!k.is_object() || !k.contains("time") || !k["time"].is_number() || k["time"].get<float>() < 0.0f)
+            if (!k.is_object() || !k.contains("time") || !k["time"].is_number() ||
+                k["time"].get<float>() < 0.0f)
                 return where + "every key needs a \"time\" of at least 0";
             UIAnimationKey key;
             key.time = k["time"].get<float>();
             for (auto kv = k.begin(); kv != k.end(); ++kv) {
                 if (kv.key() == "time") continue;
-                if (kv.key() == "scale") key.scale = ReadVec2(kv.value(), true);
-                else if (kv.key() == "position") key.position = ReadVec2(kv.value(), false);
-                else if (kv.key() == "alpha" && kv.value().is_number()) key.alpha = kv.value().get<float>();
-                else return where + "unknown or malformed key property \"" + kv.key() + "\"";
+                if (kv.key() == "scale")
+                    key.scale = ReadVec2(kv.value(), true);
+                else if (kv.key() == "position")
+                    key.position = ReadVec2(kv.value(), false);
+                else if (kv.key() == "alpha" && kv.value().is_number())
+                    key.alpha = kv.value().get<float>();
+                else
+                    return where + "unknown or malformed key property \"" + kv.key() + "\"";
                 if ((kv.key() == "scale" && !key.scale) || (kv.key() == "position" && !key.position))
                     return where + "\"" + kv.key() + "\" expects a number or [x, y]";
             }
@@ -82,8 +90,8 @@ std::optional<std::string> UIAnimator::LoadClips(const nlohmann::json& j) {
 void UIAnimator::SetTrigger(const std::string& name) {
     auto it = clips.find(name);
     if (it == clips.end()) {
-        Log::Warning("UIAnimator on " + (gameObject ? gameObject->name : std::string("?")) + ": no clip for trigger \"" +
-                     name + "\"");
+        Log::Warning("UIAnimator on " + (gameObject ? gameObject->name : std::string("?")) +
+                     ": no clip for trigger \"" + name + "\"");
         return;
     }
     if (auto* rt = gameObject->GetComponent<RectTransform>()) {
@@ -133,7 +141,7 @@ void UIAnimator::Apply(const UIAnimationClip& c) {
 
 }  // namespace platform
 
-LR_REGISTER(platform::UIAnimator,
-            f.Custom("clips", [](platform::UIAnimator& a, const nlohmann::json& j, platform::LoadContext& ctx) {
-                if (auto err = a.LoadClips(j)) ctx.Fail(*err);
-            });)
+LR_REGISTER(platform::UIAnimator, f.Custom("clips", [](platform::UIAnimator& a, const nlohmann::json& j,
+                                                       platform::LoadContext& ctx) {
+    if (auto err = a.LoadClips(j)) ctx.Fail(*err);
+});)

@@ -17,13 +17,12 @@
 // logs a warning and changes nothing.
 #pragma once
 
+#include <glm/glm.hpp>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/templates/Registry.h"
 #include "platform/tween/Easing.h"
@@ -47,7 +46,7 @@ struct UIAnimationClip {
 
 class UIAnimator : public Component {
     LR_COMPONENT(UIAnimator)
-public:
+  public:
     std::map<std::string, UIAnimationClip> clips;
 
     // Reads {"Name": {"keys": [...], "ease": "OutBack", "loop": false, "deactivate": false}, ...};
@@ -62,7 +61,7 @@ public:
     void Update() override;
     void OnDisable() override { playing_ = false; }
 
-private:
+  private:
     void Apply(const UIAnimationClip& clip);
     const UIAnimationClip* Clip() const;
     std::string current_;

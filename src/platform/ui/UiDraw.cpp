@@ -23,7 +23,9 @@ Color Desaturate(Color c) {
     return {l, l, l, c.a};
 }
 
-Color Mul(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Color Mul(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 struct Painter {
     DrawList& list;
@@ -36,12 +38,13 @@ struct Painter {
     UiRect Down(const UiRect& r) const { return {{r.min.x, height - r.max.y}, {r.max.x, height - r.min.y}}; }
 
     void Rect(const Element& e, UiRect r, Color color, int layer) {
-        list.Polygon(Space::Screen, {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}, color, ScreenTransform(e),
-                     layer, order++);
+        list.Polygon(Space::Screen, {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}, color,
+                     ScreenTransform(e), layer, order++);
     }
 
     // A sprite stretched (or fitted) into a y-down rectangle.
-    void SpriteIn(const Element& e, const Sprite& s, UiRect box, bool preserveAspect, Color tint, bool grey, int layer) {
+    void SpriteIn(const Element& e, const Sprite& s, UiRect box, bool preserveAspect, Color tint, bool grey,
+                  int layer) {
         glm::vec2 size = box.Size();
         glm::vec2 k = size / glm::max(s.size, glm::vec2(1e-6f));
         if (preserveAspect) {
@@ -53,7 +56,8 @@ struct Painter {
         }
         glm::vec2 at{box.min.x + s.pivot.x * k.x, box.max.y - s.pivot.y * k.y};
         DrawList scratch;
-        SpriteLibrary::Shared().AppendSprite(scratch, s.name, ScreenTransform(e) * Affine2::Translate(at) * Affine2::Scale(k),
+        SpriteLibrary::Shared().AppendSprite(scratch, s.name,
+                                             ScreenTransform(e) * Affine2::Translate(at) * Affine2::Scale(k),
                                              tint, layer, order++, Space::Screen);
         for (DrawItem item : scratch.Items()) {
             if (grey) item.color = Desaturate(item.color);
@@ -92,24 +96,33 @@ struct Painter {
             glm::vec2 size = r.Size();
             switch (img.fillMethod) {
                 case FillMethod::Horizontal:
-                    if (img.fillFromStart) r.max.x = r.min.x + size.x * amount;
-                    else r.min.x = r.max.x - size.x * amount;
+                    if (img.fillFromStart)
+                        r.max.x = r.min.x + size.x * amount;
+                    else
+                        r.min.x = r.max.x - size.x * amount;
                     break;
                 case FillMethod::Vertical:  // y down: the bottom is max.y
-                    if (img.fillFromStart) r.min.y = r.max.y - size.y * amount;
-                    else r.max.y = r.min.y + size.y * amount;
+                    if (img.fillFromStart)
+                        r.min.y = r.max.y - size.y * amount;
+                    else
+                        r.max.y = r.min.y + size.y * amount;
                     break;
                 case FillMethod::Radial360:
-                    RadialFill(e, r, amount, img.fillClockwise, grey ? Desaturate(color) : color, e.sortingOrder);
+                    RadialFill(e, r, amount, img.fillClockwise, grey ? Desaturate(color) : color,
+                               e.sortingOrder);
                     return;
-                case FillMethod::None: break;
+                case FillMethod::None:
+                    break;
             }
         }
         const Sprite* s = img.sprite.empty() ? nullptr : SpriteLibrary::Shared().Find(img.sprite);
         if (s || !img.sprite.empty()) {
-            if (s) SpriteIn(e, *s, r, img.preserveAspect && amount >= 1.0f, color, grey, e.sortingOrder);
-            else SpriteLibrary::Shared().AppendSprite(list, img.sprite, ScreenTransform(e) * Affine2::Translate(r.Center()),
-                                                      color, e.sortingOrder, order++, Space::Screen);
+            if (s)
+                SpriteIn(e, *s, r, img.preserveAspect && amount >= 1.0f, color, grey, e.sortingOrder);
+            else
+                SpriteLibrary::Shared().AppendSprite(list, img.sprite,
+                                                     ScreenTransform(e) * Affine2::Translate(r.Center()),
+                                                     color, e.sortingOrder, order++, Space::Screen);
             return;
         }
         Rect(e, r, grey ? Desaturate(color) : color, e.sortingOrder);
@@ -145,8 +158,11 @@ struct Painter {
         Affine2 m = ScreenTransform(e);
         list.RoundRect(Space::Screen, lo, hi, h * 0.2f, alpha(s.trackColor), m, e.sortingOrder, order++);
         float x = r.min.x + r.Size().x * t;
-        if (t > 0.0f) list.RoundRect(Space::Screen, lo, {x, hi.y}, h * 0.2f, alpha(s.fillColor), m, e.sortingOrder, order++);
-        list.Circle(Space::Screen, {x, r.Center().y}, h * 0.5f, alpha(s.handleColor), m, e.sortingOrder, order++);
+        if (t > 0.0f)
+            list.RoundRect(Space::Screen, lo, {x, hi.y}, h * 0.2f, alpha(s.fillColor), m, e.sortingOrder,
+                           order++);
+        list.Circle(Space::Screen, {x, r.Center().y}, h * 0.5f, alpha(s.handleColor), m, e.sortingOrder,
+                    order++);
     }
 };
 
@@ -164,13 +180,18 @@ void AppendCanvases(Scene& scene, DrawList& list) {
         bool disabled = button && button->enabled && (!button->interactable || !e.interactable);
         for (const auto& c : e.object->Components()) {
             if (!c->enabled || c->IsDestroyRequested()) continue;
-            if (auto* img = dynamic_cast<const Image*>(c.get())) painter.DrawImage(e, *img, disabled);
-            else if (auto* text = dynamic_cast<const Text*>(c.get())) painter.DrawText(e, *text);
-            else if (auto* slider = dynamic_cast<const Slider*>(c.get())) painter.DrawSlider(e, *slider);
+            if (auto* img = dynamic_cast<const Image*>(c.get()))
+                painter.DrawImage(e, *img, disabled);
+            else if (auto* text = dynamic_cast<const Text*>(c.get()))
+                painter.DrawText(e, *text);
+            else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
+                painter.DrawSlider(e, *slider);
         }
     });
 }
 
-bool UnderCanvas(const GameObject& o) { return o.GetComponentInParent<Canvas>() != nullptr; }
+bool UnderCanvas(const GameObject& o) {
+    return o.GetComponentInParent<Canvas>() != nullptr;
+}
 
 }  // namespace platform::ui

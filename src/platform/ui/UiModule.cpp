@@ -10,8 +10,12 @@
 namespace platform {
 namespace {
 
-int ScreenW() { return std::max(Camera::ScreenWidth(), 1); }
-int ScreenH() { return std::max(Camera::ScreenHeight(), 1); }
+int ScreenW() {
+    return std::max(Camera::ScreenWidth(), 1);
+}
+int ScreenH() {
+    return std::max(Camera::ScreenHeight(), 1);
+}
 
 bool TakesInput(const GameObject& o) {
     if (auto* b = o.GetComponent<Button>(); b && b->enabled && b->interactable) return true;
@@ -45,7 +49,9 @@ void UiModule::FrameBegin() {
     Input::SetUiPressHook([this](glm::vec2 p) { return Press(p); });
 }
 
-UiModule::~UiModule() { Input::SetUiPressHook(nullptr); }
+UiModule::~UiModule() {
+    Input::SetUiPressHook(nullptr);
+}
 
 glm::vec2 UiModule::ScreenToCanvas(glm::vec2 screenPx) {
     CanvasScaler scaler;
@@ -129,8 +135,7 @@ void UiModule::Release(glm::vec2 screenPx) {
     // Clicks only when still over the button and still taking input.
     ui::Element e;
     glm::vec2 at = ScreenToCanvas(screenPx);
-    if (Pick(at, e) && e.object == b->gameObject)
-        b->Click();
+    if (Pick(at, e) && e.object == b->gameObject) b->Click();
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ class ScrollRect;
 class Slider;
 
 class UiModule : public EngineModule {
-public:
+  public:
     UiModule();
     ~UiModule() override;
 
@@ -41,7 +41,7 @@ public:
     // Canvas pixels the pointer moves before a press inside a scroll view scrolls it.
     float dragThreshold = 12.0f;
 
-private:
+  private:
     void Release(glm::vec2 screenPx);
     void SlideTo(Slider& s, glm::vec2 canvasPoint);
 
@@ -50,8 +50,8 @@ private:
     Ref<Slider> slider_;
     Ref<ScrollRect> scroll_;
     bool scrolling_ = false;
-    glm::vec2 pressAt_{0.0f};   // canvas
-    glm::vec2 lastAt_{0.0f};    // canvas
+    glm::vec2 pressAt_{0.0f};  // canvas
+    glm::vec2 lastAt_{0.0f};   // canvas
 };
 
 }  // namespace platform

@@ -9,7 +9,8 @@
 namespace platform::ui {
 namespace {
 
-void Visit(GameObject& o, const Element& parent, glm::vec2 canvasSize, const std::function<void(const Element&)>& visit) {
+void Visit(GameObject& o, const Element& parent, glm::vec2 canvasSize,
+           const std::function<void(const Element&)>& visit) {
     if (!o.ActiveInHierarchy()) return;
     Element e = parent;
     e.object = &o;
@@ -45,7 +46,8 @@ void WalkCanvases(Scene& scene, glm::vec2 canvasSize, const std::function<void(c
         for (; up && !nested; up = up->Parent()) nested = up->gameObject->GetComponent<Canvas>() != nullptr;
         if (!nested) roots.push_back(c);
     }
-    std::stable_sort(roots.begin(), roots.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     Element top;
     top.rect = {{0, 0}, canvasSize};
     for (Canvas* c : roots) Visit(*c->gameObject, top, canvasSize, visit);

@@ -22,7 +22,8 @@ size_t Button::AddListener(std::function<void()> fn) {
 void Button::Update() {
     float step = pressDuration > 0.0f ? Time::deltaTime / pressDuration : 1.0f;
     float target = pressed_ && interactable ? 1.0f : 0.0f;
-    pressAmount_ = target > pressAmount_ ? std::min(target, pressAmount_ + step) : std::max(target, pressAmount_ - step);
+    pressAmount_ =
+        target > pressAmount_ ? std::min(target, pressAmount_ + step) : std::max(target, pressAmount_ - step);
 }
 
 void Button::OnDisable() {
@@ -37,4 +38,5 @@ LR_REGISTER(platform::Text, f("text", &platform::Text::text); f("color", &platfo
             f("bold", &platform::Text::bold); f("richText", &platform::Text::richText);
             f("wrap", &platform::Text::wrap); f("bestFit", &platform::Text::bestFit);)
 LR_REGISTER(platform::Button, f("interactable", &platform::Button::interactable);
-            f("pressScale", &platform::Button::pressScale); f("pressDuration", &platform::Button::pressDuration);)
+            f("pressScale", &platform::Button::pressScale);
+            f("pressDuration", &platform::Button::pressDuration);)

@@ -16,18 +16,28 @@
 
 namespace platform {
 
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 template <>
 struct EnumNames<TextAnchor> {
-    static inline const std::vector<std::string> names{"UpperLeft",   "UpperCenter",  "UpperRight",
-                                                       "MiddleLeft",  "MiddleCenter", "MiddleRight",
-                                                       "LowerLeft",   "LowerCenter",  "LowerRight"};
+    static inline const std::vector<std::string> names{"UpperLeft",  "UpperCenter",  "UpperRight",
+                                                       "MiddleLeft", "MiddleCenter", "MiddleRight",
+                                                       "LowerLeft",  "LowerCenter",  "LowerRight"};
 };
 
 class Text : public Component {
     LR_COMPONENT(Text)
-public:
+  public:
     std::string text;
     Color color = Color::White();
     float fontSize = 48.0f;
@@ -40,10 +50,10 @@ public:
 
 class Button : public Component {
     LR_COMPONENT(Button)
-public:
+  public:
     bool interactable = true;
-    float pressScale = 0.92f;      // visual scale while held
-    float pressDuration = 0.08f;   // seconds to reach it (and to come back)
+    float pressScale = 0.92f;     // visual scale while held
+    float pressDuration = 0.08f;  // seconds to reach it (and to come back)
 
     // Runs the listeners when the button takes input (the UI calls it on a tap).
     bool Click();
@@ -58,7 +68,7 @@ public:
     void Update() override;
     void OnDisable() override;
 
-private:
+  private:
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
     float pressAmount_ = 0.0f;
