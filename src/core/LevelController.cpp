@@ -268,4 +268,13 @@ LR_REGISTER(LevelController, f("CoinPerLevel", &LevelController::CoinPerLevel);
                      });
             f("BonusCoin", &LevelController::BonusCoin); f("CoinInLevel", &LevelController::CoinInLevel);
             f("OpenStory", &LevelController::OpenStory); f("coinManager", &LevelController::coinManager);
-            f("cameraController", &LevelController::cameraController);)
+            f("cameraController", &LevelController::cameraController);
+            // What the interface's buttons may call.
+            f.Method("StartPlay", &LevelController::StartPlay);
+            f.Method("OpenHomeScreen", &LevelController::OpenHomeScreen);
+            f.Method("GetSpinReward", &LevelController::GetSpinReward);
+            f.Method("SkipLevel", &LevelController::SkipLevel);
+            f.Method("CompleteLevel", &LevelController::CompleteLevel);
+            f.Method("SkipToNextLevel", &LevelController::SkipToNextLevel);
+            f.Method("ResetChapter", &LevelController::ResetChapter);
+            f.Method("PreChap", &LevelController::PreChap);)

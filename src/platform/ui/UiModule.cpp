@@ -30,7 +30,10 @@ const ui::Element* Pick(glm::vec2 canvasPoint, ui::Element& out) {
     bool found = false;
     int bestOrder = 0;
     ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
-        if (!e.interactable || !e.blocksRaycasts || !TakesInput(*e.object) || !e.Hit(canvasPoint)) return;
+        // Nothing invisible takes a press (a screen faded out to nothing, a hidden button).
+        if (!e.interactable || !e.blocksRaycasts || e.alpha <= 0.0f || !TakesInput(*e.object) ||
+            !e.Hit(canvasPoint))
+            return;
         if (found && e.sortingOrder < bestOrder) return;
         out = e;
         bestOrder = e.sortingOrder;
