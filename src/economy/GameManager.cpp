@@ -10,6 +10,7 @@
 #include "platform/Screen.h"
 #include "services/AdsController.h"
 #include "ui/SFXManager.h"
+#include "ui/UIController.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void GameManager::OnCreate() {
     if (!ClaimInstance(this)) return;
     // Only objects at the top of the tree can outlive the scene.
     if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
-    if (!hasUserData_) SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
+    if (!hasUserData_ && loadRecordOnCreate) SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
 }
 
 void GameManager::SetUserData(::UserData data) {
@@ -145,24 +146,28 @@ void GameManager::AddCoinAndResetCount() {
     LevelController::Instance()->OnSuccessRewardBonusCoin();
 }
 
-void GameManager::GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
-                            const platform::Ref<platform::GameObject>& equipButton) {
-    if (fireworkEffect) {
-        platform::GameObject* effect = platform::Instantiate(fireworkEffect);
+void GameManager::GrantSkin(const ShopItemData& item, bool daily) {
+    UIController* ui = UIController::Instance();
+    if (ui->fireworkEffect) {
+        platform::Transform* holder = ui->fireworkHolder ? &ui->fireworkHolder->transform : nullptr;
+        platform::GameObject* effect =
+            platform::Instantiate(ui->fireworkEffect, std::nullopt, std::nullopt, holder);
         gameObject->GetScene()->Destroy(effect, 3.0f);
     }
     m_CanEquipSkinId = item.SkinID;
     AddSkin(item.SkinID);
+    const auto& getButton = daily ? ui->GetDailySkinBtn : ui->GetProcessSkinBtn;
+    const auto& equipButton = daily ? ui->equipDailySkinBtn : ui->equipSkinBtn;
     if (getButton) getButton->SetActive(false);
     if (equipButton) equipButton->SetActive(true);
     QuickSave();
 }
 
 void GameManager::GetProcessSkin(const ShopItemData& item) {
-    GrantSkin(item, GetProcessSkinBtn, equipSkinBtn);
+    GrantSkin(item, false);
 }
 void GameManager::GetDailySkin(const ShopItemData& item) {
-    GrantSkin(item, GetDailySkinBtn, equipDailySkinBtn);
+    GrantSkin(item, true);
 }
 
 void GameManager::ShowRateDialog() {
@@ -170,8 +175,5 @@ void GameManager::ShowRateDialog() {
     platform::Log::Message("Rate dialog requested; the publisher SDK's prompt is not part of this build.");
 }
 
-LR_REGISTER(GameManager, f("fireworkEffect", &GameManager::fireworkEffect);
-            f("GetProcessSkinBtn", &GameManager::GetProcessSkinBtn);
-            f("equipSkinBtn", &GameManager::equipSkinBtn);
-            f("GetDailySkinBtn", &GameManager::GetDailySkinBtn);
-            f("equipDailySkinBtn", &GameManager::equipDailySkinBtn);)
+LR_REGISTER(GameManager, f("loadRecordOnCreate", &GameManager::loadRecordOnCreate);
+            f.Method("OnEquipSkin", &GameManager::OnEquipSkin);)
