@@ -15,6 +15,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
@@ -160,7 +161,9 @@ int Run(const Options& options) {
     }
 
     platform::Engine engine;
+    platform::Application::quitRequested = false;
     AddGameModules(engine, options.headless, replay ? &*replay : nullptr);
+    auto* replayPlayer = engine.GetModule<platform::ReplayPlayer>();
     if (!options.traceFile.empty()) {
         auto* trace = engine.AddModule<TraceModule>(options.traceFile);
         if (!trace->IsOpen()) {
@@ -190,8 +193,17 @@ int Run(const Options& options) {
         engine.Frame(dt);
         session.AfterFrame(i);
         if (window) window->Present();
+        if (platform::Application::quitRequested || (replayPlayer && !replayPlayer->Error().empty())) break;
     }
     int code = session.Finish(options);
+    if (replayPlayer && !replayPlayer->Error().empty()) {
+        std::cerr << "longreach: " << replayPlayer->Error() << "\n";
+        code = 2;
+    } else if (platform::Application::quitRequested) {
+        if (!platform::Application::quitMessage.empty())
+            std::cerr << "longreach: " << platform::Application::quitMessage << "\n";
+        if (platform::Application::quitCode != 0) code = platform::Application::quitCode;
+    }
     if (!options.screenshotFile.empty()) {
         std::string error;
         if (!platform::RenderModule::SaveScreenshot(engine.GetScene(), options.screenshotFile, 1080, 1920,

@@ -21,8 +21,14 @@ class GameSession {
     int Finish(const Options& options);
 
     nlohmann::json BuildReport() const;
+    // Which screen shows: "splash", "home", "level", "complete", "fail",
+    // "settings", "newSkinPopup" ("none" before any scene).
+    static std::string Screen();
     int framesRun = 0;
     std::string expect;  // a replay's expected end: "complete" or "failed"
+
+  private:
+    std::optional<int> pendingMoney_;  // --add-money waiting for the splash to load the record
 };
 
 }  // namespace app

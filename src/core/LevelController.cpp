@@ -77,6 +77,7 @@ void LevelController::SpawnChapter() {
     glm::vec3 at(0.0f);
     if (platform::Transform* parent = transform().Parent()) at = parent->Position();
     pre_chap = platform::Instantiate(*chapters[realChap], at, glm::quat(1, 0, 0, 0), nullptr);
+    levelPaid_ = false;
     SetLevelLabel();
 }
 
@@ -150,6 +151,8 @@ void LevelController::SpawnNewChap() {
 }
 
 void LevelController::CompleteLevel() {
+    if (levelPaid_) return;  // the bonus or the plain payout was already taken
+    levelPaid_ = true;
     CheckInternet();
     UIController* ui = UIController::Instance();
     if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = false;
@@ -161,7 +164,7 @@ void LevelController::CompleteLevel() {
         glm::vec3 at = ui->nextLevelBtn ? ui->nextLevelBtn->transform().Position() : glm::vec3(0.0f);
         AddCoinToStock({at.x, at.y}, CoinInLevel + CoinPerLevel);
     }
-    StartSequence(StartNextLevelEvent());
+    nextLevelEvent_ = StartSequence(StartNextLevelEvent());
     ShowInterAds();
 }
 
@@ -171,6 +174,7 @@ platform::Sequence LevelController::StartNextLevelEvent() {
 }
 
 void LevelController::GetSpinReward() {
+    if (levelPaid_) return;
     isRewardBonusCoin = true;
     if (GameManager* gm = GameManager::Instance()) gm->RewardCoinBonus();
     UIController* ui = UIController::Instance();
@@ -179,11 +183,13 @@ void LevelController::GetSpinReward() {
 }
 
 void LevelController::OnSuccessRewardBonusCoin() {
+    if (levelPaid_) return;
+    levelPaid_ = true;
     UIController* ui = UIController::Instance();
     if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
     glm::vec3 at = ui->rewardBonusButton ? ui->rewardBonusButton->transform().Position() : glm::vec3(0.0f);
     AddCoinToStock({at.x, at.y}, BonusCoin);
-    StartSequence(StartNextLevelEvent());
+    nextLevelEvent_ = StartSequence(StartNextLevelEvent());
 }
 
 void LevelController::SkipLevel() {
@@ -228,7 +234,11 @@ void LevelController::OpenHomeScreen() {
     SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
     if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
     CheckInternet();
-    if (GameController::Instance()->storyDone) {
+    // Going home from the complete screen ends the pending move to the next level.
+    if (nextLevelEvent_) StopSequence(nextLevelEvent_);
+    nextLevelEvent_ = {};
+    if (GameController::Instance()->storyDone && !levelPaid_) {
+        levelPaid_ = true;
         if (GameManager* gm = GameManager::Instance()) {
             gm->AddMoney(CoinPerLevel + CoinInLevel);
             gm->QuickSave();

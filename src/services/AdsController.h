@@ -40,6 +40,9 @@ class AdsController : public platform::Component, public platform::StaticInstanc
     void ShowRewardedAd(std::function<void()> successCallback, std::function<void()> failCallback,
                         const std::string& adPlacement);
     bool IsRewardAdsReady() const { return rewardedMode != RewardedMode::NotReady; }
+    // The mediation SDK has finished starting (the stand-in starts at once).
+    bool IsInitialized() const { return isInitialized; }
+    bool isInitialized = true;
     void ShowBanner() { isBannerShown = true; }
     void HideBanner() { isBannerShown = false; }
 

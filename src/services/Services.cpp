@@ -7,6 +7,12 @@ void AdsManager::ShowInterAds() {
     platform::Log::Message("Interstitial requested; the ad service is not connected in this build.");
 }
 
+void FirebaseManager::OnCreate() {
+    if (!ClaimInstance(this)) return;
+    // Created by the splash; lives on in the game scene.
+    if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
+}
+
 void FirebaseManager::OnLevelComplete(const std::string& level) {
     sentEvents.push_back("Level_Finished_" + level);
 }

@@ -21,7 +21,10 @@ class AdsManager : public platform::Component, public platform::StaticInstance<A
 class FirebaseManager : public platform::Component, public platform::StaticInstance<FirebaseManager> {
     LR_COMPONENT(FirebaseManager)
   public:
-    void OnCreate() override { ClaimInstance(this); }
+    void OnCreate() override;
+    // Starts the analytics SDK (its dependency check runs on its own; nothing waits for it).
+    void Initialize() { ++initializeCalls; }
+    int initializeCalls = 0;
     void OnLevelComplete(const std::string& level);
     void OnLevelFail(const std::string& level);
     // Events sent so far ("Level_Finished_05", ...).

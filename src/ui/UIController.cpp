@@ -38,13 +38,9 @@ void UIController::OnCreate() {
     moneyToken_ = GameManager::OnMoneyChanged.Add([self](int) {
         if (self) self->LoadPlayerMoneyData();
     });
-}
-
-void UIController::OnDestroy() {
-    GameManager::OnMoneyChanged.Remove(moneyToken_);
-}
-
-void UIController::OnStart() {
+    // The screens are set before the scene's first frame: a chapter started
+    // right after the scene was built (the command line's --chapter) keeps
+    // the home screen closed.
     LoadPlayerMoneyData();
     SetActive(completeLevelUI, false);
     SetActive(failLevelUI, false);
@@ -52,6 +48,10 @@ void UIController::OnStart() {
     SetActive(coinHolder, true);
     SetActive(m_GUI, false);
     SetLevelCaption();
+}
+
+void UIController::OnDestroy() {
+    GameManager::OnMoneyChanged.Remove(moneyToken_);
 }
 
 void UIController::SetLevelCaption() {

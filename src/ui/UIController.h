@@ -49,7 +49,6 @@ class UIController : public platform::Singleton<UIController> {
     platform::Ref<platform::CanvasGroup> returnDailyBtn;
 
     void OnCreate() override;
-    void OnStart() override;
     void OnDestroy() override;
 
     void TurnOffText();

@@ -140,7 +140,8 @@ TEST(CommandLine, BadDataFileNamesTheFileAndTheObject) {
     std::ofstream(assets + "/chapters/chapter04.json")
         << R"({"id": "chapter", "children": [{"id": "saw", "components": [{"type": "Sawblade"}]}]})";
     std::string dir = testing_support::MakeTempDir("cli-assets-data");
-    Result r = RunBinary("--headless --frames 1 --data-dir " + dir, "LONGREACH_ASSET_DIR=" + assets);
+    // The splash loads the game scene behind its bar; the error ends the run at once.
+    Result r = RunBinary("--headless --frames 600 --data-dir " + dir, "LONGREACH_ASSET_DIR=" + assets);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("chapters/chapter04.json: object \"saw\": unknown component type \"Sawblade\""),
               std::string::npos)

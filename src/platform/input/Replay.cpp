@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Files.h"
+#include "platform/ui/UiModule.h"
 
 namespace platform {
 namespace {
@@ -25,14 +26,17 @@ float Number(const nlohmann::json& e, const char* key, const std::string& file, 
 Replay Replay::Parse(const nlohmann::json& root, const std::string& file) {
     if (!root.is_object()) Fail(file, "", "a replay must be a JSON object");
     Replay r;
-    if (!root.contains("chapter") || !root["chapter"].is_number_integer() ||
-        root["chapter"].get<int64_t>() < 0)
-        Fail(file, "", "\"chapter\" must be a whole number >= 0");
-    r.chapter = root["chapter"].get<int>();
-    if (!root.contains("expect") || !root["expect"].is_string() ||
-        (root["expect"] != "complete" && root["expect"] != "failed"))
-        Fail(file, "", "\"expect\" must be \"complete\" or \"failed\"");
-    r.expect = root["expect"].get<std::string>();
+    if (root.contains("chapter")) {
+        if (!root["chapter"].is_number_integer() || root["chapter"].get<int64_t>() < 0)
+            Fail(file, "", "\"chapter\" must be a whole number >= 0");
+        r.chapter = root["chapter"].get<int>();
+    }
+    if (root.contains("expect") || r.chapter) {
+        if (!root.contains("expect") || !root["expect"].is_string() ||
+            (root["expect"] != "complete" && root["expect"] != "failed"))
+            Fail(file, "", "\"expect\" must be \"complete\" or \"failed\"");
+        r.expect = root["expect"].get<std::string>();
+    }
     if (!root.contains("events") || !root["events"].is_array()) Fail(file, "", "\"events\" must be a list");
     const auto& list = root["events"];
     for (size_t i = 0; i < list.size(); ++i) {
@@ -43,6 +47,19 @@ Replay Replay::Parse(const nlohmann::json& root, const std::string& file) {
             Fail(file, where, "\"frame\" must be a whole number >= 0");
         ReplayEvent ev;
         ev.frame = e["frame"].get<uint64_t>();
+        ev.where = where;
+        if (e.contains("tap")) {
+            if (!e["tap"].is_string() || e["tap"].get<std::string>().empty())
+                Fail(file, where, "\"tap\" must name a UI element");
+            if (e.contains("type") || e.contains("x") || e.contains("wx") || e.contains("to"))
+                Fail(file, where, "a \"tap\" takes no \"type\", position or \"to\"");
+            ev.tap = e["tap"].get<std::string>();
+            r.events.push_back(ev);
+            ev.frame += 1;
+            ev.tapRelease = true;
+            r.events.push_back(ev);
+            continue;
+        }
         std::string type = e.contains("type") && e["type"].is_string() ? e["type"].get<std::string>() : "";
         if (type == "down")
             ev.pointer.type = PointerType::Down;
@@ -99,8 +116,19 @@ Replay Replay::Load(const std::string& path) {
 }
 
 void ReplayPlayer::FrameBegin() {
-    while (next_ < replay_.events.size() && replay_.events[next_].frame <= frame_)
-        Input::Feed(replay_.events[next_++].pointer);
+    while (error_.empty() && next_ < replay_.events.size() && replay_.events[next_].frame <= frame_) {
+        const ReplayEvent& ev = replay_.events[next_++];
+        if (ev.tap.empty()) {
+            Input::Feed(ev.pointer);
+        } else if (ev.tapRelease) {
+            Input::Feed({PointerType::Up, tapAt_, false});
+        } else if (UiModule::FindVisible(ev.tap, &tapAt_)) {
+            Input::Feed({PointerType::Down, tapAt_, false});
+        } else {
+            error_ = "replay " + ev.where + ": frame " + std::to_string(frame_) + ": no UI element named \"" +
+                     ev.tap + "\" shows (it is missing, inactive or faded out)";
+        }
+    }
     ++frame_;
 }
 

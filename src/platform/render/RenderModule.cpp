@@ -234,7 +234,7 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
     for (Component* c : scene.ComponentList()) {
         if (!c || !c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
         if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
-            if (!DrawnSkeleton(*sr->gameObject)) AppendSprite(list, *sr);
+            if (!DrawnSkeleton(*sr->gameObject) && !ui::UnderCanvas(*sr->gameObject)) AppendSprite(list, *sr);
         } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(c)) {
             if (ui::UnderCanvas(*skeleton->gameObject)) continue;  // drawn with its canvas
             // A built rig replaces the object's sprite, at the sprite's place in the order.

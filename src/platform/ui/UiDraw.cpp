@@ -7,6 +7,7 @@
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SceneDraw.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -191,6 +192,20 @@ struct Painter {
         Adopt(e, scratch, Flip() * worldToCanvas, e.alpha);
     }
 
+    // A sprite renderer on a canvas draws where the camera sees its object (coins flying to the counter).
+    void DrawWorldSprite(const Element& e, const SpriteRenderer& sr) {
+        if (e.alpha <= 0.0f || sr.sprite.empty()) return;
+        const Transform& t = sr.gameObject->transform;
+        glm::vec3 p = t.Position(), ls = t.LossyScale();
+        DrawList scratch;
+        SpriteLibrary::Shared().AppendSprite(
+            scratch, sr.sprite, Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {ls.x, ls.y}), sr.color,
+            0, 0);
+        glm::vec2 o = WorldToCanvas({0, 0, 0}), x = WorldToCanvas({1, 0, 0}), y = WorldToCanvas({0, 1, 0});
+        Affine2 worldToCanvas{x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
+        Adopt(e, scratch, Flip() * worldToCanvas, e.alpha);
+    }
+
     void DrawSlider(const Element& e, const Slider& s) {
         if (s.fillRect || s.handleRect) return;  // the scene's own images show it
         UiRect r = Down(e.rect);
@@ -232,6 +247,8 @@ void AppendCanvases(Scene& scene, DrawList& list) {
                 if (DrawnSkeleton(*e.object) == skeleton) painter.DrawSkeleton(e, *skeleton);
             } else if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get()))
                 painter.DrawParticles(e, *effect);
+            else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()))
+                painter.DrawWorldSprite(e, *sr);
         }
     });
 }

@@ -67,6 +67,23 @@ GameObject* UiModule::PickAt(glm::vec2 screenPx) {
     return Pick(ScreenToCanvas(screenPx), e) ? e.object : nullptr;
 }
 
+GameObject* UiModule::FindVisible(const std::string& name, glm::vec2* centerPx) {
+    if (!Engine::HasCurrent()) return nullptr;
+    GameObject* found = nullptr;
+    glm::vec2 center{0.0f};
+    ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
+        if (found || e.alpha <= 0.0f || e.object->name != name) return;
+        found = e.object;
+        center = e.toCanvas.Apply(e.rect.Center());
+    });
+    if (found && centerPx) {
+        CanvasScaler scaler;
+        glm::vec2 canvas = scaler.CanvasSize(ScreenW(), ScreenH());
+        *centerPx = scaler.CanvasToPixel(ScreenW(), ScreenH()).Apply({center.x, canvas.y - center.y});
+    }
+    return found;
+}
+
 bool UiModule::Press(glm::vec2 screenPx) {
     glm::vec2 at = ScreenToCanvas(screenPx);
     ui::Element e;
