@@ -86,7 +86,9 @@ SFX = "@sfx:SFXManager"
 BONUS = "@completeLevelUI:SpinBonusController"
 
 # ------------------------------------------------------------------ shared counter and level caption
-coin_holder = obj("coinHolder", "CoinHolder", [rt((-330, 850), (330, 92))], [
+# The counter shows over the screens (coins fly to it from the complete screen).
+coin_holder = obj("coinHolder", "CoinHolder", [rt((-330, 850), (330, 92)),
+                                               {"type": "Canvas", "overrideSorting": True, "sortingOrder": 20}], [
     obj("coinPill", "Pill", [rt(stretch=True), image("ui_pill", preserve=False)]),
     obj("coinIcon", "CoinIcon", [rt((-120, 2), (84, 84)), image("ui_coin")]),
     obj("moneyText", "MoneyText", [rt((40, 0), (220, 80)), text("0", 54, INK, True, "MiddleCenter")]),
@@ -96,7 +98,7 @@ coin_holder = obj("coinHolder", "CoinHolder", [rt((-330, 850), (330, 92))], [
          "minAnimDuration": 0.6, "maxAnimDuration": 1.0, "easeType": "InBack", "spread": 1.2, "coinImage": "@coinIcon"}]),
 ])
 
-level_text = obj("levelText", "LevelText", [rt((0, 700), (700, 120)), text("LEVEL 1", 84, INK)], active=False)
+level_text = obj("levelText", "LevelText", [rt((100, 850), (500, 110)), text("LEVEL 1", 76, INK)], active=False)
 setting_btn = icon_button("settingBtn", "SettingButton", "ui_button_settings", (440, 850), (130, 130), "SETTINGS",
                           calls((UI, "OpenGUI")))
 
@@ -195,11 +197,11 @@ complete = obj("completeLevelUI", "CompleteLevelUI", [rt(stretch=True), {"type":
         ], active=False),
         wide_button("rewardBonusButton", "RewardBonusButton", "ui_wide_orange", "ui_icon_video", (0, -380), (600, 160),
                     "+0", calls((LEVEL, "GetSpinReward")), caption_id="bonusText"),
-        obj("notReadyText", "NotReadyText", [rt((0, -480), (700, 60)), text("No video ready yet", 40, "#8e8aa0")],
+        obj("notReadyText", "NotReadyText", [rt((0, -478), (700, 50)), text("No video ready yet", 40, "#8e8aa0")],
             active=False),
-        icon_button("completeHomeBtn", "HomeButton", "ui_button_home", (-300, -560), (120, 120), "HOME",
+        icon_button("completeHomeBtn", "HomeButton", "ui_button_home", (-300, -575), (110, 110), "HOME",
                     calls((LEVEL, "OpenHomeScreen"))),
-        wide_button("nextLevelBtn", "NextLevelButton", "ui_wide_green", "ui_icon_next", (60, -560), (420, 130),
+        wide_button("nextLevelBtn", "NextLevelButton", "ui_wide_green", "ui_icon_next", (60, -585), (420, 120),
                     "NEXT", calls((LEVEL, "CompleteLevel")), active=False, extra=[{"type": "CanvasGroup"}]),
     ]),
     obj("banner", "Banner", [rt((0, 540), (520, 110)), image("ui_ribbon", preserve=False)], [
