@@ -133,6 +133,9 @@ void AddGameModules(platform::Engine& engine, bool headless, const platform::Rep
 
 int Run(const Options& options) {
     if (!options.dataDir.empty()) platform::Files::SetDataDir(options.dataDir);
+    // The sounds are made (or read from their cache) on a worker from here on,
+    // while the window opens and the scene loads.
+    platform::AudioModule::ShippedClips();
     platform::Random::Seed(options.seed);
     platform::Prefs::Load();
 
@@ -208,6 +211,7 @@ int Run(const Options& options) {
         std::cerr << "longreach: the player record could not be saved: " << e.what() << "\n";
         if (code == 0) code = 1;
     }
+    if (auto* audio = engine.GetModule<platform::AudioModule>()) audio->ReleaseForExit();
     return code;
 }
 
