@@ -405,6 +405,12 @@ void Template::Validate() const {
                         ctx.Fail("unknown field");
                     }
                 }
+                for (const std::string& key : info->required) {
+                    if (!c.contains(key) || c[key].is_null()) {
+                        ctx.field = type + "." + key;
+                        ctx.Fail("a required link is not set");
+                    }
+                }
             }
         }
         if (o.contains("children")) {
