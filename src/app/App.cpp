@@ -224,7 +224,7 @@ int GameRun::Finish() {
         std::cerr << "longreach: the player record could not be saved: " << e.what() << "\n";
         if (code == 0) code = 1;
     }
-    if (auto* audio = engine.GetModule<platform::AudioModule>()) audio->ReleaseForExit();
+    if (auto* audio = engine_->GetModule<platform::AudioModule>()) audio->ReleaseForExit();
     return code;
 }
 
