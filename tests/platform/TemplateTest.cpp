@@ -99,7 +99,7 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
         {R"({"id": "a", "components": [{"type": "Probe", "colour": 1}]})",
          "bad.json: object \"a\", field \"Probe.colour\": unknown field"},
         {R"({"id": "a", "components": [{"type": "Probe", "count": "many"}]})",
-         "bad.json: object \"a\", field \"Probe.count\": expected a whole number"},
+         "bad.json: object \"a\", field \"Probe.count\": must be a whole number"},
         {R"({"id": "a", "components": [{"type": "Probe", "target": "@ghost"}]})",
          "bad.json: object \"a\", field \"Probe.target\": no object with id \"ghost\""},
         {R"({"id": "a", "children": [{"id": "b", "components": [{"type": "Probe", "mask": ["NoSuchLayer"]}]}]})",
@@ -107,7 +107,8 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
         {R"({"id": "a", "layer": 40})",
          "bad.json: object \"a\", field \"layer\": expected a layer number 0..31 or a layer name"},
         {R"({"id": "a", "children": [{"id": "a"}]})", "bad.json: object \"a\": the id \"a\" is used twice"},
-        {R"({"id": "a", "components": [{"type": "Probe", "tint": "red"}]})", "expected a colour"},
+        {R"({"id": "a", "components": [{"type": "Probe", "tint": "red"}]})",
+         "field \"Probe.tint\": must be a colour"},
         {R"({"id": "a", "components": [{"type": "Probe", "peer": "@a:Text"}]})", "has no component \"Text\""},
     };
     for (const auto& c : cases) {
