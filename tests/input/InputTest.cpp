@@ -1,8 +1,7 @@
-#include "platform/input/Input.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
