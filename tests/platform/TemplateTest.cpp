@@ -33,8 +33,17 @@ class Probe : public Component {
     }
 };
 
+// A component whose link every template must set.
+class Linked : public Component {
+    LR_COMPONENT(Linked)
+  public:
+    Ref<GameObject> holder;
+    int count = 0;
+};
+
 }  // namespace
 
+LR_REGISTER(Linked, f("holder", &Linked::holder); f("count", &Linked::count); f.Required("holder");)
 LR_REGISTER(Probe, f("count", &Probe::count); f("speed", &Probe::speed); f("on", &Probe::on);
             f("label", &Probe::label); f("point", &Probe::point); f("offset", &Probe::offset);
             f("tint", &Probe::tint); f("mask", &Probe::mask); f("numbers", &Probe::numbers);
@@ -110,6 +119,10 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
         {R"({"id": "a", "components": [{"type": "Probe", "tint": "red"}]})",
          "field \"Probe.tint\": must be a colour"},
         {R"({"id": "a", "components": [{"type": "Probe", "peer": "@a:Text"}]})", "has no component \"Text\""},
+        {R"({"id": "a", "children": [{"id": "b", "components": [{"type": "Linked", "count": 2}]}]})",
+         "bad.json: object \"b\", field \"Linked.holder\": a required link is not set"},
+        {R"({"id": "a", "components": [{"type": "Linked", "holder": null}]})",
+         "bad.json: object \"a\", field \"Linked.holder\": a required link is not set"},
     };
     for (const auto& c : cases) {
         size_t before = scene().ObjectCount();
@@ -121,6 +134,19 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
         EXPECT_EQ(scene().ObjectCount(), before) << "a failed load leaves nothing behind: " << c.text;
+    }
+}
+
+TEST_F(TemplateTest, ShippedPlayerDataSetsEveryRequiredLink) {
+    // The player's pose table, body and hands only work with their links set.
+    std::vector<std::string> names{"templates/player"};
+    for (int i = 1; i <= 8; ++i) names.push_back("chapters/chapter0" + std::to_string(i));
+    for (const std::string& name : names) {
+        try {
+            Template::Load(name);
+        } catch (const TemplateError& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 }
 

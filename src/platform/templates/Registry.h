@@ -8,8 +8,9 @@
 //   };
 //   LR_REGISTER(Saw, f("speed", &Saw::speed); f("target", &Saw::target);)
 //
-// A template sets fields by these names; an unregistered type or an unknown
-// field fails the load with the file and the object named.
+// A template sets fields by these names; an unregistered type, an unknown
+// field or a missing required link (f.Required("target")) fails the load with
+// the file and the object named.
 #pragma once
 
 #include <functional>
@@ -60,6 +61,8 @@ struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, FieldSetter> fields;
+    // Links a template must set (a component without them does nothing useful).
+    std::vector<std::string> required;
 };
 
 class ComponentRegistry {
@@ -81,6 +84,13 @@ class FieldList {
         info_.fields[name] = [member](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             FieldReader<F>::Read(j, static_cast<C&>(c).*member, ctx);
         };
+        return *this;
+    }
+    // Marks fields as links every template must set: a component missing one
+    // fails the load, naming the file, the object and the field.
+    template <class... Names>
+    FieldList& Required(Names... names) {
+        (info_.required.emplace_back(names), ...);
         return *this;
     }
     // A field handled by code (for setters or several members at once).

@@ -2,9 +2,11 @@
 
 #include <cfloat>
 #include <map>
+#include <set>
 
 #include "platform/Files.h"
 #include "platform/scene/Engine.h"
+#include "platform/templates/Instances.h"
 
 namespace platform {
 namespace {
@@ -329,6 +331,7 @@ TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
     auto t = std::make_shared<Template>();
     t->path_ = name;
     t->root_ = std::move(root);
+    ExpandInstances(name, t->root_);
     if (t->root_.is_object() && t->root_.contains("objects")) {
         if (!t->root_["objects"].is_array()) throw TemplateError(name + ": \"objects\" must be a list");
         for (auto& o : t->root_["objects"]) t->objects_.push_back(o);
@@ -345,9 +348,23 @@ TemplateRef Template::Load(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::string file = path + ".json";
+    // A template that instances itself, directly or through others, never ends.
+    static std::set<std::string> loading;
+    if (loading.count(path)) throw TemplateError(file + ": the template instances itself");
+    loading.insert(path);
+    struct Done {
+        const std::string& p;
+        ~Done() { loading.erase(p); }
+    } done{path};
     std::string full = Files::AssetPath(file);
     auto t = FromJson(file, JsonReader::ParseFile(full, file));
     cache[path] = t;
+    return t;
+}
+
+TemplateRef Template::Store(const std::string& path, nlohmann::json root) {
+    auto t = FromJson(path + ".json", std::move(root));
+    Cache()[path] = t;
     return t;
 }
 
@@ -383,6 +400,12 @@ void Template::Validate() const {
                     if (!info->fields.count(key)) {
                         ctx.field = type + "." + key;
                         ctx.Fail("unknown field");
+                    }
+                }
+                for (const std::string& key : info->required) {
+                    if (!c.contains(key) || c[key].is_null()) {
+                        ctx.field = type + "." + key;
+                        ctx.Fail("a required link is not set");
                     }
                 }
             }
