@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "platform/JsonReader.h"
+
 namespace platform {
 namespace {
 
@@ -16,78 +18,13 @@ constexpr double TWO_PI = 6.283185307179586;
 constexpr double MIN_ATTACK = 0.0005;  // no layer starts with a click
 constexpr double MIN_FADE = 0.002;     // ... or stops with one
 
-// Reads one JSON object, naming its fields in errors and refusing unknown ones.
-class Reader {
+// Recipe objects: the engine's reader, refusing anything but an object.
+class Reader : public JsonReader {
   public:
-    Reader(const json& obj, std::string_view file, std::string path)
-        : obj_(obj), file_(file), path_(std::move(path)) {
-        if (!obj_.is_object()) Fail(path_.empty() ? "" : path_, "must be an object");
+    Reader(const json& obj, std::string file, std::string path)
+        : JsonReader(obj, std::move(file), std::move(path)) {
+        RequireObject();
     }
-
-    [[noreturn]] void Fail(const std::string& field, std::string_view problem) const {
-        std::string msg(file_);
-        msg += ": ";
-        if (!field.empty()) msg += field + ": ";
-        msg += problem;
-        throw RecipeError(msg);
-    }
-    std::string Field(std::string_view key) const {
-        return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
-    }
-    std::string_view File() const { return file_; }
-
-    void Allow(std::initializer_list<std::string_view> keys) const {
-        for (auto it = obj_.begin(); it != obj_.end(); ++it) {
-            if (std::find(keys.begin(), keys.end(), it.key()) == keys.end())
-                Fail(Field(it.key()), "unknown field");
-        }
-    }
-    const json* Find(std::string_view key) const {
-        auto it = obj_.find(key);
-        return it == obj_.end() ? nullptr : &*it;
-    }
-    bool Has(std::string_view key) const { return Find(key) != nullptr; }
-
-    double Number(std::string_view key, std::optional<double> fallback, double lo, double hi,
-                  bool loOpen = false) const {
-        const json* v = Find(key);
-        if (!v) {
-            if (!fallback) Fail(Field(key), "is missing");
-            return *fallback;
-        }
-        if (!v->is_number()) Fail(Field(key), "must be a number");
-        double x = v->get<double>();
-        bool low = loOpen ? x <= lo : x < lo;
-        if (low || x > hi || !std::isfinite(x)) {
-            char buf[96];
-            std::snprintf(buf, sizeof buf, "must be %s %g and at most %g", loOpen ? "above" : "at least", lo,
-                          hi);
-            Fail(Field(key), buf);
-        }
-        return x;
-    }
-    std::string Choice(std::string_view key, std::initializer_list<std::string_view> options) const {
-        const json* v = Find(key);
-        if (!v) return std::string(*options.begin());
-        std::string list;
-        for (auto o : options) list += (list.empty() ? "" : ", ") + std::string(o);
-        if (!v->is_string()) Fail(Field(key), "must be one of " + list);
-        std::string s = v->get<std::string>();
-        if (std::find(options.begin(), options.end(), s) == options.end())
-            Fail(Field(key), "must be one of " + list);
-        return s;
-    }
-    bool Bool(std::string_view key, bool fallback) const {
-        const json* v = Find(key);
-        if (!v) return fallback;
-        if (!v->is_boolean()) Fail(Field(key), "must be true or false");
-        return v->get<bool>();
-    }
-
-  private:
-    const json& obj_;
-    std::string_view file_;
-    std::string path_;
 };
 
 enum class Wave { Sine, Square, Triangle, Saw };
@@ -279,11 +216,12 @@ void RenderTone(float* out, size_t size, size_t first, double length, Wave wave,
 }
 
 // Pitch names: "C4" (middle C), "F#3", "Bb2", or a MIDI note number; "-" or "rest" is silence.
-std::optional<double> PitchHz(const json& v, const Reader& r, const std::string& field) {
+std::optional<double> PitchHz(const JsonReader& at) {
+    const json& v = at.Json();
     double midi = 0;
     if (v.is_number()) {
         midi = v.get<double>();
-        if (midi < 0 || midi > 127) r.Fail(field, "MIDI note must be 0..127");
+        if (midi < 0 || midi > 127) at.Fail("MIDI note must be 0..127");
     } else if (v.is_string()) {
         std::string s = v.get<std::string>();
         if (s == "-" || s == "rest") return std::nullopt;
@@ -293,10 +231,10 @@ std::optional<double> PitchHz(const json& v, const Reader& r, const std::string&
         size_t i = 1;
         if (ok && i < s.size() && (s[i] == '#' || s[i] == 'b')) semi += s[i++] == '#' ? 1 : -1;
         ok = ok && s.size() == i + 1 && s[i] >= '0' && s[i] <= '8';
-        if (!ok) r.Fail(field, "unknown pitch '" + s + "' (use names like C4, F#3, Bb2, or '-' for a rest)");
+        if (!ok) at.Fail("unknown pitch '" + s + "' (use names like C4, F#3, Bb2, or '-' for a rest)");
         midi = 12 * (s[i] - '0' + 1) + semi;
     } else {
-        r.Fail(field, "pitch must be a note name or a MIDI number");
+        at.Fail("pitch must be a note name or a MIDI number");
     }
     return 440.0 * std::exp2((midi - 69.0) / 12.0);
 }
@@ -307,17 +245,14 @@ struct Note {
 };
 
 std::vector<Note> ReadNotes(const Reader& r, double bpm) {
-    const json* v = r.Find("notes");
-    std::string field = r.Field("notes");
-    if (!v) r.Fail(field, "is missing");
-    if (!v->is_array() || v->empty()) r.Fail(field, "must be a list of [pitch, beats]");
+    JsonReader list = r.Get("notes");
+    if (!list.Json().is_array() || list.Json().empty()) list.Fail("must be a list of [pitch, beats]");
     std::vector<Note> notes;
-    for (size_t i = 0; i < v->size(); ++i) {
-        const json& n = (*v)[i];
-        std::string nf = field + "[" + std::to_string(i) + "]";
-        if (!n.is_array() || n.size() != 2 || !n[1].is_number() || !(n[1].get<double>() > 0))
-            r.Fail(nf, "must be [pitch, beats] with beats above 0");
-        notes.push_back({PitchHz(n[0], r, nf), n[1].get<double>() * 60.0 / bpm});
+    for (const JsonReader& n : list.Elements()) {
+        const json& v = n.Json();
+        if (!v.is_array() || v.size() != 2 || !v[1].is_number() || !(v[1].get<double>() > 0))
+            n.Fail("must be [pitch, beats] with beats above 0");
+        notes.push_back({PitchHz(JsonReader(v[0], n.File(), n.Path())), v[1].get<double>() * 60.0 / bpm});
     }
     return notes;
 }
@@ -351,11 +286,11 @@ struct Layer {
     double gate = 0.95;
 };
 
-Layer ReadLayer(const json& v, std::string_view file, size_t index, double defaultBpm) {
+Layer ReadLayer(const json& v, const std::string& file, size_t index, double defaultBpm) {
     Reader r(v, file, "layers[" + std::to_string(index) + "]");
     Layer L;
     L.type = r.Choice("type", {"tone", "noise", "notes"});
-    if (!r.Has("type")) r.Fail(r.Field("type"), "is missing (tone, noise or notes)");
+    if (!r.Has("type")) r.FailField("type", "is missing (tone, noise or notes)");
     L.start = r.Number("start", 0.0, 0, Synth::MAX_LENGTH);
     L.gain = r.Number("gain", 1.0, 0, 100);
     L.lowpass = r.Number("lowpass", 0.0, 0, 24000);
@@ -381,13 +316,13 @@ Layer ReadLayer(const json& v, std::string_view file, size_t index, double defau
         double bpm = r.Number("bpm", defaultBpm, 0, 1000, true);
         L.gate = r.Number("gate", 0.95, 0, 1, true);
         double repeat = r.Number("repeat", 1.0, 1, 1000);
-        if (repeat != std::floor(repeat)) r.Fail(r.Field("repeat"), "must be a whole number");
+        if (repeat != std::floor(repeat)) r.FailField("repeat", "must be a whole number");
         std::vector<Note> once = ReadNotes(r, bpm);
         for (int k = 0; k < static_cast<int>(repeat); ++k)
             L.notes.insert(L.notes.end(), once.begin(), once.end());
         for (const Note& n : L.notes) L.length += n.seconds;
     }
-    if (L.start + L.length > Synth::MAX_LENGTH) r.Fail(r.Field("duration"), "the layer ends past 60 seconds");
+    if (L.start + L.length > Synth::MAX_LENGTH) r.FailField("duration", "the layer ends past 60 seconds");
     return L;
 }
 
@@ -437,17 +372,12 @@ size_t RenderLayer(const Layer& L, float* out, size_t size, size_t index, uint32
 }  // namespace
 
 AudioClip Synth::FromText(std::string_view jsonText, std::string name, std::string_view file) {
-    json recipe;
-    try {
-        recipe = json::parse(jsonText);
-    } catch (const json::parse_error& e) {
-        throw RecipeError(std::string(file) + ": not valid JSON: " + e.what());
-    }
-    return FromJson(recipe, std::move(name), file);
+    return FromJson(JsonReader::Parse(jsonText, std::string(file)), std::move(name), file);
 }
 
 AudioClip Synth::FromJson(const json& recipe, std::string name, std::string_view file) {
-    Reader r(recipe, file, "");
+    const std::string fileName(file);
+    Reader r(recipe, fileName, "");
     r.Allow({"description", "layers", "gain", "peak", "echo", "duration", "loop", "seed", "bpm"});
     double gain = r.Number("gain", 1.0, 0, 10);
     double peak = r.Number("peak", 0.9, 0, 1, true);
@@ -455,20 +385,19 @@ AudioClip Synth::FromJson(const json& recipe, std::string name, std::string_view
     double seed = r.Number("seed", 1.0, 0, 4294967295.0);
     double bpm = r.Number("bpm", 120.0, 0, 1000, true);
 
-    const json* layersJson = r.Find("layers");
-    if (!layersJson) r.Fail("layers", "is missing");
-    if (!layersJson->is_array() || layersJson->empty()) r.Fail("layers", "must be a non-empty list");
+    const json* layersJson = &r.Get("layers").Json();
+    if (!layersJson->is_array() || layersJson->empty()) r.FailField("layers", "must be a non-empty list");
     std::vector<Layer> layers;
     double end = 0;
     for (size_t i = 0; i < layersJson->size(); ++i) {
-        layers.push_back(ReadLayer((*layersJson)[i], file, i, bpm));
+        layers.push_back(ReadLayer((*layersJson)[i], fileName, i, bpm));
         end = std::max(end, layers.back().start + layers.back().length);
     }
 
     double echoDelay = 0, echoFeedback = 0;
     int echoRepeats = 0;
     if (const json* e = r.Find("echo")) {
-        Reader er(*e, file, "echo");
+        Reader er(*e, fileName, "echo");
         er.Allow({"delay", "feedback"});
         echoDelay = er.Number("delay", std::nullopt, 0.001, 2);
         echoFeedback = er.Number("feedback", std::nullopt, 0, 0.95, true);
@@ -478,7 +407,7 @@ AudioClip Synth::FromJson(const json& recipe, std::string name, std::string_view
 
     double length = r.Has("duration") ? r.Number("duration", std::nullopt, 0, MAX_LENGTH, true)
                                       : end + (loop ? 0.0 : echoRepeats * echoDelay);
-    if (length > MAX_LENGTH) r.Fail("echo", "the echo tail makes the clip longer than 60 seconds");
+    if (length > MAX_LENGTH) r.FailField("echo", "the echo tail makes the clip longer than 60 seconds");
     size_t count = std::max<size_t>(1, static_cast<size_t>(std::llround(length * SR)));
     size_t echoStep = static_cast<size_t>(std::llround(echoDelay * SR));
 

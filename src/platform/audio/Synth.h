@@ -27,15 +27,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/JsonReader.h"
 #include "platform/audio/AudioClip.h"
 
 namespace platform {
 
 // "file: field: problem", e.g. "tick.json: layers[0].freq: must be a number above 0".
-class RecipeError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using RecipeError = DataError;
 
 class Synth {
   public:
