@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "app/WindowHost.h"
 #include "platform/input/Replay.h"
 
