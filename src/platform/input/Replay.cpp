@@ -30,8 +30,8 @@ Replay Replay::Parse(const nlohmann::json& root, const std::string& file) {
         Fail(file, "", "\"chapter\" must be a whole number >= 0");
     r.chapter = root["chapter"].get<int>();
     if (!root.contains("expect") || !root["expect"].is_string() ||
-        (root["expect"] != "complete" && root["expect"] != "failed"))
-        Fail(file, "", "\"expect\" must be \"complete\" or \"failed\"");
+        (root["expect"] != "complete" && root["expect"] != "failed" && root["expect"] != "playing"))
+        Fail(file, "", "\"expect\" must be \"complete\", \"failed\" or \"playing\"");
     r.expect = root["expect"].get<std::string>();
     if (!root.contains("events") || !root["events"].is_array()) Fail(file, "", "\"events\" must be a list");
     const auto& list = root["events"];
