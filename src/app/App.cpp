@@ -139,6 +139,9 @@ GameRun::~GameRun() = default;
 std::optional<int> GameRun::Start() {
     const Options& options = options_;
     if (!options.dataDir.empty()) platform::Files::SetDataDir(options.dataDir);
+    // The sounds are made (or read from their cache) on a worker from here on,
+    // while the window opens and the scene loads.
+    platform::AudioModule::ShippedClips();
     platform::Random::Seed(options.seed);
     platform::Prefs::Load();
 
@@ -221,6 +224,7 @@ int GameRun::Finish() {
         std::cerr << "longreach: the player record could not be saved: " << e.what() << "\n";
         if (code == 0) code = 1;
     }
+    if (auto* audio = engine_->GetModule<platform::AudioModule>()) audio->ReleaseForExit();
     return code;
 }
 

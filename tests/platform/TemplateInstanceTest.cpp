@@ -134,7 +134,7 @@ TEST_F(TemplateInstanceTest, BadInstancesNameTheFileAndThePath) {
         {R"({"template": "#test/device", "id": "d", "overrides": {"knob": {"colour": 1}}})",
          "room.json: object \"d\", field \"overrides.knob.colour\": unknown object property"},
         {R"({"template": "#test/device", "id": "d", "overrides": {"knob:Gadget": {"speed": "fast"}}})",
-         "room.json: object \"d/knob\", field \"Gadget.speed\": expected a number"},
+         "room.json: object \"d/knob\", field \"Gadget.speed\": must be a number"},
         {R"({"template": "#test/nothing", "id": "d"})",
          "room.json: object \"d\", field \"template\": the "
          "instanced template failed to load: test/nothing.json: "

@@ -100,8 +100,9 @@ class SkeletonData {
   public:
     // Nullptr with `error` set when the rig is malformed (unknown or repeated
     // names, bad colours, keys that are not lists of numbers...).
-    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& j,
-                                                        std::string* error = nullptr);
+    // `file` names the rig in the error ("rig" when empty).
+    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& j, std::string* error = nullptr,
+                                                        const std::string& file = {});
     // Reads and parses a rig file; logs an error and returns nullptr on failure.
     static std::shared_ptr<const SkeletonData> Load(const std::string& path);
 

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -25,6 +26,7 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/JsonReader.h"
 #include "platform/Layers.h"
 #include "platform/scene/GameObject.h"
 
@@ -33,10 +35,8 @@ namespace platform {
 class Template;
 using TemplateRef = std::shared_ptr<const Template>;
 
-class TemplateError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// "file: object \"id\", field \"Type.field\": problem".
+using TemplateError = DataError;
 
 // What a field reader knows while a template is being built.
 struct LoadContext {
@@ -126,18 +126,25 @@ struct FieldReader<bool> {
     }
 };
 
+// Numbers must be finite and fit the field's type.
 template <class T>
 struct FieldReader<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected a whole number");
-        out = j.get<T>();
+        constexpr int64_t lo = static_cast<int64_t>(std::numeric_limits<T>::min());
+        constexpr int64_t hi =
+            static_cast<uint64_t>(std::numeric_limits<T>::max()) > static_cast<uint64_t>(INT64_MAX)
+                ? INT64_MAX
+                : static_cast<int64_t>(std::numeric_limits<T>::max());
+        if (auto problem = json_check::Whole(j, lo, hi)) ctx.Fail(*problem);
+        out = static_cast<T>(j.get<int64_t>());
     }
 };
 
 template <class T>
 struct FieldReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number");
+        constexpr double limit = static_cast<double>(std::numeric_limits<T>::max());
+        if (auto problem = json_check::Number(j, -limit, limit)) ctx.Fail(*problem);
         out = j.get<T>();
     }
 };
