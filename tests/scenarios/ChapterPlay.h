@@ -11,7 +11,7 @@
 
 #include "TestSupport.h"
 #include "app/App.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "arm/PlayerController.h"
 #include "core/GameController.h"
 #include "platform/Camera.h"
