@@ -34,7 +34,8 @@ ShopData ShopData::Load(const std::string& resource) {
             fail(where, "\"SkinID\" must be a skin id");
         item.SkinID = e["SkinID"].get<std::string>();
         if (!seen.insert(item.SkinID).second) fail(where, "skin \"" + item.SkinID + "\" is listed twice");
-        if (!e.contains("IconSprite") || !e["IconSprite"].is_string()) fail(where, "\"IconSprite\" must be a sprite name");
+        if (!e.contains("IconSprite") || !e["IconSprite"].is_string())
+            fail(where, "\"IconSprite\" must be a sprite name");
         item.IconSprite = e["IconSprite"].get<std::string>();
         if (!e.contains("Price") || !e["Price"].is_number_integer() || e["Price"].get<int64_t>() < 0 ||
             e["Price"].get<int64_t>() > 1000000000)
@@ -81,8 +82,8 @@ void ShopController::UpdateShopGUI() {
     ++guiUpdates;
 }
 
-LR_REGISTER(ShopController, f.Custom("shopData", [](ShopController& c, const nlohmann::json& j,
-                                                    platform::LoadContext& ctx) {
+LR_REGISTER(ShopController,
+            f.Custom("shopData", [](ShopController& c, const nlohmann::json& j, platform::LoadContext& ctx) {
                 platform::FieldReader<std::string>::Read(j, c.shopData, ctx);
                 try {
                     c.m_shopData = ShopData::Load(c.shopData);

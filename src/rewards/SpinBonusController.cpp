@@ -276,11 +276,13 @@ void NewSkinPopup::OnEnable() {
         self->rewardBtn->gameObject->SetActive(true);
         platform::DOScale(self->rewardBtn->transform(), 1.0f, 0.5f).Ease(self->EaseType).OnComplete([self] {
             if (!self || !self->skipText) return;
-            platform::DOFade(*self->skipText, self->skipText->color, 1.0f, 1.0f).Delay(2.5f).OnComplete([self] {
-                if (!self || !self->skipBtn) return;
-                self->skipBtn->gameObject->SetActive(true);
-                self->skipBtn->interactable = true;
-            });
+            platform::DOFade(*self->skipText, self->skipText->color, 1.0f, 1.0f)
+                .Delay(2.5f)
+                .OnComplete([self] {
+                    if (!self || !self->skipBtn) return;
+                    self->skipBtn->gameObject->SetActive(true);
+                    self->skipBtn->interactable = true;
+                });
         });
     });
 }
@@ -288,7 +290,7 @@ void NewSkinPopup::OnEnable() {
 void NewSkinPopup::OnDisable() {
     // The delayed chain ends with the popup, so a later showing starts from the beginning.
     platform::GameObject* tweened[] = {skinAnim.Get(), rewardBtn ? rewardBtn->gameObject : nullptr,
-                                        skipText ? skipText->gameObject : nullptr, gameObject};
+                                       skipText ? skipText->gameObject : nullptr, gameObject};
     for (platform::GameObject* o : tweened)
         if (o) platform::KillTweens(o);
     if (NewSkinGroup) platform::KillTweens(NewSkinGroup->gameObject);
@@ -306,12 +308,13 @@ void NewSkinPopup::OnDisable() {
 
 LR_REGISTER(SpinBonusController, f("completeImage", &SpinBonusController::completeImage);
             f("SpinBonusCoin", &SpinBonusController::SpinBonusCoin);
-            f("leftBound", &SpinBonusController::leftBound); f("rightBound", &SpinBonusController::rightBound);
-            f("point", &SpinBonusController::point);
+            f("leftBound", &SpinBonusController::leftBound);
+            f("rightBound", &SpinBonusController::rightBound); f("point", &SpinBonusController::point);
             f("numCoinBonusText", &SpinBonusController::numCoinBonusText);
             f("numCurrentCoinText", &SpinBonusController::numCurrentCoinText);
             f("rewardBonusBtn", &SpinBonusController::rewardBonusBtn);
-            f("nextLevelBtn", &SpinBonusController::nextLevelBtn); f("EaseType", &SpinBonusController::EaseType);
+            f("nextLevelBtn", &SpinBonusController::nextLevelBtn);
+            f("EaseType", &SpinBonusController::EaseType);
             f("progressGroup", &SpinBonusController::progressGroup);
             f("imgProgressFill", &SpinBonusController::imgProgressFill);
             f("currentProcessText", &SpinBonusController::currentProcessText);

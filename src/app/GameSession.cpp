@@ -1,4 +1,4 @@
-#include "app/Report.h"
+#include "app/GameSession.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +9,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/templates/Template.h"
@@ -28,6 +29,14 @@ bool Shown(const platform::Ref<platform::GameObject>& o) {
     return o && o->ActiveInHierarchy();
 }
 
+std::optional<std::string> CheckCredit(const GameManager& gm, int amount) {
+    const int64_t balance = static_cast<int64_t>(gm.UserData.Money) + amount;
+    if (balance < 0)
+        return "--add-money " + std::to_string(amount) + " would leave a negative balance (the player has " +
+               std::to_string(gm.UserData.Money) + " coins)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string> GameSession::Start(const Options& options) {
@@ -35,7 +44,14 @@ std::optional<std::string> GameSession::Start(const Options& options) {
         if (!options.chapter) {
             // The whole game: the splash loads the record and opens the game scene.
             platform::SceneManager::SwitchNow("splash");
-            pendingMoney_ = options.addMoney;
+            if (!options.addMoney) return std::nullopt;
+            // A credit asked for on the command line needs the record now:
+            // it is loaded here, and the splash keeps it.
+            GameManager* gm = GameManager::Instance();
+            if (!gm) return std::string("the splash has no GameManager to credit --add-money");
+            if (!gm->HasUserData()) gm->SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
+            if (auto err = CheckCredit(*gm, *options.addMoney)) return err;
+            gm->AddMoney(*options.addMoney);
             return std::nullopt;
         }
         // Straight into a chapter: what the splash would have made and loaded comes first.
@@ -49,30 +65,29 @@ std::optional<std::string> GameSession::Start(const Options& options) {
     LevelController* level = Find<LevelController>();
     if (!level) return std::string("the game scene has no LevelController");
     int count = static_cast<int>(level->chapters.size());
-    if (*options.chapter >= count)
-        return "--chapter " + std::to_string(*options.chapter) + " is past the last chapter (there are " +
-               std::to_string(count) + ")";
-    platform::Prefs::SetInt("Current Level", *options.chapter);
-    platform::Prefs::SetInt("Real Level", *options.chapter);
-    level->StartPlay();
-    if (options.addMoney) {
-        GameManager* gm = GameManager::Instance();
-        if (!gm) return std::string("the game scene has no GameManager to credit --add-money");
-        gm->AddMoney(*options.addMoney);
+    if (*options.chapter < 0 || *options.chapter >= count) {
+        std::string past = " is past the last chapter (there are " + std::to_string(count) + ")";
+        if (options.chapterFromReplay)
+            return "the replay " + options.replayFile + " plays chapter " + std::to_string(*options.chapter) +
+                   ", which" + past;
+        return "--chapter " + std::to_string(*options.chapter) + past;
     }
+    // Played without moving the player's stored position.
+    level->HoldPosition(*options.chapter);
+    GameManager* gm = nullptr;
+    if (options.addMoney) {
+        gm = GameManager::Instance();
+        if (!gm) return std::string("the game scene has no GameManager to credit --add-money");
+        if (auto err = CheckCredit(*gm, *options.addMoney)) return err;
+    }
+    level->StartPlay();
+    if (gm) gm->AddMoney(*options.addMoney);
     return std::nullopt;
 }
 
 void GameSession::BeforeFrame(int) {}
 void GameSession::AfterFrame(int) {
     ++framesRun;
-    // With the splash, the record is there once its loading step ran.
-    if (pendingMoney_) {
-        if (GameManager* gm = GameManager::Instance(); gm && gm->HasUserData()) {
-            gm->AddMoney(*pendingMoney_);
-            pendingMoney_.reset();
-        }
-    }
 }
 
 std::string GameSession::Screen() {
@@ -124,7 +139,8 @@ nlohmann::json GameSession::BuildReport() const {
     }
     if (!expect.empty() && g) {
         bool met = expect == "complete" ? (g->isLevelComplete && !g->isRestartLevel)
-                                        : (g->isRestartLevel && !g->isLevelComplete);
+                   : expect == "failed" ? (g->isRestartLevel && !g->isLevelComplete)
+                                        : (!g->isLevelComplete && !g->isRestartLevel && !g->isLevelFalse);
         r["expect"] = expect;
         r["expectMet"] = met;
     }

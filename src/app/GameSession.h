@@ -25,10 +25,7 @@ class GameSession {
     // "settings", "newSkinPopup" ("none" before any scene).
     static std::string Screen();
     int framesRun = 0;
-    std::string expect;  // a replay's expected end: "complete" or "failed"
-
-  private:
-    std::optional<int> pendingMoney_;  // --add-money waiting for the splash to load the record
+    std::string expect;  // a replay's expected end: "complete", "failed" or "playing"
 };
 
 }  // namespace app
