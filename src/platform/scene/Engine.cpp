@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/Log.h"
@@ -91,6 +92,12 @@ void Engine::Frame(float dt) {
     ++Time::frameCount;
     Time::time += dt;
     Time::deltaTime = dt;
+    struct Iterating {
+        int& depth;
+        explicit Iterating(int& d) : depth(d) { ++depth; }
+        ~Iterating() { --depth; }
+    };
+    std::optional<Iterating> iterating(std::in_place, hookIteration_);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameBegin();
 
     RunPhysics(dt);
@@ -125,6 +132,7 @@ void Engine::Frame(float dt) {
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
 
     RunSequences(true);
+    iterating.reset();
     scene_->ProcessDestroyQueue(Time::time + kTimeEpsilon);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameEnd(dt);
     Compact();
