@@ -7,6 +7,7 @@
 // moved aside as "player.quorlan.bad" and a fresh record is used.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 #include "economy/PlayerData.h"
 
 namespace Quorlan {
+
+enum class PopupType : int;
 
 class GameUtils {
   public:
@@ -66,6 +69,16 @@ class GameUtils {
     static QuorGameConfig DeserializeSDKSettings(std::string_view bytes);
 
     static const std::string& DefaultLibrary();
+
+    // The publisher services (services/quorlan/GameUtilsServices.cpp).
+    // Spawns the dialog template and shows its popup of `type`.
+    static void ShowDialog(PopupType type);
+    // The store page of the game itself (the argument is not used).
+    static void OpenAppStoreGame(const std::string& gameId);
+    // Runs `function` once after `delayTime` seconds, on a host that outlives scenes.
+    static void ExcuteFunction(std::function<void()> function, float delayTime);
+    // "ReachableInternet" or "NoInternet".
+    static std::string GetRuntimeInternetStatus();
 };
 
 }  // namespace Quorlan
