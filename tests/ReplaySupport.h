@@ -7,7 +7,7 @@
 
 #include "ServiceFakes.h"
 #include "app/App.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "platform/Files.h"
 #include "platform/input/Replay.h"
 #include "platform/scene/Engine.h"

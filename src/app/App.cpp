@@ -5,7 +5,8 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
-#include "app/Report.h"
+#include "app/GameRun.h"
+#include "app/GameSession.h"
 #include "app/Trace.h"
 #include "app/WindowHost.h"
 #include "core/GameController.h"
@@ -131,70 +132,85 @@ void AddGameModules(platform::Engine& engine, bool headless, const platform::Rep
     engine.AddModule<platform::AudioModule>(headless);
 }
 
-int Run(const Options& options) {
+GameRun::GameRun(Options options) : options_(std::move(options)) {}
+
+GameRun::~GameRun() = default;
+
+std::optional<int> GameRun::Start() {
+    const Options& options = options_;
     if (!options.dataDir.empty()) platform::Files::SetDataDir(options.dataDir);
+    // The sounds are made (or read from their cache) on a worker from here on,
+    // while the window opens and the scene loads.
+    platform::AudioModule::ShippedClips();
     platform::Random::Seed(options.seed);
     platform::Prefs::Load();
 
     Options run = options;
-    std::optional<platform::Replay> replay;
     if (!options.replayFile.empty()) {
         try {
-            replay = platform::Replay::Load(options.replayFile);
+            replay_ = platform::Replay::Load(options.replayFile);
         } catch (const std::exception& e) {
             std::cerr << "longreach: bad replay file: " << e.what() << "\n";
             return 2;
         }
-        if (!run.chapter) run.chapter = replay->chapter;
+        if (!run.chapter) run.chapter = replay_->chapter;
     }
 
     // The window comes first: the screen size it sets is what the game lays out for.
-    std::optional<WindowHost> window;
     if (!options.headless) {
-        window.emplace();
-        if (auto err = window->Open("Longreach")) {
+        window_.emplace();
+        if (auto err = window_->Open("Longreach")) {
             platform::Log::Warning(*err);
             std::cerr << "longreach: no display available; use --headless\n";
             return 2;
         }
     }
 
-    platform::Engine engine;
-    AddGameModules(engine, options.headless, replay ? &*replay : nullptr);
+    engine_ = std::make_unique<platform::Engine>();
+    AddGameModules(*engine_, options.headless, replay_ ? &*replay_ : nullptr);
     if (!options.traceFile.empty()) {
-        auto* trace = engine.AddModule<TraceModule>(options.traceFile);
+        auto* trace = engine_->AddModule<TraceModule>(options.traceFile);
         if (!trace->IsOpen()) {
             std::cerr << "longreach: cannot write the trace file " << options.traceFile << "\n";
             return 2;
         }
     }
-    auto* render = engine.AddModule<platform::RenderModule>();
-    if (window) window->Attach(*render);
-    GameSession session;
-    if (replay) session.expect = replay->expect;
-    if (auto err = session.Start(run)) {
+    auto* render = engine_->AddModule<platform::RenderModule>();
+    if (window_) window_->Attach(*render);
+    if (replay_) session_.expect = replay_->expect;
+    if (auto err = session_.Start(run)) {
         std::cerr << "longreach: " << *err << "\n";
         return 2;
     }
     // A replay runs past its last event long enough for the outcome to show.
     // Headless runs stop after a fixed count; the window runs until closed
     // unless --frames or a replay bounds it.
-    std::optional<int> frames = options.frames;
-    if (!frames && (replay || !window)) frames = replay ? static_cast<int>(replay->LastFrame()) + 240 : 600;
+    frames_ = options.frames;
+    if (!frames_ && (replay_ || !window_))
+        frames_ = replay_ ? static_cast<int>(replay_->LastFrame()) + 240 : 600;
     // Replays are recorded per frame, so they keep the fixed frame time in the window too.
-    const bool realTime = window && !replay;
-    for (int i = 0; (!frames || i < *frames) && !session.Finished(); ++i) {
-        if (window && !window->PollEvents(engine.GetScene())) break;
-        float dt = realTime ? window->FrameTime() : options.dt;
-        session.BeforeFrame(i);
-        engine.Frame(dt);
-        session.AfterFrame(i);
-        if (window) window->Present();
-    }
-    int code = session.Finish(options);
+    realTime_ = window_ && !replay_;
+    return std::nullopt;
+}
+
+bool GameRun::Step() {
+    if ((frames_ && frame_ >= *frames_) || session_.Finished()) return false;
+    if (window_ && !window_->PollEvents(engine_->GetScene())) return false;
+    float dt = realTime_ ? window_->FrameTime() : options_.dt;
+    session_.BeforeFrame(frame_);
+    engine_->Frame(dt);
+    session_.AfterFrame(frame_);
+    if (window_) window_->Present();
+    ++frame_;
+    return true;
+}
+
+int GameRun::Finish() {
+    const Options& options = options_;
+    int code = session_.Finish(options);
     if (!options.screenshotFile.empty()) {
         std::string error;
-        if (!platform::RenderModule::SaveScreenshot(engine.GetScene(), options.screenshotFile, 1080, 1920,
+        if (!platform::RenderModule::SaveScreenshot(engine_->GetScene(), options.screenshotFile, 1080, 1920,
                                                     &error)) {
             std::cerr << "longreach: the screenshot could not be saved: " << error << "\n";
             if (code == 0) code = 2;
@@ -208,7 +224,16 @@ int Run(const Options& options) {
         std::cerr << "longreach: the player record could not be saved: " << e.what() << "\n";
         if (code == 0) code = 1;
     }
+    if (auto* audio = engine_->GetModule<platform::AudioModule>()) audio->ReleaseForExit();
     return code;
+}
+
+int Run(const Options& options) {
+    GameRun run(options);
+    if (auto code = run.Start()) return *code;
+    while (run.Step()) {
+    }
+    return run.Finish();
 }
 
 int Main(int argc, char** argv) {

@@ -551,4 +551,5 @@ LR_REGISTER(PlayerController, f("isOriginPos", &PlayerController::isOriginPos);
             f("handAccessories", &PlayerController::handAccessories);
             f("otherHand", &PlayerController::otherHand); f("spark", &PlayerController::spark);
             f("objToShowWhenStartMove", &PlayerController::objToShowWhenStartMove);
-            f("distanceToPlayTick", &PlayerController::distanceToPlayTick);)
+            f("distanceToPlayTick", &PlayerController::distanceToPlayTick);
+            f.Required("player", "playerAnim", "lineRenderer", "otherHand");)

@@ -60,12 +60,30 @@ void Files::SetDataDir(std::string dir) {
     if (!g_dataDir.empty()) std::filesystem::create_directories(g_dataDir, ec);
 }
 
+// The shipped data beside the executable: "data" next to it (the build
+// tree, a copied folder, the browser's preloaded package at "/data"), or
+// "../share/longreach/data" of an installed binary.
+static std::string FindAssetDir() {
+    namespace fs = std::filesystem;
+    std::string base;
+    if (char* b = SDL_GetBasePath()) {
+        base = b;
+        SDL_free(b);
+    }
+    std::error_code ec;
+    for (const char* rel : {"data", "../share/longreach/data"}) {
+        fs::path p = fs::path(base.empty() ? "." : base) / rel;
+        if (fs::is_directory(p / "scenes", ec)) return fs::weakly_canonical(p, ec).string();
+    }
+    return base.empty() ? std::string("data") : (fs::path(base) / "data").string();
+}
+
 const std::string& Files::AssetDir() {
     if (g_assetDir.empty()) {
         if (const char* env = std::getenv("LONGREACH_ASSET_DIR"); env && *env)
             g_assetDir = env;
         else
-            g_assetDir = LONGREACH_SOURCE_DATA_DIR;
+            g_assetDir = FindAssetDir();
     }
     return g_assetDir;
 }

@@ -146,3 +146,27 @@ TEST(CommandLine, BadDataFileNamesTheFileAndTheObject) {
               std::string::npos)
         << r.err;
 }
+
+// An installed or moved binary finds its data beside itself, from any working
+// directory, with nothing compiled in pointing at the source tree.
+TEST(CommandLine, MovedAndInstalledBinariesFindTheirData) {
+    namespace fs = std::filesystem;
+    std::string root = testing_support::MakeTempDir("cli-moved");
+    fs::create_directories(root + "/moved");
+    fs::copy_file(LONGREACH_TEST_BINARY, root + "/moved/longreach");
+    fs::copy(std::string(LONGREACH_SOURCE_DATA_DIR), root + "/moved/data", fs::copy_options::recursive);
+    fs::create_directories(root + "/prefix/bin");
+    fs::create_directories(root + "/prefix/share/longreach");
+    fs::copy_file(LONGREACH_TEST_BINARY, root + "/prefix/bin/longreach");
+    fs::copy(std::string(LONGREACH_SOURCE_DATA_DIR), root + "/prefix/share/longreach/data",
+             fs::copy_options::recursive);
+    for (std::string binary : {root + "/moved/longreach", root + "/prefix/bin/longreach"}) {
+        std::string dir = testing_support::MakeTempDir("cli-moved-data");
+        std::string cmd = "cd / && env -u LONGREACH_ASSET_DIR " + binary +
+                          " --headless --frames 5 --chapter 0" + " --data-dir " + dir + " --report " + dir +
+                          "/r.json 2>" + dir + "/err.txt";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << binary;
+        std::ifstream in(dir + "/r.json");
+        EXPECT_EQ(nlohmann::json::parse(in)["levelText"], "LEVEL 1") << binary;
+    }
+}

@@ -20,15 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/JsonReader.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
 
-class ReplayError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using ReplayError = DataError;
 
 struct ReplayEvent {
     uint64_t frame = 0;

@@ -1,8 +1,7 @@
-#include "platform/input/Input.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
@@ -157,10 +156,10 @@ TEST_F(InputTest, ReplayParsesHoldsAndFeedsEachEventOnItsFrame) {
     EXPECT_EQ(hand->log, "PDDDDDR");
 
     const std::pair<const char*, const char*> bad[] = {
-        {R"({"chapter": 1, "expect": "won", "events": []})", "\"expect\""},
+        {R"({"chapter": 1, "expect": "won", "events": []})", "expect: must be one of complete, failed"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"type": "down", "x": 1, "y": 2}]})", "events[0]"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "tap", "x": 1, "y": 2}]})",
-         "\"type\""},
+         "events[0].type: must be one of down, move, up"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "up", "x": 1, "wy": 2}]})",
          "either"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "move", "x": 1, "y": 2, "to": [1, 2]}]})",
