@@ -40,6 +40,8 @@ class WindowHost {
     void Present();
 
     bool Fullscreen() const { return fullscreen_; }
+    // Where F12 puts its screenshots (the data directory unless set).
+    void SetScreenshotDir(std::string dir) { screenshotDir_ = std::move(dir); }
 
   private:
     void UpdateScreenSize();
@@ -55,6 +57,7 @@ class WindowHost {
     uint64_t lastTicks_ = 0;
     uint64_t lastPresent_ = 0;
     int shots_ = 0;
+    std::string screenshotDir_;
 };
 
 }  // namespace app

@@ -65,12 +65,10 @@ void GameManager::OnDestroy() {
     if (adsLoadedToken_) AdsManager::OnRewardAdsLoaded.Remove(adsLoadedToken_);
     if (adsNotLoadedToken_) AdsManager::OnRewardAdsNotLoaded.Remove(adsNotLoadedToken_);
     adsLoadedToken_ = adsNotLoadedToken_ = 0;
-    // The record is saved on every change; make sure the last save is on disk.
-    try {
-        Quorlan::GameUtils::FlushPlayerData();
-    } catch (const std::exception& e) {
-        platform::Log::Error(std::string("The player record could not be saved: ") + e.what());
-    }
+    // The record is saved on every change; make sure the last save is on
+    // disk. A failure is reported by whoever ends the run (FlushPlayerData),
+    // and a write that failed during play was logged when it failed.
+    Quorlan::GameUtils::WaitForPlayerData();
 }
 
 void GameManager::AddMoney(int additive) {
