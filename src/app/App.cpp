@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameRun.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "app/Trace.h"
 #include "app/WindowHost.h"
 #include "core/GameController.h"

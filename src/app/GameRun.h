@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "app/App.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "app/WindowHost.h"
 #include "platform/input/Replay.h"
 

@@ -92,8 +92,8 @@ std::string JsonReader::Field(std::string_view key) const {
 }
 
 void JsonReader::Fail(std::string_view problem) const {
-    std::string msg = file_.empty() ? std::string("data") : file_;
-    msg += ": ";
+    std::string msg;
+    if (!file_.empty()) msg += file_ + ": ";
     if (!path_.empty()) msg += path_ + ": ";
     msg += problem;
     throw DataError(msg);

@@ -44,6 +44,8 @@ class DataError : public std::runtime_error {
 class JsonReader {
   public:
     // `value` must outlive the reader. `path` is where it sits in the file ("" for the root).
+    // An empty `file` leaves the file out of messages (for values inside a template field,
+    // whose loader names the file and the field itself).
     JsonReader(const nlohmann::json& value, std::string file, std::string path = {})
         : value_(&value), file_(std::move(file)), path_(std::move(path)) {}
 

@@ -131,6 +131,12 @@ TEST_F(DataLoadersTest, NumbersMustBeFiniteAndFitTheirType) {
         {"replay",
          R"({"chapter": 1, "expect": "complete", "events": [{"frame": 0, "type": "down", "x": $, "y": 1}]})",
          "replays/r.json: events[0].x", ReplayText},
+        {"skeleton shape",
+         R"({"bones": [{"name": "a"}], "parts": [{"name": "p", "bone": "a", "shape": {"circle": $}}]})",
+         "rig.json: parts[0].shape.circle", Skeleton},
+        {"ui clip",
+         R"({"id": "p", "components": [{"type": "UIAnimator", "clips": {"pop": {"keys": [{"time": 0, "alpha": $}]}}}]})",
+         "chapters/bad.json: object \"p\", field \"UIAnimator.clips\": pop.keys[0].alpha", TemplateText},
         {"template float", R"({"id": "arm", "components": [{"type": "LineRenderer", "width": $}]})",
          "chapters/bad.json: object \"arm\", field \"LineRenderer.width\"", TemplateText},
     };

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "ReplaySupport.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "core/GameController.h"
 #include "platform/Files.h"
 #include "platform/Log.h"

@@ -65,6 +65,32 @@ std::vector<BoolKey> ParseBoolKeys(const JsonReader& v) {
     return keys;
 }
 
+// A part's own shape, drawn by the renderer: {"ellipse": [rx, ry]}, {"circle": r},
+// {"rect": [w, h], "radius": r} or {"polygon": [[x, y], ...]}. Checked here so a bad
+// one fails the rig's load rather than showing as a placeholder in play.
+void CheckPartShape(const JsonReader& shape) {
+    shape.Allow({"ellipse", "circle", "rect", "radius", "polygon"});
+    int kinds = 0;
+    if (shape.Has("ellipse")) {
+        shape.Vec2("ellipse");
+        ++kinds;
+    }
+    if (shape.Has("circle")) {
+        shape.Float("circle");
+        ++kinds;
+    }
+    if (shape.Has("rect")) {
+        shape.Vec2("rect");
+        shape.Float("radius", 0.0f);
+        ++kinds;
+    }
+    if (shape.Has("polygon")) {
+        for (const JsonReader& p : shape.List("polygon", 3)) p.AsVec2();
+        ++kinds;
+    }
+    if (kinds != 1) shape.Fail("must be one of ellipse, circle, rect or polygon");
+}
+
 float LastTime(float t, const std::vector<VecKey>& keys) {
     return keys.empty() ? t : std::max(t, keys.back().time);
 }
@@ -162,7 +188,10 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json&
             part.bone = rig->FindBone(bone);
             if (part.bone < 0) p.FailField("bone", "unknown bone \"" + bone + "\"");
             part.sprite = p.String("sprite", "");
-            if (p.Has("shape")) part.shape = p.Get("shape").Json();
+            if (p.Has("shape")) {
+                CheckPartShape(p.Get("shape"));
+                part.shape = p.Get("shape").Json();
+            }
             if (p.Has("color")) part.color = ParseColor(p.Get("color"));
             part.position = {p.Float("x", 0.0f), p.Float("y", 0.0f)};
             part.rotation = p.Float("rotation", 0.0f);

@@ -13,6 +13,7 @@
 // the file and the object named.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <glm/glm.hpp>
 #include <limits>
@@ -159,6 +160,7 @@ template <class T>
 struct FieldReader<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
         if (j.is_number_integer()) {
+            if (auto problem = json_check::Whole(j, INT_MIN, INT_MAX)) ctx.Fail(*problem);
             out = static_cast<T>(j.get<int>());
             return;
         }

@@ -1,4 +1,4 @@
-#include "app/Report.h"
+#include "app/GameSession.h"
 
 #include <nlohmann/json.hpp>
 
