@@ -21,6 +21,7 @@ struct Options {
     uint64_t seed = 0;
     std::string dataDir;
     std::optional<int> chapter;
+    bool chapterFromReplay = false;  // the chapter is the replay's own (not given by --chapter)
     std::string reportFile;
     std::string replayFile;
     std::string traceFile;
@@ -35,8 +36,8 @@ std::string HelpText();
 // The platform modules of a game run, in frame order (the app and scenario tests use it).
 void AddGameModules(platform::Engine& engine, bool headless, const platform::Replay* replay);
 
-// Runs the game; returns the process exit code (0 a run, 1 the player record
-// could not be saved, 2 bad arguments or data).
+// Runs the game; returns the process exit code (0 a run, 1 the player's files
+// could not be read or saved or another game uses them, 2 bad arguments or data).
 int Run(const Options& options);
 int Main(int argc, char** argv);
 

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/App.h"
 #include "app/GameSession.h"
@@ -46,6 +47,7 @@ class GameRun {
     std::optional<int> frames_;
     bool realTime_ = false;
     int frame_ = 0;
+    std::string scratchDir_;  // the temporary data directory of a scripted run
 };
 
 }  // namespace app

@@ -185,7 +185,7 @@ void WindowHost::Present() {
 
 void WindowHost::Screenshot(platform::Scene& scene) {
     namespace fs = std::filesystem;
-    fs::path dir = platform::Files::DataDir();
+    fs::path dir = screenshotDir_.empty() ? fs::path(platform::Files::DataDir()) : fs::path(screenshotDir_);
     std::error_code ec;
     fs::create_directories(dir, ec);
     fs::path file;

@@ -46,6 +46,8 @@ class WindowHost {
     const FramePacer& Pacer() const { return pacer_; }
 
     bool Fullscreen() const { return fullscreen_; }
+    // Where F12 puts its screenshots (the data directory unless set).
+    void SetScreenshotDir(std::string dir) { screenshotDir_ = std::move(dir); }
 
   private:
     class SdlClock : public FrameClock {
@@ -71,6 +73,7 @@ class WindowHost {
     int64_t finger_ = 0;  // the finger that owns the pointer
     uint64_t lastTicks_ = 0;
     int shots_ = 0;
+    std::string screenshotDir_;
 };
 
 }  // namespace app

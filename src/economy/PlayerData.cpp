@@ -45,7 +45,9 @@ PlayerData::PlayerData(Zeroed)
       _isRated(false),
       _highTravel(0),
       _hightCoinEarned(0),
-      _highDiamondEarned(0) {}
+      _highDiamondEarned(0) {
+    nullStrings = kNullPlayerId | kNullUserName | kNullSkinInUse;
+}
 
 std::string PlayerData::ToString() const {
     return "player id: " + _playerId + "\nPlayer current skin ID: " + std::to_string(_currentSkinId);
