@@ -59,7 +59,7 @@ Affine2 ObjectTransform(const GameObject& o) {
     const Transform& t = o.transform;
     glm::vec3 p = t.Position();
     glm::vec3 s = t.LossyScale();
-    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {s.x, s.y});
+    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {t.Mirrored() ? -s.x : s.x, s.y});
 }
 
 // The collider's extent in the object's local space (before the object's scale).
