@@ -58,7 +58,7 @@ platform::Sequence SplashController::InitializeScene() {
     bar->SetMaxProgress(0.6f);
     stage = 3;
     AdsController* ads = AdsController::Instance();
-    while (!(ads && ads->IsInitialized()) && adsWaitCounter < 4.0f) {
+    while (!(ads && ads->IsInitialized) && adsWaitCounter < 4.0f) {
         adsWaitCounter += platform::Time::deltaTime;
         co_await platform::EndOfFrame();
         ads = AdsController::Instance();
