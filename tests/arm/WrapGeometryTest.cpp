@@ -142,6 +142,28 @@ TEST_F(BoxWrap, CollisionRayOntoWsOwnObstacleOnlyMovesTheCentre) {
     EXPECT_NEAR(pc->centerOfObs.y, 0.5f, 1e-4f);
 }
 
+TEST_F(BoxWrap, WindingIsBoundedAndTheHandLetsGoAtTheBound) {
+    // Circling the box adds a bend per corner and lap; past the bound the hand
+    // slips from the finger and draws back along the wound path.
+    pc->isDraging = true;
+    const vec2 centre{1, 0.5f};
+    size_t most = 0;
+    int step = 0;
+    for (; step < 40 * 100 && pc->isDraging; ++step) {
+        float a = -glm::half_pi<float>() + glm::two_pi<float>() * static_cast<float>(step) / 40.0f;
+        PutHand(pc, centre + 2.5f * vec2(std::cos(a), std::sin(a)));
+        pc->FindDrawPoint();
+        most = std::max(most, pc->wrapPoints.size());
+    }
+    EXPECT_FALSE(pc->isDraging);
+    EXPECT_GT(step, 40 * 30);  // dozens of laps first
+    EXPECT_LE(most, PlayerController::kMaxBends + 2);
+    EXPECT_TRUE(pc->wrapPoints.empty());
+    EXPECT_GT(pc->lastWrapPoints.size(), PlayerController::kMaxBends);
+    EXPECT_EQ(pc->index, static_cast<int>(pc->lastWrapPoints.size()) - 1);
+    EXPECT_TRUE(log.Contains("The arm is wound too far; the hand lets go"));
+}
+
 TEST_F(BoxWrap, NearestVertexTieTakesTheFirstInOutlineOrder) {
     arm::RayHit hit;
     hit.hit = true;
