@@ -62,6 +62,9 @@ struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, FieldSetter> fields;
+    // Runs once the whole copy is built and its references resolved; fails
+    // the load (through ctx.Fail) on data the component cannot work with.
+    std::function<void(Component&, LoadContext&)> check;
     // Links a template must set (a component without them does nothing useful).
     std::vector<std::string> required;
 };
@@ -99,6 +102,12 @@ class FieldList {
         info_.fields[name] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             fn(static_cast<C&>(c), j, ctx);
         };
+        return *this;
+    }
+
+    // A load-time test of the finished component (see TypeInfo::check).
+    FieldList& Check(std::function<void(C&, LoadContext&)> fn) {
+        info_.check = [fn](Component& c, LoadContext& ctx) { fn(static_cast<C&>(c), ctx); };
         return *this;
     }
 

@@ -169,6 +169,13 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
         for (const auto* r : roots) out.push_back(Build(*r, nullptr, ctx, built, created));
         SetFields(built, ctx);
         for (auto& d : ctx.deferred) d();
+        for (auto& b : built) {
+            const TypeInfo* info = ComponentRegistry::Find(b.component->TypeName());
+            if (!info || !info->check) continue;
+            ctx.object = b.object;
+            ctx.field.clear();
+            info->check(*b.component, ctx);
+        }
     } catch (...) {
         // Take the handles first: destroying a root frees its whole subtree.
         Scene& scene = Engine::Current().GetScene();
