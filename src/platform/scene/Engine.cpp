@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/services/MainThread.h"
 
 namespace platform {
 
@@ -57,6 +58,7 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
+    MainThread::Clear();
     scene_->ClearAll();
     for (auto& r : running_)
         if (r->handle && !r->busy) r->handle.destroy();
@@ -77,6 +79,7 @@ bool Engine::HasCurrent() {
 
 // The frame, in its fixed order (modules are walked by index: one may be
 // added from inside a module hook, e.g. the first tween started by a touch):
+//  0. work handed over by other threads and due service callbacks;
 //  1. physics steps of 0.02 s (components' PhysicsStep, then the physics module,
 //     which steps the world and delivers that step's contacts);
 //  2. touch events; 3. OnStart of new components, then Update;
@@ -84,6 +87,8 @@ bool Engine::HasCurrent() {
 //  5. LateUpdate; 6. draw; 7. sequences waiting for the end of the frame,
 //     then the destroy queue.
 void Engine::Frame(float dt) {
+    // Results of other threads and due service callbacks, between frames.
+    MainThread::Drain();
     auto pending = std::move(nextFrame_);
     nextFrame_.clear();
     for (auto& action : pending) action();
