@@ -81,7 +81,7 @@ class ArmHazards : public ArmWorld {
 };
 
 TEST_F(ArmHazards, SawOnAnInnerSegmentFailsWithoutSpark) {
-    Circle({1, -1.5f}, 0.3f, armtest::kSaw);
+    Circle({1, -1.5f}, 0.3f, armtest::Saw());
     pc->CheckLevelFalse(pc->wrapPoints);
     EXPECT_TRUE(gc().isLevelFalse);
     EXPECT_TRUE(gc().triggerWithSaw);
@@ -91,7 +91,7 @@ TEST_F(ArmHazards, SawOnAnInnerSegmentFailsWithoutSpark) {
 }
 
 TEST_F(ArmHazards, SawOnTheFreeSegmentFailsWithSparkAtTheCrossing) {
-    Circle({3, 0}, 0.3f, armtest::kSaw);
+    Circle({3, 0}, 0.3f, armtest::Saw());
     pc->CheckLevelFalse(pc->wrapPoints);
     EXPECT_TRUE(gc().isLevelFalse);
     auto sparks = scene().FindAll<platform::ParticleEffect>();
@@ -137,8 +137,8 @@ TEST_F(ArmWorld, SweepPastASawWithoutCrossingItLeavesTheArm) {
 }
 
 TEST_F(ArmHazards, ArmIsSafeDuringAPullAndAfterTheWin) {
-    Circle({3, 0}, 0.3f, armtest::kSaw);
-    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);
+    Circle({3, 0}, 0.3f, armtest::Saw());
+    Circle({1, -1.5f}, 0.3f, armtest::Moggo());
     auto both = [&] {
         pc->CheckLevelFalse(pc->wrapPoints);
         pc->CheckLevelFailByMoggo(pc->wrapPoints);
@@ -159,7 +159,7 @@ TEST_F(ArmHazards, MonsterCatchesTheArmOfAHandDrawnBackAfterRelease) {
     ASSERT_EQ(pc->lastWrapPoints.size(), 2u);
     engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(gc().triggerWithMonster);
-    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);  // crosses the frozen path
+    Circle({1, -1.5f}, 0.3f, armtest::Moggo());  // crosses the frozen path
     engine.Frame(1.0f / 60.0f);
     EXPECT_TRUE(gc().triggerWithMonster);
     EXPECT_FALSE(gc().isLevelFalse);  // the monster's own component turns it into the failure
@@ -167,7 +167,7 @@ TEST_F(ArmHazards, MonsterCatchesTheArmOfAHandDrawnBackAfterRelease) {
 }
 
 TEST_F(ArmHazards, KilledMonsterAndSecondContactAreHarmless) {
-    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);
+    Circle({1, -1.5f}, 0.3f, armtest::Moggo());
     gc().isMoggoDead = true;
     pc->CheckLevelFailByMoggo(pc->wrapPoints);
     EXPECT_FALSE(gc().triggerWithMonster);
@@ -189,7 +189,7 @@ class ReleaseNearMoveTarget : public ArmWorld, public ::testing::WithParamInterf
 TEST_P(ReleaseNearMoveTarget, StartsAPullWithinOneAndAHalfUnits) {
     PlayerController* red = Hand({0, 5}, true);
     StartPath(red, {0, 0});
-    auto* target = Circle({0, 5 - GetParam().distance}, 0.02f, armtest::kMoveTarget, "Move Target");
+    auto* target = Circle({0, 5 - GetParam().distance}, 0.02f, armtest::MoveTarget(), "Move Target");
     red->OnRelease();
     EXPECT_EQ(red->isPlayerMove, GetParam().pulls);
     EXPECT_EQ(gc().isPlayerMoving, GetParam().pulls);
@@ -214,7 +214,7 @@ TEST_F(ArmWorld, PullCarriesTheBodyToTheTargetAndReanchorsBothHands) {
         h->offset = h->originalPoint - vec2(0, -0.5f);
     }
     red->otherHand = blue->gameObject;
-    Circle({-0.5f, 3}, 0.2f, armtest::kMoveTarget, "Move Target");
+    Circle({-0.5f, 3}, 0.2f, armtest::MoveTarget(), "Move Target");
     auto* multi = Circle({-0.5f, 3}, 0.5f, 16, "Multi Target");
     red->OnPress();
     PutHand(red, {-0.5f, 3});
@@ -244,7 +244,7 @@ TEST_F(ArmWorld, GoalAlignedWithTheHandIsPushedDownOnce) {
     PlayerController* blue = Hand({1, 1});
     auto* anim = scene().CreateObject("Body")->AddComponent<PlayerAnim>();
     blue->playerAnim = anim;
-    auto* goal = Circle({1, 1}, 0.5f, armtest::kGoal, "Goal");
+    auto* goal = Circle({1, 1}, 0.5f, armtest::Goal(), "Goal");
     auto& collider = *goal->GetComponent<platform::Collider2D>();
     blue->OnTriggerStay(collider);
     blue->OnTriggerStay(collider);
@@ -258,7 +258,7 @@ TEST_F(ArmWorld, GoalAlignedWithTheHandIsPushedDownOnce) {
 
 TEST_F(ArmWorld, MonsterIgnoresAHandAtRestButCatchesADraggedOne) {
     PlayerController* blue = Hand({0, 0});
-    auto* moggo = Circle({0, 0}, 0.5f, armtest::kMoggo, "Moggo");
+    auto* moggo = Circle({0, 0}, 0.5f, armtest::Moggo(), "Moggo");
     auto& collider = *moggo->GetComponent<platform::Collider2D>();
     blue->OnTriggerBegin(collider);
     EXPECT_FALSE(gc().triggerWithMonster);
