@@ -1,6 +1,7 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/Log.h"
@@ -96,6 +97,12 @@ void Engine::Frame(float dt) {
     ++Time::frameCount;
     Time::time += dt;
     Time::deltaTime = dt;
+    struct Iterating {
+        int& depth;
+        explicit Iterating(int& d) : depth(d) { ++depth; }
+        ~Iterating() { --depth; }
+    };
+    std::optional<Iterating> iterating(std::in_place, hookIteration_);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameBegin();
 
     RunPhysics(dt);
@@ -130,6 +137,7 @@ void Engine::Frame(float dt) {
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
 
     RunSequences(true);
+    iterating.reset();
     scene_->ProcessDestroyQueue(Time::time + kTimeEpsilon);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameEnd(dt);
     Compact();
