@@ -20,6 +20,7 @@
 #include "platform/render/Png.h"
 #include "platform/render/RenderModule.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
 
 namespace {
 
@@ -32,18 +33,20 @@ struct Shot {
     const char* screen;  // what the report calls the screen shown
 };
 
-std::optional<platform::RgbaImage> Draw(const Shot& shot, std::string& screen, std::string& error) {
-    std::string dir = testing_support::MakeTempDir(std::string("screen-golden-") + shot.name);
-    platform::Files::SetDataDir(dir);
-    platform::Prefs::Reset();
-    platform::Random::Seed(1234);
-    platform::Log::SetQuiet(true);
-    std::optional<platform::RgbaImage> image;
-    {
-        platform::Engine engine;
+// Each shot in a fresh engine with the test services (no reward ad ready), so
+// nothing carries over from other tests.
+class ScreenGolden : public testing_support::EngineTest, public ::testing::WithParamInterface<Shot> {
+  protected:
+    std::optional<platform::RgbaImage> Draw(const Shot& shot, std::string& screen, std::string& error) {
+        platform::Log::SetQuiet(true);
+        // The services the game ships with, as the binary runs them (the ad
+        // network starts within the splash's wait).
+        platform::Services::Reset();
+        platform::Services::InstallLocal();
+        std::optional<platform::RgbaImage> image;
         platform::Replay replay = platform::Replay::Load(
             platform::Files::AssetPath(std::string("replays/") + shot.replay + ".json"));
-        app::AddGameModules(engine, true, &replay);
+        app::AddGameModules(*engine, true, &replay);
         app::Options options;
         options.headless = true;
         options.chapter = replay.chapter;
@@ -51,19 +54,14 @@ std::optional<platform::RgbaImage> Draw(const Shot& shot, std::string& screen, s
         if (auto err = session.Start(options)) {
             error = *err;
         } else {
-            for (int f = 0; f < shot.frames; ++f) engine.Frame(1.0f / 60.0f);
+            Frames(shot.frames);
             screen = app::GameSession::Screen();
-            image = platform::RenderModule::RenderImage(engine.GetScene(), kWidth, kHeight, &error);
+            image = platform::RenderModule::RenderImage(engine->GetScene(), kWidth, kHeight, &error);
         }
+        platform::Log::SetQuiet(false);
+        return image;
     }
-    platform::Log::SetQuiet(false);
-    platform::Prefs::Reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-    return image;
-}
-
-class ScreenGolden : public ::testing::TestWithParam<Shot> {};
+};
 
 TEST_P(ScreenGolden, MatchesTheCommittedPicture) {
     const Shot& shot = GetParam();
