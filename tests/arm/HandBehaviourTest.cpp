@@ -100,6 +100,42 @@ TEST_F(ArmHazards, SawOnTheFreeSegmentFailsWithSparkAtTheCrossing) {
     EXPECT_NEAR(sparks[0]->transform().Position().y, 0.0f, 1e-3f);
 }
 
+// A thin saw (radius 0.2) at (3.5, 0.5) beside an arm from (0, 0): a sweep of
+// the hand from (4, 0) to (4, 1) in one step passes the free segment over it,
+// though neither segment touches it; the same sweep in small steps touches it.
+class ThinSawSweep : public ArmWorld, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThinSawSweep, CutsTheArmWhateverTheStepSize) {
+    const int steps = GetParam();
+    Circle({3.5f, 0.5f}, 0.2f, armtest::Saw());
+    PlayerController* pc = Hand({4, 0});
+    pc->spark = platform::Template::Load("templates/spark");
+    StartPath(pc, {0, 0});
+    pc->isDraging = true;
+    pc->FindDrawPoint();
+    ASSERT_FALSE(gc().isLevelFalse);
+    for (int i = 1; i <= steps && !gc().isLevelFalse; ++i) {
+        PutHand(pc, {4, static_cast<float>(i) / steps});
+        pc->FindDrawPoint();
+    }
+    EXPECT_TRUE(gc().isLevelFalse);
+    EXPECT_TRUE(gc().triggerWithSaw);
+    EXPECT_FALSE(pc->gameObject->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ThinSawSweep, ::testing::Values(1, 20));
+
+TEST_F(ArmWorld, SweepPastASawWithoutCrossingItLeavesTheArm) {
+    Circle({4.5f, 0.5f}, 0.2f, armtest::Saw());  // beyond the hand: never under the arm
+    PlayerController* pc = Hand({4, 0});
+    StartPath(pc, {0, 0});
+    pc->isDraging = true;
+    pc->FindDrawPoint();
+    PutHand(pc, {4, 1});
+    pc->FindDrawPoint();
+    EXPECT_FALSE(gc().isLevelFalse);
+}
+
 TEST_F(ArmHazards, ArmIsSafeDuringAPullAndAfterTheWin) {
     Circle({3, 0}, 0.3f, armtest::Saw());
     Circle({1, -1.5f}, 0.3f, armtest::Moggo());
@@ -250,6 +286,29 @@ TEST_F(ArmWorld, BombLosesTheHandWhateverTheLevelStateAndFreezesTheBomb) {
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
     blue->OnContactEnd(contact);
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Dynamic);
+}
+
+TEST_F(ArmWorld, BumpedBombStaysStaticAfterTheHandIsLost) {
+    // Real contacts: the dragged (dynamic) hand runs into a dynamic bomb; the
+    // hand is lost at once and hears nothing of the contact's end.
+    platform::Physics2D::SetGravity({0, 0});
+    PlayerController* blue = Hand({0, 0});
+    blue->gameObject->AddComponent<platform::PolygonCollider2D>()->SetPoints(
+        {{-0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, -0.25f}, {-0.25f, -0.25f}});
+    auto* other = scene().CreateObject("Red");
+    blue->otherHand = other;
+    auto* bomb = Circle({0, 1.5f}, 0.3f, 0, "Bomb", false);
+    auto* bombRb = bomb->AddComponent<platform::Rigidbody2D>();
+    bombRb->SetGravityScale(0.0f);
+    engine.Frame(0.02f);
+    blue->OnPress();
+    platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, {0, 3}, true});
+    for (int i = 0; i < 10 && blue->gameObject->ActiveSelf(); ++i) engine.Frame(0.02f);
+    ASSERT_FALSE(blue->gameObject->ActiveSelf());
+    EXPECT_TRUE(gc().isRestartLevel);  // the failure has started
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
 }
 
 TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/render/DrawList.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Camera.h"
+#include "platform/render/DrawPose.h"
 #include "platform/render/DrawRegistry.h"
 #include "platform/render/Png.h"
 #include "platform/render/SdlBackend.h"
@@ -47,7 +48,10 @@ void RenderModule::Draw() {
     const int previous = current_;
     current_ = 1 - current_;
     DrawList& list = lists_[current_];
-    BuildList(Engine::Current().GetScene(), list, w, h);
+    {
+        DrawPose::Frame poses(Engine::Current().GetScene(), Engine::Current().StepFraction());
+        BuildList(Engine::Current().GetScene(), list, w, h);
+    }
     const uint64_t textures = TextureStore::Shared().Generation();
     if (valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_ &&
         list == lists_[previous])

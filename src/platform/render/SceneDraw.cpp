@@ -7,6 +7,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Backdrop.h"
+#include "platform/render/DrawPose.h"
 #include "platform/render/DrawRegistry.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
@@ -17,13 +18,6 @@
 
 namespace platform {
 namespace {
-
-Affine2 ObjectAffine(const GameObject& o) {
-    const Transform& t = o.transform;
-    glm::vec3 p = t.Position();
-    glm::vec3 s = t.LossyScale();
-    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {t.Mirrored() ? -s.x : s.x, s.y});
-}
 
 Affine2 FromMat3(const glm::mat3& m) {
     return {m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]};
@@ -150,8 +144,9 @@ TagStyle StyleFor(const GameObject& o) {
 void AppendCollider(DrawList& list, const GameObject& o, int order) {
     TagStyle style = StyleFor(o);
     const float edge = 0.06f;
+    const Affine2 drawn = DrawPose::Correction(o);
     if (auto* circle = o.GetComponent<CircleCollider2D>()) {
-        glm::vec2 c = circle->WorldCenter();
+        glm::vec2 c = drawn.Apply(circle->WorldCenter());
         float r = circle->WorldRadius();
         if (style.ring) {
             list.Circle(Space::World, c, r, style.edge, {}, 0, order);
@@ -169,6 +164,7 @@ void AppendCollider(DrawList& list, const GameObject& o, int order) {
     else if (auto* poly = o.GetComponent<PolygonCollider2D>())
         outline = poly->WorldPoints();
     if (outline.size() < 3) return;
+    for (glm::vec2& p : outline) p = drawn.Apply(p);
     list.Polygon(Space::World, outline, style.fill, {}, 0, order);
     PolylineShape rim;
     rim.points = std::move(outline);
@@ -203,7 +199,8 @@ void AppendSprite(DrawList& list, const SpriteRenderer& sr) {
         local =
             Affine2::Translate((min + max) * 0.5f) * Affine2::Scale({s, s}) * Affine2::Translate(-boxCenter);
     }
-    SpriteLibrary::Shared().AppendSprite(list, *name, ObjectAffine(o) * local, sr.color, 0, sr.sortingOrder);
+    SpriteLibrary::Shared().AppendSprite(list, *name, DrawPose::ObjectAffine(o) * local, sr.color, 0,
+                                         sr.sortingOrder);
 }
 
 }  // namespace
@@ -215,7 +212,7 @@ const SkeletonAnimation* DrawnSkeleton(const GameObject& o) {
 }
 
 size_t AppendSkeleton(DrawList& list, const SkeletonAnimation& skeleton, int order) {
-    const Affine2 object = ObjectAffine(*skeleton.gameObject);
+    const Affine2 object = DrawPose::ObjectAffine(*skeleton.gameObject);
     size_t added = 0;
     for (const PartPose& part : skeleton.ComputePose()) {
         if (!part.visible || part.color.a <= 0.0f) continue;
@@ -286,7 +283,7 @@ void DrawLineRenderer(const LineRenderer& line, DrawContext& ctx) {
     if (line.points.size() < 2) return;
     PolylineShape shape;
     shape.points.reserve(line.points.size());
-    for (const glm::vec3& p : line.points) shape.points.push_back({p.x, p.y});
+    for (const glm::vec3& p : line.points) shape.points.push_back(DrawPose::WorldPoint({p.x, p.y}));
     shape.width = line.width;
     shape.cornerVertices = line.numCornerVertices;
     shape.capVertices = line.numCapVertices;
@@ -298,6 +295,8 @@ void DrawTrailRenderer(const TrailRenderer& trail, DrawContext& ctx) {
     if (trail.trail.size() < 2) return;
     PolylineShape shape;
     for (const auto& p : trail.trail) shape.points.push_back({p.position.x, p.position.y});
+    // Its newest point is where its object is, and is drawn there.
+    shape.points.back() = DrawPose::Correction(*trail.gameObject).Apply(shape.points.back());
     shape.width = trail.width;
     shape.cornerVertices = 4;
     shape.capVertices = 4;
