@@ -15,6 +15,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Transform.h"
+#include "platform/ui/UiDraw.h"
 
 namespace platform {
 namespace {
@@ -264,19 +265,20 @@ namespace {
 
 // ---- the drawable components ----
 
+// Sprites, rigs and particles on a canvas are drawn with their canvas (UiDraw).
 void DrawSpriteRenderer(const SpriteRenderer& sr, DrawContext& ctx) {
-    if (!DrawnSkeleton(*sr.gameObject)) AppendSprite(ctx.list, sr);
+    if (!DrawnSkeleton(*sr.gameObject) && !ui::UnderCanvas(*sr.gameObject)) AppendSprite(ctx.list, sr);
 }
 
 void DrawSkeletonAnimation(const SkeletonAnimation& skeleton, DrawContext& ctx) {
     // A built rig replaces the object's sprite, at the sprite's place in the order.
-    if (DrawnSkeleton(*skeleton.gameObject) != &skeleton) return;
+    if (ui::UnderCanvas(*skeleton.gameObject) || DrawnSkeleton(*skeleton.gameObject) != &skeleton) return;
     const auto* sprite = skeleton.gameObject->GetComponent<SpriteRenderer>();
     AppendSkeleton(ctx.list, skeleton, sprite ? sprite->sortingOrder : 0);
 }
 
 void DrawParticleEffect(const ParticleEffect& effect, DrawContext& ctx) {
-    AppendParticles(ctx.list, effect, kParticleOrder);
+    if (!ui::UnderCanvas(*effect.gameObject)) AppendParticles(ctx.list, effect, kParticleOrder);
 }
 
 void DrawLineRenderer(const LineRenderer& line, DrawContext& ctx) {
