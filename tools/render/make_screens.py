@@ -282,7 +282,7 @@ splash_canvas = obj("splashCanvas", "SplashCanvas", [{"type": "Canvas"},
         obj("ostrelArt", "Art", [rt((0, 25), (210, 140)), image("logo_ostrel")]),
         obj("ostrelName", "Name", [rt((0, -75), (300, 50)), text("OSTREL", 36, INK)])]),
 ])
-camera = obj("camera", "Main Camera", [{"type": "Camera", "orthographicSize": 9.6}])
+camera = obj("camera", "Main Camera", [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": "#2a2f3a"}])
 camera["tag"] = "MainCamera"
 camera["position"] = [0, 0, -10]
 
@@ -294,7 +294,8 @@ def write(rel, doc):
 
 
 write("templates/persistent.json", {"objects": persistent})
-write("scenes/splash.json", {"objects": [camera] + persistent + [splash_canvas]})
+backdrop = obj("background", "Background", [{"type": "Backdrop", "sprite": "background_wall"}])
+write("scenes/splash.json", {"objects": [camera, backdrop] + persistent + [splash_canvas]})
 
 scene_path = os.path.join(DATA, "scenes", "SampleScene.json")
 scene = json.load(open(scene_path))
