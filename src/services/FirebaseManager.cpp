@@ -11,6 +11,10 @@ void FirebaseManager::OnCreate() {
     ClaimInstance(this);
 }
 
+void FirebaseManager::OnStart() {
+    if (initializeOnStart && Instance() == this) Initialize();
+}
+
 void FirebaseManager::Initialize() {
     if (isInitialized || checking_) return;
     checking_ = true;
@@ -87,4 +91,4 @@ void FirebaseManager::SendNormalAdsImpression(const platform::AdInfo& ad) {
     Services::AnalyticsService().LogEvent("ad_impression", params);
 }
 
-LR_REGISTER(FirebaseManager, )
+LR_REGISTER(FirebaseManager, f("initializeOnStart", &FirebaseManager::initializeOnStart);)
