@@ -1,135 +1,189 @@
-// Cold start: from spawning the process to its first drawn frame (the
-// splash), and to the home screen, for `longreach` headless and in a window,
-// side by side with a minimal SDL2 program that opens a window and presents
-// one frame. Each iteration starts a fresh process with a fresh data folder;
-// the child prints the monotonic clock at its marks (LONGREACH_STARTUP_MARKS).
-// Window cases need a display (run under xvfb-run); without one they are skipped.
-//
-//   xvfb-run -a build/default/bench_startup_bench
-#include <SDL.h>
+// The game's start-up frames while the network misbehaves: the longest frame
+// beside the median, with the connectivity probe hanging (an unreachable
+// network) and with the configuration service answering after 3 s. Frames
+// run in real time at 60 per second, as on a phone; the goal is no frame
+// over 50 ms.
+#include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
-#include <map>
-#include <string>
+#include <thread>
 #include <vector>
+
+#include "app/App.h"
+#include "app/GameSession.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
+#include "services/quorlan/QuorlanClient.h"
+#include "services/quorlan/QuorlanManager.h"
 
 namespace {
 
-long long Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
+using SteadyClock = std::chrono::steady_clock;
 
-std::string SelfDir() {
-    return std::filesystem::canonical("/proc/self/exe").parent_path().string();
-}
+// A loopback HTTP service: `hang` accepts and never answers; otherwise GET
+// answers 204 at once and POST answers the configuration after `postDelay`.
+class SlowService {
+  public:
+    SlowService(bool hang, std::chrono::milliseconds postDelay) : hang_(hang), delay_(postDelay) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 16);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this] { Serve(); });
+    }
+    ~SlowService() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        ::close(fd_);
+        thread_.join();
+        for (auto& t : clients_) t.join();
+    }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port_) + path;
+    }
 
-// Runs `args` with `marks` set; returns the nanoseconds from the spawn to each mark.
-std::map<std::string, long long> Spawn(std::vector<std::string> args, const char* marks) {
-    int fds[2];
-    if (pipe(fds) != 0) return {};
-    char dirTemplate[] = "/tmp/longreach-startup-XXXXXX";
-    std::string dataDir = mkdtemp(dirTemplate) ? dirTemplate : "/tmp";
-    if (args[0].find("longreach") != std::string::npos && args[0].find("bench") == std::string::npos) {
-        args.push_back("--data-dir");
-        args.push_back(dataDir);
-    }
-    const long long t0 = Now();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], 2);
-        close(fds[0]);
-        close(fds[1]);
-        setenv("LONGREACH_STARTUP_MARKS", marks, 1);
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    std::map<std::string, long long> out;
-    FILE* in = fdopen(fds[0], "r");
-    char line[512];
-    while (in && std::fgets(line, sizeof line, in)) {
-        char name[64];
-        long long at = 0;
-        if (std::sscanf(line, "startup-mark %63s %lld", name, &at) == 2) out[name] = at - t0;
-    }
-    if (in) fclose(in);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir, ec);
-    return out;
-}
-
-bool HaveDisplay() {
-    return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-}
-
-void Run(benchmark::State& state, std::vector<std::string> args, const char* marks, const char* mark,
-         bool needsDisplay) {
-    if (needsDisplay && !HaveDisplay()) {
-        state.SkipWithError("no display (run under xvfb-run)");
-        return;
-    }
-    for (auto _ : state) {
-        auto m = Spawn(args, marks);
-        if (!m.count(mark)) {
-            state.SkipWithError("the process printed no mark");
-            return;
+  private:
+    void Serve() {
+        while (!stop_) {
+            int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            clients_.emplace_back([this, c] { Answer(c); });
         }
-        state.SetIterationTime(static_cast<double>(m[mark]) * 1e-9);
+    }
+    void Answer(int c) {
+        char buf[4096];
+        ssize_t n = ::recv(c, buf, sizeof buf, 0);
+        std::string req(buf, n > 0 ? static_cast<size_t>(n) : 0);
+        if (hang_) {
+            while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else if (req.rfind("POST", 0) == 0) {
+            auto until = SteadyClock::now() + delay_;
+            while (!stop_ && SteadyClock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::string body = R"({"code":200,"data":{"version_code":1}})";
+            std::string res =
+                "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+                std::to_string(body.size()) + "\r\n\r\n" + body;
+            ::send(c, res.data(), res.size(), MSG_NOSIGNAL);
+        } else {
+            std::string res = "HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n";
+            ::send(c, res.data(), res.size(), MSG_NOSIGNAL);
+        }
+        ::close(c);
+    }
+    bool hang_;
+    std::chrono::milliseconds delay_;
+    int fd_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+    std::vector<std::thread> clients_;
+};
+
+struct FrameLog {
+    std::vector<double> ms;
+    double Longest() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    double Median() const {
+        if (ms.empty()) return 0;
+        auto v = ms;
+        std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+// The whole start-up (splash, then the game scene) for `seconds` of real time.
+FrameLog RunStartup(SlowService& service, double seconds, bool* answered) {
+    auto dir =
+        std::filesystem::temp_directory_path() / ("longreach-startup-bench-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    platform::Files::SetDataDir(dir.string());
+    platform::Prefs::Reset();
+    platform::Settings::Reset();
+    platform::Settings::Override({{"quorlan", {{"basePath", service.Url("/api")}}},
+                                  {"network", {{"probeUrl", service.Url("/generate_204")}}},
+                                  {"app", {{"uiCulture", "en-US"}}}});
+    platform::Services::InstallLocal();
+    Quorlan::QuorlanManager::ResetStartup();
+    platform::Log::SetQuiet(true);
+    int loaded = 0;
+    auto token = Quorlan::QuorlanClient::OnAdLoaded.Add([&] { ++loaded; });
+    FrameLog log;
+    {
+        platform::Engine engine;
+        app::AddGameModules(engine, true, nullptr);
+        app::GameSession session;
+        app::Options options;
+        options.headless = true;
+        if (auto err = session.Start(options)) fprintf(stderr, "start-up failed: %s\n", err->c_str());
+        const auto frame = std::chrono::microseconds(16667);
+        auto next = SteadyClock::now();
+        const auto end =
+            next + std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+        while (SteadyClock::now() < end) {
+            auto t0 = SteadyClock::now();
+            engine.Frame(1.0f / 60.0f);
+            log.ms.push_back(std::chrono::duration<double, std::milli>(SteadyClock::now() - t0).count());
+            next += frame;
+            std::this_thread::sleep_until(next);
+        }
+        platform::Services::Reset();
+    }
+    Quorlan::QuorlanClient::OnAdLoaded.Remove(token);
+    platform::Log::SetQuiet(false);
+    *answered = loaded > 0;
+    std::filesystem::remove_all(dir);
+    return log;
+}
+
+void Report(benchmark::State& state, const FrameLog& log, bool answered) {
+    state.counters["longest_ms"] = log.Longest();
+    state.counters["median_ms"] = log.Median();
+    state.counters["frames"] = static_cast<double>(log.ms.size());
+    state.counters["over_50ms"] =
+        static_cast<double>(std::count_if(log.ms.begin(), log.ms.end(), [](double m) { return m > 50.0; }));
+    state.counters["config_answered"] = answered ? 1 : 0;
+}
+
+void BM_StartupProbeHangs(benchmark::State& state) {
+    for (auto _ : state) {
+        SlowService service(true, std::chrono::milliseconds(0));
+        bool answered = false;
+        // Past the probe's 10 s timeout, so the start-up's continuation is in the log too.
+        FrameLog log = RunStartup(service, 10.8, &answered);
+        Report(state, log, answered);
     }
 }
 
-// The reference: a window opened and one frame presented, nothing else.
-int SdlMinimal() {
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 2;
-    SDL_Window* w =
-        SDL_CreateWindow("minimal", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 540, 960, 0);
-    SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
-    if (!r) return 2;
-    SDL_SetRenderDrawColor(r, 42, 47, 58, 255);
-    SDL_RenderClear(r);
-    SDL_RenderPresent(r);
-    std::fprintf(stderr, "startup-mark first-frame %lld\n", Now());
-    SDL_DestroyRenderer(r);
-    SDL_DestroyWindow(w);
-    SDL_Quit();
-    return 0;
+void BM_StartupConfigAnswersAfter3s(benchmark::State& state) {
+    for (auto _ : state) {
+        SlowService service(false, std::chrono::milliseconds(3000));
+        bool answered = false;
+        FrameLog log = RunStartup(service, 4.0, &answered);
+        Report(state, log, answered);
+    }
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (argc > 1 && std::string(argv[1]) == "--sdl-minimal") return SdlMinimal();
-    const std::string game = SelfDir() + "/longreach";
-    const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    auto add = [](const char* name, std::vector<std::string> args, const char* marks, const char* mark,
-                  bool display) {
-        benchmark::RegisterBenchmark(name, [=](benchmark::State& s) { Run(s, args, marks, mark, display); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(display && std::string(mark) == "home" ? 3 : 10);
-    };
-    add("SdlMinimal/Window/FirstFrame", {self, "--sdl-minimal"}, "1", "first-frame", true);
-    add("Longreach/Window/FirstFrame", {game, "--frames", "1"}, "1", "first-frame", true);
-    add("Longreach/Headless/FirstFrame", {game, "--headless", "--frames", "1"}, "1", "first-frame", false);
-    // Home: in a window the splash runs in real time (its bar and waits); headless
-    // frames take the fixed 1/60 s, so the figure is the work alone.
-    add("Longreach/Window/Home", {game, "--frames", "2000"}, "home", "home", true);
-    add("Longreach/Headless/Home", {game, "--headless", "--frames", "2000"}, "home", "home", false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK(BM_StartupProbeHangs)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartupConfigAnswersAfter3s)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_MAIN();
