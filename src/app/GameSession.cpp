@@ -45,6 +45,7 @@ std::optional<std::string> GameSession::Start(const Options& options) {
                    " coins)";
     }
     level->StartPlay();
+    if (level->chapterErrors > 0) return "bad data file: " + level->lastChapterError;
     if (gm) gm->AddMoney(*options.addMoney);
     return std::nullopt;
 }
@@ -89,13 +90,15 @@ nlohmann::json GameSession::BuildReport() const {
 }
 
 int GameSession::Finish(const Options& options) {
-    if (options.reportFile.empty()) return 0;
+    // A chapter that could not be built during play is a data error of the run.
+    const int code = LevelController::Instance()->chapterErrors > 0 ? 2 : 0;
+    if (options.reportFile.empty()) return code;
     std::string error;
     if (!platform::Files::WriteAtomic(options.reportFile, BuildReport().dump(2) + "\n", &error)) {
         platform::Log::Error("The report could not be written: " + error);
         return 2;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace app

@@ -262,7 +262,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json&
 }
 
 std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path) {
-    const auto text = Files::ReadAll(path);
+    const auto text = Files::ReadAll(path, FileLimit::kSkeleton);
     if (!text) {
         Log::Error("skeleton " + path + ": cannot read the file");
         return nullptr;

@@ -51,7 +51,7 @@ Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
 }
 
 Replay Replay::Load(const std::string& path) {
-    return Parse(JsonReader::ParseFile(path), path);
+    return Parse(JsonReader::ParseFile(path, {}, FileLimit::kReplay), path);
 }
 
 void ReplayPlayer::FrameBegin() {
