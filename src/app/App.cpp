@@ -27,6 +27,7 @@
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 #include "platform/ui/UiModule.h"
@@ -100,6 +101,8 @@ std::string HelpText() {
            "  --chapter K         play chapter index K at once\n"
            "  --replay FILE       feed the recorded pointer input of FILE\n"
            "  --trace FILE        write one JSON line per physics step while a hand is dragged\n"
+           "                      (wrapPoints were computed from handBeforeStep; the step then\n"
+           "                      moved the hand to handAfterStep)\n"
            "  --report FILE       write the end state as JSON\n"
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --add-money N       credit N coins at start\n"
@@ -189,10 +192,17 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
     return std::nullopt;
 }
 
+int PressOrder(const platform::GameObject& o) {
+    int order = 0;
+    for (auto* sr : o.GetComponents<platform::SpriteRenderer>()) order = std::max(order, sr->sortingOrder);
+    return order;
+}
+
 void AddGameModules(platform::Engine& engine, bool headless, const platform::Replay* replay) {
     platform::Input::Reset();
     if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
     engine.AddModule<platform::InputModule>();
+    platform::Input::SetSortingOrderProvider(PressOrder);
     engine.AddModule<platform::UiModule>();
     engine.AddModule<platform::PhysicsWorld>();
     engine.AddModule<platform::AudioModule>(headless);

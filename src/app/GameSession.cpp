@@ -82,7 +82,8 @@ nlohmann::json GameSession::BuildReport() const {
     r["frames"] = framesRun;
     if (!expect.empty()) {
         bool met = expect == "complete" ? (g->isLevelComplete && !g->isRestartLevel)
-                                        : (g->isRestartLevel && !g->isLevelComplete);
+                   : expect == "failed" ? (g->isRestartLevel && !g->isLevelComplete)
+                                        : (!g->isLevelComplete && !g->isRestartLevel && !g->isLevelFalse);
         r["expect"] = expect;
         r["expectMet"] = met;
     }

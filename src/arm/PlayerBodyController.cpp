@@ -4,7 +4,9 @@
 #include "arm/PlayerController.h"
 #include "characters/PlayerAnim.h"
 #include "core/GameController.h"
+#include "platform/Layers.h"
 #include "platform/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "ui/SFXManager.h"
 
@@ -17,8 +19,9 @@ GameController& GC() {
 }  // namespace
 
 void PlayerBodyController::SwitchOffLayerPairs() {
-    arm::IgnoreLayerCollision(15, 11);
-    arm::IgnoreLayerCollision(17, 11);
+    using platform::Layers;
+    arm::IgnoreLayerCollision(Layers::Require("Hand"), Layers::Require("Player"));
+    arm::IgnoreLayerCollision(Layers::Require("HandItem"), Layers::Require("Player"));
 }
 
 void PlayerBodyController::ShowHands(bool show) {
@@ -100,11 +103,30 @@ void PlayerBodyController::OnContactEnd(const platform::Contact2D& contact) {
 platform::Sequence PlayerBodyController::PlayOnGround() {
     ShowHands(false);
     if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerGrounding(1.0f);
+    isLanding = true;
     co_await platform::Seconds(0.75f);
+    FinishLanding();
+}
+
+void PlayerBodyController::FinishLanding() {
+    isLanding = false;
     if (PlayerController* r = redHand.Get()) r->UpdateLocation();
     if (PlayerController* b = blueHand.Get()) b->UpdateLocation();
     ShowHands(true);
     if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerIdleFrown();
+}
+
+void PlayerBodyController::Update() {
+    // The hands are hidden while the body lands, so a press then lands on
+    // nothing. Rather than lose it, the landing ends at once (hands at their
+    // rest positions and shown) and the held press goes to the hand under the
+    // finger in the next frame.
+    if (!isLanding || !platform::Input::PressUnclaimed()) return;
+    const GameController& gc = GC();
+    if (gc.isLevelFalse || gc.isRestartLevel || gc.isLevelComplete) return;
+    StopAllSequences();
+    FinishLanding();
+    platform::Input::RetryPress();
 }
 
 void PlayerBodyController::PlayerDeadByBomb() {
@@ -138,7 +160,8 @@ LR_REGISTER(PlayerBodyController, f("handHolder", &PlayerBodyController::handHol
             f("redHand", &PlayerBodyController::redHand); f("blueHand", &PlayerBodyController::blueHand);
             f("playerAnim", &PlayerBodyController::playerAnim);
             f("m_playerAnim", &PlayerBodyController::m_playerAnim);
-            f.Required("handHolder", "redHand", "blueHand", "playerAnim");)
+            f.Required("handHolder", "redHand", "blueHand", "playerAnim");
+            f.Layers("Hand", "Player", "HandItem");)
 LR_REGISTER(PlayerController_ver2, f("redHand", &PlayerController_ver2::redHand);
             f("blueHand", &PlayerController_ver2::blueHand);
             f("playerAnim", &PlayerController_ver2::playerAnim);)

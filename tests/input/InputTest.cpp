@@ -102,6 +102,66 @@ TEST_F(InputTest, PressCapturesTheColliderWhichGetsDragsUntilRelease) {
     EXPECT_EQ(Input::CapturedCollider(), nullptr);
 }
 
+TEST_F(InputTest, DeactivatingTheCapturedObjectDropsTheCaptureWithoutARelease) {
+    Touches* hand = Target("hand", {1, 1}, 1);
+    // Hidden during the drag and shown again before the finger lifts: the
+    // touch is over for it either way.
+    At(PointerType::Down, {1, 1});
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    hand->gameObject->SetActive(false);
+    EXPECT_EQ(Input::CapturedCollider(), nullptr);
+    engine.Frame(1 / 60.f);
+    hand->gameObject->SetActive(true);
+    engine.Frame(1 / 60.f);
+    At(PointerType::Up, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PD");
+    // An object deactivated by its own press hook hears nothing more, not
+    // even from the other components of the same object.
+    struct HideOnPress : Component {
+        void OnPress() override { gameObject->SetActive(false); }
+    };
+    hand->log.clear();
+    GameObject* o = engine.GetScene().CreateObject("self-hiding");
+    o->transform.localPosition = {-2, -2, 0};
+    o->AddComponent<BoxCollider2D>()->SetSize({1, 1});
+    o->AddComponent<HideOnPress>();
+    Touches* after = o->AddComponent<Touches>();
+    At(PointerType::Down, {-2, -2});
+    engine.Frame(1 / 60.f);
+    At(PointerType::Up, {-2, -2});
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(after->log, "");
+    EXPECT_EQ(Input::CapturedCollider(), nullptr);
+}
+
+TEST_F(InputTest, UnclaimedHeldPressCanBeRoutedAgainOnce) {
+    Touches* hand = Target("hand", {1, 1}, 1);
+    hand->gameObject->SetActive(false);  // hidden when the finger comes down
+    At(PointerType::Down, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_TRUE(Input::PressUnclaimed());
+    hand->gameObject->SetActive(true);
+    Input::RetryPress();
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(Input::PressUnclaimed());
+    At(PointerType::Up, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PDR");
+    // Nothing to retry after the finger lifted, nor for a press the UI took.
+    Input::RetryPress();
+    engine.Frame(1 / 60.f);
+    Input::SetUiPressHook([](glm::vec2) { return true; });
+    At(PointerType::Down, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(Input::PressUnclaimed());
+    Input::RetryPress();
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PDR");
+}
+
 TEST_F(InputTest, TopmostColliderWinsAndTheUiTakesThePressFirst) {
     Touches* low = Target("low", {0, 0}, 2);
     Touches* high = Target("high", {0, 0}, 2);

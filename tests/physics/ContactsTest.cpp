@@ -53,6 +53,39 @@ TEST_F(PhysicsTest, SwitchingIsTriggerEndsTheOldKindAndBeginsTheNew) {
     EXPECT_EQ(log->log, (std::vector<std::string>{"TriggerEnd floor", "ContactBegin floor"}));
 }
 
+TEST_F(PhysicsTest, InactiveObjectsGetNoContactCallbacks) {
+    // A ball deactivated by its own contact begin: the other components of its
+    // object get nothing more, and the end that its removal causes reaches
+    // only the floor.
+    auto* floor = Box("floor", {0, 0}, {4, 1});
+    auto* floorLog = floor->gameObject->AddComponent<Recorder>();
+    CircleCollider2D* ball = Ball("ball", {0, 0.6f}, 0.25f, RigidbodyType2D::Dynamic);
+    struct HideOnContact : Component {
+        void OnContactBegin(const Contact2D&) override { gameObject->SetActive(false); }
+    };
+    ball->gameObject->AddComponent<HideOnContact>();
+    auto* ballLog = ball->gameObject->AddComponent<Recorder>();
+    Step();
+    EXPECT_TRUE(ballLog->log.empty());
+    Step(2);
+    EXPECT_TRUE(ballLog->log.empty());
+    EXPECT_EQ(floorLog->log, (std::vector<std::string>{"ContactBegin ball", "ContactEnd ball"}));
+
+    // A trigger zone that is inactive when the contact ends hears no end.
+    auto* zone = Box("zone", {10, 0}, {2, 2});
+    zone->SetIsTrigger(true);
+    auto* zoneLog = zone->gameObject->AddComponent<Recorder>();
+    CircleCollider2D* visitor = Ball("visitor", {10, 0}, 0.25f, RigidbodyType2D::Dynamic);
+    auto* visitorLog = visitor->gameObject->AddComponent<Recorder>();
+    Step();
+    ASSERT_EQ(zoneLog->Count("TriggerBegin visitor"), 1u);
+    zone->gameObject->SetActive(false);
+    Step(2);
+    EXPECT_EQ(zoneLog->Count("TriggerEnd visitor"), 0u);
+    EXPECT_EQ(zoneLog->Count("TriggerStay visitor"), 0u);
+    EXPECT_EQ(visitorLog->Count("TriggerEnd zone"), 1u);
+}
+
 TEST_F(PhysicsTest, IgnoredLayersStopTouchingAndMeetAgainWhenAllowed) {
     Physics2D::SetGravity({0, -9.81f});
     auto* floor = Box("floor", {0, 0}, {4, 1}, 8);
@@ -82,7 +115,7 @@ TEST_F(PhysicsTest, DestroyingAndSpawningInsideACallbackIsSafe) {
         void OnTriggerBegin(Collider2D& other) override {
             ++eaten;
             Scene& scene = Engine::Current().GetScene();
-            scene.DestroyImmediate(other.gameObject);
+            scene.Destroy(other.gameObject);
             GameObject* o = scene.CreateObject("spawned");
             o->AddComponent<Rigidbody2D>();
             o->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
@@ -101,6 +134,29 @@ TEST_F(PhysicsTest, DestroyingAndSpawningInsideACallbackIsSafe) {
     EXPECT_EQ(engine.GetScene().FindByName("a"), nullptr);
     world->Sync();
     EXPECT_EQ(world->BodyCount(), 3u);  // zone + the two spawned by the last callbacks
+}
+
+TEST_F(PhysicsTest, DestroyImmediateInsideACallbackFailsNamingDestroy) {
+    auto* zone = Box("zone", {0, 0}, {2, 2});
+    zone->SetIsTrigger(true);
+    struct Eater : Component {
+        void OnTriggerBegin(Collider2D& other) override {
+            Engine::Current().GetScene().DestroyImmediate(other.gameObject);
+        }
+    };
+    zone->gameObject->AddComponent<Eater>();
+    Ball("a", {0.5f, 0}, 0.25f, RigidbodyType2D::Dynamic);
+    try {
+        Step();
+        ADD_FAILURE() << "an immediate destroy inside a trigger callback went through";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("use Destroy()"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"a\""), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(engine.InHookIteration());
+    Scene& scene = engine.GetScene();
+    scene.DestroyImmediate(scene.FindByName("a"));  // between frames it is allowed
+    EXPECT_EQ(scene.FindByName("a"), nullptr);
 }
 
 TEST_F(PhysicsTest, KinematicHandMovedByMovePositionPushesADynamicBody) {

@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+
 #include "platform/Camera.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
@@ -18,6 +20,8 @@ struct PointerState {
     std::function<int(const GameObject&)> sortingOrder;
     LayerMask pressMask = LayerMask::Everything();
     Ref<Collider2D> captured;
+    bool unclaimed = false;  // the held press went to nothing
+    bool retry = false;      // route it again in the next touch phase
 };
 
 PointerState& State() {
@@ -40,8 +44,11 @@ void SendToObject(GameObject* o, void (Component::*hook)()) {
     std::vector<Ref<Component>> targets;
     for (auto& c : o->Components())
         if (!c->IsDestroyRequested()) targets.emplace_back(c.get());
-    for (auto& t : targets)
-        if (Component* c = t.Get()) (c->*hook)();
+    for (auto& t : targets) {
+        Component* c = t.Get();
+        // An earlier component's hook may have deactivated the object.
+        if (c && c->gameObject->ActiveInHierarchy()) (c->*hook)();
+    }
 }
 
 }  // namespace
@@ -64,6 +71,7 @@ void Input::Feed(const PointerEvent& event) {
             if (!s.held) return;
             s.held = false;
             s.up = true;
+            s.unclaimed = s.retry = false;
             break;
         case PointerType::Move:
             break;
@@ -105,6 +113,15 @@ void Input::SetPressMask(LayerMask mask) {
 Collider2D* Input::CapturedCollider() {
     return State().captured.Get();
 }
+bool Input::PressUnclaimed() {
+    return State().held && State().unclaimed;
+}
+void Input::RetryPress() {
+    if (PressUnclaimed()) State().retry = true;
+}
+void Input::DropCapture(const Collider2D* collider) {
+    if (collider && State().captured.Get() == collider) State().captured.Reset();
+}
 void Input::Reset() {
     State() = PointerState{};
 }
@@ -124,7 +141,18 @@ InputModule::InputModule() {
 
 void InputModule::Touch() {
     bool pressed = false;
-    for (const PointerEvent& e : Input::TakeEvents()) {
+    std::vector<PointerEvent> events = Input::TakeEvents();
+    PointerState& s = State();
+    if (s.retry) {
+        s.retry = false;
+        bool newDown = std::any_of(events.begin(), events.end(),
+                                   [](const PointerEvent& e) { return e.type == PointerType::Down; });
+        if (s.held && s.unclaimed && !newDown) {
+            PressColliders(s.position);
+            pressed = true;
+        }
+    }
+    for (const PointerEvent& e : events) {
         if (e.type == PointerType::Down) {
             Press(e.position);
             pressed = true;
@@ -134,7 +162,7 @@ void InputModule::Touch() {
         }
     }
     if (!pressed && Input::GetMouseButton(0))
-        if (Collider2D* c = captured_.Get()) SendToObject(c->gameObject, &Component::OnDrag);
+        if (Collider2D* c = State().captured.Get()) SendToObject(c->gameObject, &Component::OnDrag);
 }
 
 void InputModule::FrameEnd(float) {
@@ -143,9 +171,15 @@ void InputModule::FrameEnd(float) {
 
 void InputModule::Press(glm::vec2 screenPx) {
     PointerState& s = State();
-    captured_.Reset();
     s.captured.Reset();
+    s.unclaimed = false;
     if (s.uiHook && s.uiHook(screenPx)) return;
+    PressColliders(screenPx);
+}
+
+void InputModule::PressColliders(glm::vec2 screenPx) {
+    PointerState& s = State();
+    s.unclaimed = true;
     glm::vec3 w = ToWorld(screenPx);
     Collider2D* best = nullptr;
     int bestOrder = 0;
@@ -157,14 +191,13 @@ void InputModule::Press(glm::vec2 screenPx) {
         }
     }
     if (!best) return;
-    captured_ = best;
+    s.unclaimed = false;
     s.captured = best;
     SendToObject(best->gameObject, &Component::OnPress);
 }
 
 void InputModule::Release() {
-    Collider2D* c = captured_.Get();
-    captured_.Reset();
+    Collider2D* c = State().captured.Get();
     State().captured.Reset();
     if (c) SendToObject(c->gameObject, &Component::OnRelease);
 }

@@ -10,8 +10,8 @@ Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
     root.RequireObject();
     Replay r;
     r.chapter = root.Int("chapter", std::nullopt, 0);
-    r.expect = root.Choice("expect", {"complete", "failed"});
-    if (!root.Has("expect")) root.FailField("expect", "is missing (complete or failed)");
+    r.expect = root.Choice("expect", {"complete", "failed", "playing"});
+    if (!root.Has("expect")) root.FailField("expect", "is missing (complete, failed or playing)");
     for (const JsonReader& e : root.List("events")) {
         e.RequireObject();
         ReplayEvent ev;

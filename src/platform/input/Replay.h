@@ -1,6 +1,6 @@
 // Recorded pointer input for headless runs.
 //
-//   {"chapter": 3, "expect": "complete" | "failed",
+//   {"chapter": 3, "expect": "complete" | "failed" | "playing",
 //    "events": [{"frame": 12, "type": "down", "x": 540, "y": 960},
 //               {"frame": 13, "type": "move", "wx": 1.5, "wy": -2},
 //               {"frame": 14, "type": "move", "wx": 1.5, "wy": -2, "to": [3, 4], "frames": 10},
@@ -40,7 +40,7 @@ struct Replay {
     static constexpr size_t kMaxEvents = 1000000;
 
     int chapter = 0;
-    std::string expect;               // "complete" or "failed"
+    std::string expect;               // "complete", "failed" or "playing" (neither)
     std::vector<ReplayEvent> events;  // sorted by frame, holds expanded
 
     // Throws ReplayError naming `file` and the faulty entry.

@@ -62,8 +62,12 @@ struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, FieldSetter> fields;
+    // Runs once the whole copy is built and its references resolved; fails
+    // the load (through ctx.Fail) on data the component cannot work with.
+    std::function<void(Component&, LoadContext&)> check;
     // Links a template must set (a component without them does nothing useful).
     std::vector<std::string> required;
+    std::vector<std::string> layers;  // layer names the type's code relies on
 };
 
 class ComponentRegistry {
@@ -94,11 +98,24 @@ class FieldList {
         (info_.required.emplace_back(names), ...);
         return *this;
     }
+    // Layer names the type's code uses (Layers::Require): a template holding the type
+    // fails its load when layers.json does not name one of them.
+    template <class... Names>
+    FieldList& Layers(Names... names) {
+        (info_.layers.emplace_back(names), ...);
+        return *this;
+    }
     // A field handled by code (for setters or several members at once).
     FieldList& Custom(const char* name, std::function<void(C&, const nlohmann::json&, LoadContext&)> fn) {
         info_.fields[name] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             fn(static_cast<C&>(c), j, ctx);
         };
+        return *this;
+    }
+
+    // A load-time test of the finished component (see TypeInfo::check).
+    FieldList& Check(std::function<void(C&, LoadContext&)> fn) {
+        info_.check = [fn](Component& c, LoadContext& ctx) { fn(static_cast<C&>(c), ctx); };
         return *this;
     }
 

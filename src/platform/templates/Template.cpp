@@ -195,6 +195,13 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
         for (const auto* r : roots) out.push_back(Build(*r, nullptr, ctx, built, created));
         SetFields(built, ctx);
         for (auto& d : ctx.deferred) d();
+        for (auto& b : built) {
+            const TypeInfo* info = ComponentRegistry::Find(b.component->TypeName());
+            if (!info || !info->check) continue;
+            ctx.object = b.object;
+            ctx.field.clear();
+            info->check(*b.component, ctx);
+        }
     } catch (const TemplateError&) {
         dropCreated();
         throw;
@@ -447,6 +454,12 @@ void Template::Validate() const {
                         ctx.field = type + "." + key;
                         ctx.Fail("a required link is not set");
                     }
+                }
+                for (const std::string& layer : info->layers) {
+                    ctx.field.clear();
+                    if (Layers::NameToLayer(layer) < 0)
+                        ctx.Fail(type + " needs the layer \"" + layer +
+                                 "\", which layers.json does not name");
                 }
             }
         }
