@@ -78,7 +78,7 @@ std::string ManyDrags() {
     return R"({"chapter": 0, "expect": "complete", "events": [)" + events + "]}";
 }
 
-const char* kHeadless = "--headless --frames 3";
+const char* kHeadless = "--headless --chapter 0 --frames 3";
 const char* kReplay = "--headless --replay DATA/replays/chapter01_win.json";
 
 }  // namespace
@@ -93,6 +93,9 @@ TEST(MalformedData, EachCauseExitsWithTwoAndNamesTheFile) {
     } cases[] = {
         {"a bad field value in a chapter", "chapters/chapter04.json",
          Replace(R"("radius": 0.4)", R"("radius": "wide")"), kHeadless,
+         "chapters/chapter04.json: object \"moveTarget\", field \"CircleCollider2D.radius\""},
+        {"a bad field value found while the splash loads the game", "chapters/chapter04.json",
+         Replace(R"("radius": 0.4)", R"("radius": "wide")"), "--headless --frames 600",
          "chapters/chapter04.json: object \"moveTarget\", field \"CircleCollider2D.radius\""},
         {"a number past a double", "chapters/chapter04.json",
          Replace(R"("radius": 0.4)", R"("radius": 1e999)"), kHeadless,
@@ -132,7 +135,7 @@ TEST(MalformedData, EachCauseExitsWithTwoAndNamesTheFile) {
 
 TEST(MalformedData, ABrokenSoundRecipeIsLeftOutWithALineAndTheGamePlays) {
     auto [code, err] =
-        RunWith("sounds/UIClick.json", Whole(R"({"length": 1e999})"), "--headless --frames 30");
+        RunWith("sounds/UIClick.json", Whole(R"({"length": 1e999})"), "--headless --chapter 0 --frames 30");
     EXPECT_EQ(code, 0) << err;
     EXPECT_NE(err.find("UIClick.json"), std::string::npos) << err;
 }

@@ -232,15 +232,16 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
     for (Component* c : scene.ComponentList()) {
         if (!c || !c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
         if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
-            if (!DrawnSkeleton(*sr->gameObject)) AppendSprite(list, *sr);
+            if (!DrawnSkeleton(*sr->gameObject) && !ui::UnderCanvas(*sr->gameObject)) AppendSprite(list, *sr);
         } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(c)) {
+            if (ui::UnderCanvas(*skeleton->gameObject)) continue;  // drawn with its canvas
             // A built rig replaces the object's sprite, at the sprite's place in the order.
             if (DrawnSkeleton(*skeleton->gameObject) == skeleton) {
                 const auto* sprite = skeleton->gameObject->GetComponent<SpriteRenderer>();
                 AppendSkeleton(list, *skeleton, sprite ? sprite->sortingOrder : 0);
             }
         } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
-            AppendParticles(list, *effect, kParticleOrder);
+            if (!ui::UnderCanvas(*effect->gameObject)) AppendParticles(list, *effect, kParticleOrder);
         } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
             AppendLine(list, *line);
         } else if (auto* trail = dynamic_cast<TrailRenderer*>(c)) {
