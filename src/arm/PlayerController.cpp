@@ -227,8 +227,9 @@ void PlayerController::FindDrawPoint() {
     if (wrapPoints.size() > 1) RemovePointArm();
     const glm::vec2 wrap = currentWrapPoint, hand = HandPosition();
     CheckLevelFalse(wrapPoints);
+    // A cut-off hand is tested no further.
     if (gameObject->ActiveInHierarchy() && isDraging) CheckSweptSaw(wrap, hand);
-    if (gameObject->ActiveInHierarchy() && isDraging) CheckLevelFailByMoggo(wrapPoints);
+    if (gameObject->ActiveInHierarchy()) CheckLevelFailByMoggo(wrapPoints);
     if (isDraging && wrapPoints.size() > kMaxBends + 1) {
         // Wound past the bound: the hand slips from the finger and draws back.
         platform::Log::Warning("The arm is wound too far; the hand lets go");

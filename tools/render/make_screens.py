@@ -108,14 +108,14 @@ home = obj("homeScreen", "HomeScreen", [rt(stretch=True), {
     "coinHolder": "@coinHolder:RectTransform", "logo": "@logo:RectTransform", "shopBtn": "@shopBtn:RectTransform",
     "playBtn": "@playBtn:RectTransform", "noAdsBtn": "@noAdsBtn:RectTransform",
     "spinDailyBtn": "@spinDailyBtn:RectTransform", "EaseType": "OutBack", "distance": 1000, "duration": 1.5}], [
-    obj("tower", "Tower", [rt((240, -240), (420, 766)), image("home_tower")]),
-    obj("homePlayer", "HomePlayer", [rt((-60, -560), (10, 10)),
+    obj("tower", "Tower", [rt((240, -170), (420, 766)), image("home_tower")]),
+    obj("homePlayer", "HomePlayer", [rt((-110, -470), (10, 10)),
                                      {"type": "SkeletonAnimation", "skeleton": "player", "skin": "1",
                                       "animationName": "home-idle", "loop": True}], scale=170),
     obj("logo", "Logo", [rt((0, 600), (860, 280)), image("logo_title")], [
-        obj("logoText", "Title", [rt((0, 14), (800, 160)), text("LONGREACH", 118, INK)])]),
+        obj("logoText", "Title", [rt((0, 40), (800, 160)), text("LONGREACH", 118, INK)])]),
     obj("homeLevelText", "HomeLevelText", [rt((0, 380), (600, 110)), text("LEVEL 1", 80, INK)]),
-    wide_button("playBtn", "PlayButton", "ui_wide_green", "ui_icon_play", (0, -740), (540, 180), "PLAY",
+    wide_button("playBtn", "PlayButton", "ui_wide_green", "ui_icon_play", (0, -690), (540, 170), "PLAY",
                 calls((LEVEL, "StartPlay"))),
     icon_button("noAdsBtn", "NoAdsButton", "ui_button_noads", (-380, 120), (150, 150), "NO ADS",
                 calls((UI, "noAdsText"))),
@@ -128,21 +128,21 @@ home = obj("homeScreen", "HomeScreen", [rt(stretch=True), {
 # ------------------------------------------------------------------ settings panel
 settings = obj("settingsPanel", "SettingsPanel", [rt(stretch=True), {"type": "CanvasGroup"}], [
     dim("settingsDim"),
-    obj("settingsBox", "Panel", [rt((0, 40), (820, 820)), image("ui_panel", preserve=False)], [
-        obj("settingsTitle", "Title", [rt((0, 335), (700, 110)), text("SETTINGS", 72, INK)]),
+    obj("settingsBox", "Panel", [rt((0, 40), (820, 900)), image("ui_panel", preserve=False)], [
+        obj("settingsTitle", "Title", [rt((0, 375), (700, 110)), text("SETTINGS", 72, INK)]),
         icon_button("soundBtn", "SoundButton", "ui_button_sound", (-250, 90), (150, 150), "",
                     calls((SFX, "TurnOnAndOffSound"))),
         obj("soundText", "SoundText", [rt((-20, 90), (260, 90)), text("Sound", 64, INK, True, "MiddleLeft")]),
         obj("soundSlider", "SoundSlider", [rt((250, 90), (190, 76)),
                                           {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
                                            "interactable": False, "fillColor": "#a8dd7c"}]),
-        icon_button("musicBtn", "MusicButton", "ui_button_music", (-250, -140), (150, 150), "",
+        icon_button("musicBtn", "MusicButton", "ui_button_music", (-250, -100), (150, 150), "",
                     calls((SFX, "TurnOffSoundTrack"))),
-        obj("musicText", "MusicText", [rt((-20, -140), (260, 90)), text("Music", 64, INK, True, "MiddleLeft")]),
-        obj("musicSlider", "MusicSlider", [rt((250, -140), (190, 76)),
+        obj("musicText", "MusicText", [rt((-20, -100), (260, 90)), text("Music", 64, INK, True, "MiddleLeft")]),
+        obj("musicSlider", "MusicSlider", [rt((250, -100), (190, 76)),
                                           {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
                                            "interactable": False, "fillColor": "#a8dd7c"}]),
-        icon_button("closeSettingsBtn", "CloseButton", "ui_button_close", (0, -420), (140, 140), "CLOSE",
+        icon_button("closeSettingsBtn", "CloseButton", "ui_button_close", (0, -290), (130, 130), "CLOSE",
                     calls((UI, "CloseGUI"))),
     ]),
 ], active=False)
@@ -263,7 +263,7 @@ splash_canvas = obj("splashCanvas", "SplashCanvas", [{"type": "Canvas"},
      "gameScene": "SampleScene", "moveOnStart": True}], [
     obj("titleLogo", "TitleLogo", [rt((0, 300), (860, 280), anchor=(0.5, 1))], [
         obj("titleArt", "Art", [rt(stretch=True), image("logo_title")]),
-        obj("titleText", "Title", [rt((0, 14), (800, 160)), text("LONGREACH", 118, INK)])]),
+        obj("titleText", "Title", [rt((0, 40), (800, 160)), text("LONGREACH", 118, INK)])]),
     obj("playerRun", "PlayerRun", [rt((1000, -336), (10, 10)),
                                    {"type": "SkeletonAnimation", "skeleton": "player", "skin": "1",
                                     "animationName": "run-fear", "loop": True}], scale=[-150, 150]),
@@ -282,7 +282,7 @@ splash_canvas = obj("splashCanvas", "SplashCanvas", [{"type": "Canvas"},
         obj("ostrelArt", "Art", [rt((0, 25), (210, 140)), image("logo_ostrel")]),
         obj("ostrelName", "Name", [rt((0, -75), (300, 50)), text("OSTREL", 36, INK)])]),
 ])
-camera = obj("camera", "Main Camera", [{"type": "Camera", "orthographicSize": 9.6}])
+camera = obj("camera", "Main Camera", [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": "#2a2f3a"}])
 camera["tag"] = "MainCamera"
 camera["position"] = [0, 0, -10]
 
@@ -294,7 +294,8 @@ def write(rel, doc):
 
 
 write("templates/persistent.json", {"objects": persistent})
-write("scenes/splash.json", {"objects": [camera] + persistent + [splash_canvas]})
+backdrop = obj("background", "Background", [{"type": "Backdrop", "sprite": "background_wall"}])
+write("scenes/splash.json", {"objects": [camera, backdrop] + persistent + [splash_canvas]})
 
 scene_path = os.path.join(DATA, "scenes", "SampleScene.json")
 scene = json.load(open(scene_path))
@@ -307,6 +308,12 @@ for o in scene["objects"]:
     if not o["children"]:
         del o["children"]
     objects.append(o)
+for o in objects:
+    if o["id"] == "sfx":
+        for c in o["components"]:
+            if c["type"] == "SFXManager":
+                c["soundSilder"] = "@soundSlider:Slider"
+                c["musicSlider"] = "@musicSlider:Slider"
 objects.append(obj("shop", "ShopController", [{"type": "ShopController", "shopData": "shop"}]))
 objects.append(canvas)
 scene["objects"] = objects
