@@ -279,7 +279,10 @@ std::optional<int> GameRun::Start() {
             std::cerr << "longreach: bad replay file: " << e.what() << "\n";
             return 2;
         }
-        if (!run.chapter) {
+        // A replay's taps are screen pixels of a screen whose world view was
+        // not moved up by the banner strip.
+        platform::Settings::Override({{"ads", {{"banner", {{"reserveStrip", false}}}}}});
+        if (!run.chapter && replay_->chapter) {
             run.chapter = replay_->chapter;
             run.chapterFromReplay = true;
         }
