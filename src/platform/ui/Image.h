@@ -30,6 +30,8 @@ class Image : public Component {
     bool fillClockwise = true;
     bool grey = false;
     bool preserveAspect = false;
+    // Drawn in the room (no canvas above it): the bar's size in world units.
+    glm::vec2 worldSize{1.2f, 0.18f};
 
     // Resizes the RectTransform to the sprite's native size (size x pixelsPerUnit).
     // False (nothing changed) without a RectTransform or a known sprite.
