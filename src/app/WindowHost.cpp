@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/Camera.h"
@@ -177,6 +179,16 @@ float WindowHost::FrameTime() {
 void WindowHost::Present() {
     const bool present = !module_ || module_->Rendered();
     if (present) SDL_RenderPresent(renderer_);
+    if (present && !presentedOnce_) {
+        presentedOnce_ = true;
+        // For bench/first-frame: when the first frame reached the screen.
+        if (SDL_getenv("LONGREACH_FIRST_FRAME_MARK")) {
+            auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::fprintf(
+                stderr, "first-frame %lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        }
+    }
 #ifndef __EMSCRIPTEN__
     // In the browser the animation frame that runs each step is the pace.
     pacer_.EndFrame(platform::Application::targetFrameRate, present);

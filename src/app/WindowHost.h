@@ -67,6 +67,7 @@ class WindowHost {
     SdlClock clock_;
     FramePacer pacer_{clock_};
     int displayIndex_ = -1;
+    bool presentedOnce_ = false;
     bool videoInit_ = false;
     bool fullscreen_ = false;
     bool fingerDown_ = false;

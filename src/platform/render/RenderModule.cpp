@@ -11,6 +11,7 @@
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/DrawPose.h"
+#include "platform/render/Font.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Png.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int kBackgroundLayer = -10;
 constexpr int kColliderOrder = -1;  // stand-in art sits under sprites of the same layer
 constexpr int kParticleOrder = 20;  // sparks fly over the room's art
+constexpr int kGlyphsAheadPerFrame = 16;
 
 // Chapter files name sprites by the object's role; the library names them by
 // what they show. Names mapped to "" draw nothing (decorations the library
@@ -291,6 +293,9 @@ void RenderModule::Draw() {
         BuildList(Engine::Current().GetScene(), list, w, h);
     }
     const uint64_t textures = TextureStore::Shared().Generation();
+    // The rest of the character set at the sizes on screen, a little each
+    // frame from the second one on, so later texts find their glyphs made.
+    if (valid_) Font::PrepareAhead(kGlyphsAheadPerFrame);
     if (valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_ &&
         list == lists_[previous])
         return;

@@ -106,7 +106,16 @@ SDL_Texture* SdlBackend::TextureFor(TextureId id, bool grey) {
         c.version = 0;
     }
     if (c.version != version) {
-        SDL_UpdateTexture(c.texture, nullptr, img->pixels.data(), img->width * 4);
+        // Only the part that changed, when the store knows it (new glyphs in an atlas).
+        TexelRect part;
+        if (!grey && store.ChangedSince(id, c.version, part)) {
+            if (!part.Empty()) {
+                SDL_Rect r{part.x, part.y, part.width, part.height};
+                SDL_UpdateTexture(c.texture, &r, img->At(part.x, part.y), img->width * 4);
+            }
+        } else {
+            SDL_UpdateTexture(c.texture, nullptr, img->pixels.data(), img->width * 4);
+        }
         c.version = version;
     }
     return c.texture;
