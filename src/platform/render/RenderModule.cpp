@@ -299,7 +299,12 @@ void RenderModule::Draw() {
     if (valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_ &&
         list == lists_[previous])
         return;
-    backend_->Render(list);
+    // A target that keeps the last frame needs only the part that changed.
+    std::optional<PixelBox> damage;
+    if (backend_->KeepsFrame() && valid_ && w == shownWidth_ && h == shownHeight_ &&
+        textures == shownTextures_)
+        damage = DrawList::Damage(lists_[previous], list, w, h);
+    backend_->Render(list, damage ? &*damage : nullptr);
     rendered_ = valid_ = true;
     shownWidth_ = w;
     shownHeight_ = h;
