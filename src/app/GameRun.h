@@ -35,6 +35,8 @@ class GameRun {
     int Finish();
 
     platform::Engine& GetEngine() { return *engine_; }
+    // Why a replay stopped the run early ("" while it plays on).
+    const std::string& ReplayError() const;
     GameSession& Session() { return session_; }
     int FramesRun() const { return frame_; }
 
@@ -46,6 +48,8 @@ class GameRun {
     GameSession session_;
     std::optional<int> frames_;
     bool realTime_ = false;
+    bool homeMarked_ = false;
+    void MarkStartup();
     int frame_ = 0;
     std::string scratchDir_;  // the temporary data directory of a scripted run
 };

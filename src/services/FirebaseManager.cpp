@@ -8,7 +8,13 @@ using platform::AnalyticsParam;
 using platform::Services;
 
 void FirebaseManager::OnCreate() {
-    ClaimInstance(this);
+    if (!ClaimInstance(this)) return;
+    // Made by the splash; the game scene reaches it through Instance().
+    if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
+}
+
+void FirebaseManager::OnStart() {
+    if (initializeOnStart && Instance() == this) Initialize();
 }
 
 void FirebaseManager::Initialize() {
@@ -87,4 +93,4 @@ void FirebaseManager::SendNormalAdsImpression(const platform::AdInfo& ad) {
     Services::AnalyticsService().LogEvent("ad_impression", params);
 }
 
-LR_REGISTER(FirebaseManager, )
+LR_REGISTER(FirebaseManager, f("initializeOnStart", &FirebaseManager::initializeOnStart);)
