@@ -145,6 +145,10 @@ float WindowHost::FrameTime() {
 
 void WindowHost::Present() {
     SDL_RenderPresent(renderer_);
+#ifdef __EMSCRIPTEN__
+    // The browser's frame callback paces the frames (a wait here would spin).
+    return;
+#endif
     // The frame-rate cap: vsync may already hold us back; otherwise wait out the rest of the frame.
     if (int fps = platform::Application::targetFrameRate; fps > 0) {
         const double frame = 1.0 / fps;
