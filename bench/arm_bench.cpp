@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "arm/PlayerController.h"
 #include "platform/Files.h"
 #include "platform/Log.h"

@@ -44,7 +44,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "platform/Camera.h"
 #include "platform/Files.h"
 #include "platform/Log.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "platform/Files.h"
 #include "platform/input/Replay.h"
 #include "platform/scene/Engine.h"

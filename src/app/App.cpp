@@ -1,12 +1,18 @@
 #include "app/App.h"
 
+#include <SDL.h>
+#include <signal.h>
+
+#include <cctype>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
 
 #include "app/GameRun.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "app/Trace.h"
 #include "app/WindowHost.h"
 #include "core/GameController.h"
@@ -21,6 +27,7 @@
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 #include "platform/ui/UiModule.h"
@@ -28,14 +35,48 @@
 namespace app {
 namespace {
 
-bool ParseInt(const std::string& s, long long& out) {
+enum class IntParse { Ok, NotANumber, TooLarge };
+
+IntParse ParseInt(const std::string& s, long long& out) {
     try {
         size_t used = 0;
         out = std::stoll(s, &used);
-        return used == s.size();
+        return used == s.size() ? IntParse::Ok : IntParse::NotANumber;
+    } catch (const std::out_of_range&) {
+        return IntParse::TooLarge;
     } catch (...) {
-        return false;
+        return IntParse::NotANumber;
     }
+}
+
+bool EndsWithPng(const std::string& name) {
+    if (name.size() < 5) return false;
+    std::string ext = name.substr(name.size() - 4);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".png";
+}
+
+// Quit requests from outside (a closed terminal, Ctrl-C, a shutdown): the run
+// ends at the next frame and saves as it does when the window is closed.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+void OnQuitSignal(int sig) {
+    g_quitSignal = sig;
+}
+
+void InstallQuitSignals() {
+    g_quitSignal = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnQuitSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(sig, &sa, nullptr);
+}
+
+// Says why the run cannot go on: on stderr, and in a dialog when the game
+// was started for a window.
+void Tell(const Options& options, const std::string& text) {
+    std::cerr << "longreach: " << text << "\n";
+    if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Longreach", text.c_str(), nullptr);
 }
 
 bool ParseFloat(const std::string& s, float& out) {
@@ -63,7 +104,24 @@ std::string HelpText() {
            "  --report FILE       write the end state as JSON\n"
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --add-money N       credit N coins at start\n"
-           "  --help              this text\n";
+           "  --help              this text\n"
+           "\n"
+           "In the window: F11 toggles fullscreen, F12 saves a screenshot into the data\n"
+           "directory (into the current directory for a --replay run).\n"
+           "\n"
+           "The player's files (prefs.json, player.quorlan) live in the data directory:\n"
+           "--data-dir DIR, else LONGREACH_DATA_DIR, else ~/.local/share/longreach\n"
+           "($XDG_DATA_HOME/longreach). --headless and --replay runs never touch them:\n"
+           "unless --data-dir or LONGREACH_DATA_DIR is given they use a fresh temporary\n"
+           "directory. --chapter plays that chapter without moving the stored level.\n"
+           "One game runs per data directory.\n"
+           "\n"
+           "Environment:\n"
+           "  LONGREACH_DATA_DIR  the data directory when --data-dir is not given\n"
+           "  LONGREACH_ASSET_DIR the folder of the game's data (chapters, sprites...)\n"
+           "\n"
+           "Exit status: 0 a run, 1 the player's files could not be read or saved (or\n"
+           "another copy of the game uses them), 2 bad arguments or data.\n";
 }
 
 std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Options& o) {
@@ -82,7 +140,14 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
         } else if (a == "--frames" || a == "--seed" || a == "--chapter" || a == "--add-money") {
             auto v = value(a.c_str());
             if (!v) return a + " needs a value";
-            if (!ParseInt(*v, n)) return a + " needs a whole number, got \"" + *v + "\"";
+            switch (ParseInt(*v, n)) {
+                case IntParse::Ok:
+                    break;
+                case IntParse::TooLarge:
+                    return a + " " + *v + " is too large";
+                case IntParse::NotANumber:
+                    return a + " needs a whole number, got \"" + *v + "\"";
+            }
             if (a == "--frames") {
                 if (n < 0 || n > 100000000) return "--frames must be between 0 and 100000000";
                 o.frames = static_cast<int>(n);
@@ -114,6 +179,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
                 o.replayFile = *v;
             else if (a == "--trace")
                 o.traceFile = *v;
+            else if (!EndsWithPng(*v))
+                return "--screenshot needs a file name ending in .png, got \"" + *v + "\"";
             else
                 o.screenshotFile = *v;
         } else {
@@ -123,10 +190,17 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
     return std::nullopt;
 }
 
+int PressOrder(const platform::GameObject& o) {
+    int order = 0;
+    for (auto* sr : o.GetComponents<platform::SpriteRenderer>()) order = std::max(order, sr->sortingOrder);
+    return order;
+}
+
 void AddGameModules(platform::Engine& engine, bool headless, const platform::Replay* replay) {
     platform::Input::Reset();
     if (replay) engine.AddModule<platform::ReplayPlayer>(*replay);
     engine.AddModule<platform::InputModule>();
+    platform::Input::SetSortingOrderProvider(PressOrder);
     engine.AddModule<platform::UiModule>();
     engine.AddModule<platform::PhysicsWorld>();
     engine.AddModule<platform::AudioModule>(headless);
@@ -134,11 +208,52 @@ void AddGameModules(platform::Engine& engine, bool headless, const platform::Rep
 
 GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
-GameRun::~GameRun() = default;
+GameRun::~GameRun() {
+    engine_.reset();
+    window_.reset();
+    if (!scratchDir_.empty()) {
+        platform::Files::UnlockDataDir();
+        std::error_code ec;
+        std::filesystem::remove_all(scratchDir_, ec);
+    }
+}
 
 std::optional<int> GameRun::Start() {
     const Options& options = options_;
-    if (!options.dataDir.empty()) platform::Files::SetDataDir(options.dataDir);
+    InstallQuitSignals();
+    // Scripted runs play in a directory of their own, so a test or a replay
+    // never moves a player's level or spends their coins.
+    const bool scripted = options.headless || !options.replayFile.empty();
+    if (!options.dataDir.empty()) {
+        platform::Files::SetDataDir(options.dataDir);
+    } else if (scripted && !platform::Files::DataDirFromEnvironment()) {
+        std::string why;
+        auto dir = platform::Files::MakeTempDir("run", &why);
+        if (!dir) {
+            Tell(options, why);
+            return 1;
+        }
+        scratchDir_ = *dir;
+        platform::Files::SetDataDir(*dir);
+    }
+    std::string why;
+    if (!platform::Files::LockDataDir(&why)) {
+        Tell(options, why);
+        return 1;
+    }
+    // A file that is there but cannot be read may hold the player's progress:
+    // stop rather than play on and overwrite it.
+    if (auto e = Quorlan::GameUtils::PlayerFileReadError()) {
+        Tell(options, "the player's save cannot be read: " + *e + ". It is left as it is.");
+        return 1;
+    }
+    if (auto e = platform::Prefs::FileReadError()) {
+        Tell(options, "the player's preferences cannot be read: " + *e + ". They are left as they are.");
+        return 1;
+    }
+    // The sounds are made (or read from their cache) on a worker from here on,
+    // while the window opens and the scene loads.
+    platform::AudioModule::ShippedClips();
     platform::Random::Seed(options.seed);
     platform::Prefs::Load();
 
@@ -150,7 +265,10 @@ std::optional<int> GameRun::Start() {
             std::cerr << "longreach: bad replay file: " << e.what() << "\n";
             return 2;
         }
-        if (!run.chapter) run.chapter = replay_->chapter;
+        if (!run.chapter) {
+            run.chapter = replay_->chapter;
+            run.chapterFromReplay = true;
+        }
     }
 
     // The window comes first: the screen size it sets is what the game lays out for.
@@ -173,7 +291,10 @@ std::optional<int> GameRun::Start() {
         }
     }
     auto* render = engine_->AddModule<platform::RenderModule>();
-    if (window_) window_->Attach(*render);
+    if (window_) {
+        window_->Attach(*render);
+        if (!scratchDir_.empty()) window_->SetScreenshotDir(".");
+    }
     if (replay_) session_.expect = replay_->expect;
     if (auto err = session_.Start(run)) {
         std::cerr << "longreach: " << *err << "\n";
@@ -191,7 +312,7 @@ std::optional<int> GameRun::Start() {
 }
 
 bool GameRun::Step() {
-    if ((frames_ && frame_ >= *frames_) || session_.Finished()) return false;
+    if ((frames_ && frame_ >= *frames_) || session_.Finished() || g_quitSignal) return false;
     if (window_ && !window_->PollEvents(engine_->GetScene())) return false;
     float dt = realTime_ ? window_->FrameTime() : options_.dt;
     session_.BeforeFrame(frame_);
@@ -213,7 +334,11 @@ int GameRun::Finish() {
             if (code == 0) code = 2;
         }
     }
-    platform::Prefs::Save();
+    std::string prefsError;
+    if (!platform::Prefs::Save(&prefsError)) {
+        std::cerr << "longreach: the preferences could not be saved: " << prefsError << "\n";
+        if (code == 0) code = 1;
+    }
     // Every change of the record was saved as it happened; wait for the last write.
     try {
         Quorlan::GameUtils::FlushPlayerData();
@@ -221,6 +346,7 @@ int GameRun::Finish() {
         std::cerr << "longreach: the player record could not be saved: " << e.what() << "\n";
         if (code == 0) code = 1;
     }
+    if (auto* audio = engine_->GetModule<platform::AudioModule>()) audio->ReleaseForExit();
     return code;
 }
 

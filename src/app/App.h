@@ -8,6 +8,7 @@
 
 namespace platform {
 class Engine;
+class GameObject;
 struct Replay;
 }  // namespace platform
 
@@ -21,6 +22,7 @@ struct Options {
     uint64_t seed = 0;
     std::string dataDir;
     std::optional<int> chapter;
+    bool chapterFromReplay = false;  // the chapter is the replay's own (not given by --chapter)
     std::string reportFile;
     std::string replayFile;
     std::string traceFile;
@@ -34,9 +36,13 @@ std::string HelpText();
 
 // The platform modules of a game run, in frame order (the app and scenario tests use it).
 void AddGameModules(platform::Engine& engine, bool headless, const platform::Replay* replay);
+// The press rule between overlapping colliders: the one drawn on top (the
+// highest sprite sorting order on its object) takes the press, the newest on
+// a tie. Hands draw above pins, so a finger on a hand over a pin takes the hand.
+int PressOrder(const platform::GameObject& o);
 
-// Runs the game; returns the process exit code (0 a run, 1 the player record
-// could not be saved, 2 bad arguments or data).
+// Runs the game; returns the process exit code (0 a run, 1 the player's files
+// could not be read or saved or another game uses them, 2 bad arguments or data).
 int Run(const Options& options);
 int Main(int argc, char** argv);
 

@@ -4,9 +4,10 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "app/App.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "app/WindowHost.h"
 #include "platform/input/Replay.h"
 
@@ -46,6 +47,7 @@ class GameRun {
     std::optional<int> frames_;
     bool realTime_ = false;
     int frame_ = 0;
+    std::string scratchDir_;  // the temporary data directory of a scripted run
 };
 
 }  // namespace app

@@ -53,12 +53,36 @@ std::optional<std::string> WindowHost::Open(const std::string& title) {
     if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
     backend_ = std::make_unique<platform::SdlBackend>(renderer_);
     UpdateScreenSize();
+    UpdateDisplay();
     lastTicks_ = SDL_GetPerformanceCounter();
     return std::nullopt;
 }
 
 void WindowHost::Attach(platform::RenderModule& module) {
     module.AttachBackend(backend_.get());
+    module_ = &module;
+}
+
+double WindowHost::SdlClock::Now() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void WindowHost::SdlClock::Sleep(double seconds) {
+    // Whole milliseconds, rounded down: never spins, at worst a frame starts a little early.
+    if (seconds >= 0.001) SDL_Delay(static_cast<Uint32>(seconds * 1000.0));
+}
+
+// The refresh rate of the display the window is on, and whether presenting waits for it.
+void WindowHost::UpdateDisplay() {
+    int index = SDL_GetWindowDisplayIndex(window_);
+    if (index == displayIndex_) return;
+    displayIndex_ = index;
+    SDL_DisplayMode mode{};
+    int hz = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0;
+    SDL_RendererInfo info{};
+    bool vsync = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    pacer_.SetDisplay(hz, vsync);
 }
 
 void WindowHost::UpdateScreenSize() {
@@ -86,6 +110,13 @@ bool WindowHost::PollEvents(platform::Scene& scene) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                if (e.window.event == SDL_WINDOWEVENT_MOVED) UpdateDisplay();
+                // What the window shows may be gone: draw it again even if nothing changed.
+                if (module_ &&
+                    (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                     e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED))
+                    module_->Invalidate();
                 break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
@@ -144,24 +175,17 @@ float WindowHost::FrameTime() {
 }
 
 void WindowHost::Present() {
-    SDL_RenderPresent(renderer_);
-#ifdef __EMSCRIPTEN__
-    // The browser's frame callback paces the frames (a wait here would spin).
-    return;
+    const bool present = !module_ || module_->Rendered();
+    if (present) SDL_RenderPresent(renderer_);
+#ifndef __EMSCRIPTEN__
+    // In the browser the animation frame that runs each step is the pace.
+    pacer_.EndFrame(platform::Application::targetFrameRate, present);
 #endif
-    // The frame-rate cap: vsync may already hold us back; otherwise wait out the rest of the frame.
-    if (int fps = platform::Application::targetFrameRate; fps > 0) {
-        const double frame = 1.0 / fps;
-        const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - lastPresent_) / freq;
-        if (spent < frame) SDL_Delay(static_cast<Uint32>((frame - spent) * 1000.0));
-    }
-    lastPresent_ = SDL_GetPerformanceCounter();
 }
 
 void WindowHost::Screenshot(platform::Scene& scene) {
     namespace fs = std::filesystem;
-    fs::path dir = platform::Files::DataDir();
+    fs::path dir = screenshotDir_.empty() ? fs::path(platform::Files::DataDir()) : fs::path(screenshotDir_);
     std::error_code ec;
     fs::create_directories(dir, ec);
     fs::path file;

@@ -2,13 +2,17 @@
 // renderer. Each frame it turns SDL events into the one pointer
 // (Input::Feed, screen pixels of the render output), handles F11
 // (fullscreen), F12 (screenshot into the data directory) and closing, and
-// presents what the RenderModule drew through its SdlBackend.
+// presents what the RenderModule drew through its SdlBackend. A frame the
+// module found unchanged is not presented again; the FramePacer holds every
+// frame to the display's rate and the game's request.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "app/FramePacer.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -37,24 +41,39 @@ class WindowHost {
     bool PollEvents(platform::Scene& scene);
     // Seconds since the previous call, capped so a stall does not jump the game.
     float FrameTime();
+    // Presents the frame if the module rendered one, then waits out the rest of the frame.
     void Present();
+    const FramePacer& Pacer() const { return pacer_; }
 
     bool Fullscreen() const { return fullscreen_; }
+    // Where F12 puts its screenshots (the data directory unless set).
+    void SetScreenshotDir(std::string dir) { screenshotDir_ = std::move(dir); }
 
   private:
+    class SdlClock : public FrameClock {
+      public:
+        double Now() override;
+        void Sleep(double seconds) override;
+    };
+
     void UpdateScreenSize();
+    void UpdateDisplay();
     void Screenshot(platform::Scene& scene);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<platform::SdlBackend> backend_;
+    platform::RenderModule* module_ = nullptr;
+    SdlClock clock_;
+    FramePacer pacer_{clock_};
+    int displayIndex_ = -1;
     bool videoInit_ = false;
     bool fullscreen_ = false;
     bool fingerDown_ = false;
     int64_t finger_ = 0;  // the finger that owns the pointer
     uint64_t lastTicks_ = 0;
-    uint64_t lastPresent_ = 0;
     int shots_ = 0;
+    std::string screenshotDir_;
 };
 
 }  // namespace app

@@ -56,6 +56,14 @@ inline float AngleDegrees(glm::vec2 u, glm::vec2 v) {
     return std::acos(c) * 57.29578f;
 }
 
+// The point of the segment a-b nearest to p.
+inline glm::vec2 ClosestOnSegment(glm::vec2 a, glm::vec2 b, glm::vec2 p) {
+    glm::vec2 d = b - a;
+    float len2 = glm::dot(d, d);
+    if (len2 <= 0.0f) return a;
+    return a + d * std::clamp(glm::dot(p - a, d) / len2, 0.0f, 1.0f);
+}
+
 inline glm::vec2 XY(glm::vec3 p) {
     return {p.x, p.y};
 }

@@ -19,6 +19,15 @@ RayHit Raycast(glm::vec2 origin, glm::vec2 direction, float distance, LayerMask 
     return out;
 }
 
+Collider2D* OverlapTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, LayerMask mask) {
+    return Physics2D::OverlapPolygon({a, b, c}, mask);
+}
+
+bool MirrorsOutline(const PolygonCollider2D& poly) {
+    const glm::mat4 m = poly.transform().LocalToWorld();
+    return m[0][0] * m[1][1] - m[1][0] * m[0][1] < 0.0f;
+}
+
 PolygonCollider2D* AsPolygon(Collider2D* collider) {
     return dynamic_cast<PolygonCollider2D*>(collider);
 }

@@ -27,11 +27,17 @@ struct RayHit {
 };
 
 RayHit Raycast(glm::vec2 origin, glm::vec2 direction, float distance, platform::LayerMask mask);
+// A collider on `mask` overlapping the triangle (a, b, c), or null; a
+// triangle too thin to have an inside finds nothing.
+platform::Collider2D* OverlapTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, platform::LayerMask mask);
 
 platform::PolygonCollider2D* AsPolygon(platform::Collider2D* collider);
 // The outline as stored, in the polygon object's local space.
 const std::vector<glm::vec2>& LocalPoints(const platform::PolygonCollider2D& poly);
 glm::vec2 BoundsCenter(const platform::Collider2D& collider);
+// True when the polygon's object transform mirrors its outline (the stored
+// clockwise order runs counter-clockwise in the world).
+bool MirrorsOutline(const platform::PolygonCollider2D& poly);
 platform::GameObject* ObjectOf(const platform::Collider2D& collider);
 // The object on the other side of a solid contact.
 platform::GameObject* OtherObject(const platform::Contact2D& contact);

@@ -137,7 +137,8 @@ platform::Sequence PlayerController_ver2::PlayIdleAnim() {
 LR_REGISTER(PlayerBodyController, f("handHolder", &PlayerBodyController::handHolder);
             f("redHand", &PlayerBodyController::redHand); f("blueHand", &PlayerBodyController::blueHand);
             f("playerAnim", &PlayerBodyController::playerAnim);
-            f("m_playerAnim", &PlayerBodyController::m_playerAnim);)
+            f("m_playerAnim", &PlayerBodyController::m_playerAnim);
+            f.Required("handHolder", "redHand", "blueHand", "playerAnim");)
 LR_REGISTER(PlayerController_ver2, f("redHand", &PlayerController_ver2::redHand);
             f("blueHand", &PlayerController_ver2::blueHand);
             f("playerAnim", &PlayerController_ver2::playerAnim);)

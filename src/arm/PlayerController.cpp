@@ -76,8 +76,35 @@ void PlayerController::OnCreate() {
     arm::SetMultiTouch(false);
 }
 
+void PlayerController::OnDisable() {
+    // A hand hidden while the finger holds it (a pose hid the hand holder, or
+    // it was cut off) gets no release from the engine: it lets go here.
+    if (!isDraging || IsDestroyRequested()) return;
+    const bool onHeldGoal = static_cast<bool>(heldGoal);
+    LetGo();
+    isTouchRefused = false;
+    // Hidden while it holds the goal it was pushed onto: that is its release
+    // on the goal, and wins as one does.
+    GameController& gc = GC();
+    if (onHeldGoal && !gc.isLevelFalse && !gc.isLevelComplete) {
+        gc.isLevelComplete = true;
+        gc.nextHint = true;
+    }
+}
+
 void PlayerController::OnPress() {
-    if (InputBlocked()) return;
+    // No press starts a drag while the body is pulled: the red hand holds the
+    // move target and both rest positions are about to move.
+    if (InputBlocked() || GC().isPlayerMoving) {
+        isTouchRefused = true;
+        return;
+    }
+    isTouchRefused = false;
+    heldGoal.Reset();
+    hasLastFreeSegment = false;
+    // A dragged hand is solid, also one grabbed again while it was drawing
+    // back as a trigger.
+    if (auto* poly = gameObject->GetComponent<PolygonCollider2D>()) arm::SetTrigger(poly, false);
     currentWrapPoint = originalPoint;
     wrapPoints.push_back(originalPoint);
     normals.push_back(lastNormal);
@@ -91,7 +118,7 @@ void PlayerController::OnPress() {
 }
 
 void PlayerController::OnDrag() {
-    if (InputBlocked()) return;
+    if (InputBlocked() || isTouchRefused) return;
     isDraging = true;
     isOriginPos = false;
     isEndDrag = false;
@@ -108,6 +135,10 @@ void PlayerController::OnDrag() {
 }
 
 void PlayerController::OnRelease() {
+    if (isTouchRefused) {
+        isTouchRefused = false;
+        return;
+    }
     if (InputBlocked()) return;
     isDraging = false;
     isEndDrag = true;
@@ -135,6 +166,34 @@ void PlayerController::OnRelease() {
     SetOtherHandTrigger(false);
 }
 
+void PlayerController::LetGo() {
+    isDraging = false;
+    isEndDrag = true;
+    isTouchRefused = true;  // the rest of this touch belongs to no hand
+    lastWrapPoints = wrapPoints;
+    index = static_cast<int>(lastWrapPoints.size()) - 1;
+    wrapPoints.clear();
+    normals.clear();
+    arrPoly.clear();
+    heldGoal.Reset();
+    arm::MakeStatic(handRb.Get());
+    SetOtherHandTrigger(false);
+}
+
+void PlayerController::SettleAtRest() {
+    transform().SetPosition(glm::vec3(originalPoint, 0.0f));
+    lastWrapPoints.clear();
+    index = -1;
+    isEndDrag = false;
+    isOriginPos = true;
+    if (auto* poly = gameObject->GetComponent<PolygonCollider2D>()) arm::SetTrigger(poly, false);
+    // The arm shrinks to the shoulder, as at the end of a draw-back.
+    if (platform::LineRenderer* line = lineRenderer.Get()) {
+        line->SetPositionCount(1);
+        line->SetPosition(0, glm::vec3(originalPoint, 0.0f));
+    }
+}
+
 // ---- physics step ----
 
 void PlayerController::PhysicsStep() {
@@ -147,12 +206,39 @@ void PlayerController::PhysicsStep() {
 
 void PlayerController::FindDrawPoint() {
     if (wrapPoints.empty()) return;
+    handAtDrawPoint = HandPosition();
     FindCollisionPoint();
     FindMissPoint();
     if (wrapPoints.size() > 2) EraseStickyPoint();
     if (wrapPoints.size() > 1) RemovePointArm();
+    const glm::vec2 wrap = currentWrapPoint, hand = HandPosition();
     CheckLevelFalse(wrapPoints);
-    CheckLevelFailByMoggo(wrapPoints);
+    if (gameObject->ActiveInHierarchy() && isDraging) CheckSweptSaw(wrap, hand);
+    if (gameObject->ActiveInHierarchy() && isDraging) CheckLevelFailByMoggo(wrapPoints);
+    if (isDraging && wrapPoints.size() > kMaxBends + 1) {
+        // Wound past the bound: the hand slips from the finger and draws back.
+        platform::Log::Warning("The arm is wound too far; the hand lets go");
+        LetGo();
+    }
+}
+
+void PlayerController::CheckSweptSaw(glm::vec2 wrap, glm::vec2 hand) {
+    const bool had = hasLastFreeSegment;
+    const glm::vec2 lastWrap = lastFreeWrap, lastHand = lastFreeHand;
+    hasLastFreeSegment = true;
+    lastFreeWrap = wrap;
+    lastFreeHand = hand;
+    if (!had || GC().isLevelComplete || GC().isPlayerMoving) return;
+    // Between two steps the free segment swept the area from (lastWrap,
+    // lastHand) to (wrap, hand); a thin saw inside it was crossed even when
+    // neither segment touches it.
+    platform::Collider2D* saw = arm::OverlapTriangle(wrap, lastHand, hand, sawMask);
+    if (!saw && !PointsEqual(wrap, lastWrap)) saw = arm::OverlapTriangle(lastWrap, lastHand, wrap, sawMask);
+    if (!saw) return;
+    GC().isLevelFalse = true;
+    GC().triggerWithSaw = true;
+    SpawnSpark(arm::ClosestOnSegment(wrap, hand, arm::BoundsCenter(*saw)));
+    LoseHandTrigger();
 }
 
 float PlayerController::CurentLength() const {
@@ -225,6 +311,8 @@ void PlayerController::LateUpdate() {
             glm::vec2 b = arm::MoveTowards(XY(body->transform.Position()), lastWrapPoints[0], moveSpeed * dt);
             body->transform.SetPosition(glm::vec3(b, 0.0f));
             if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerHanging();
+            // The hand holds on to the target while it pulls.
+            SetHandSprite(hodingHandSprite);
             if (PointsEqual(b, lastWrapPoints[0])) lastWrapPoints.erase(lastWrapPoints.begin());
             SFX().PlayUntilEnd(SFX().tack);
             if (PointsEqual(b, moveTarget)) {
@@ -236,6 +324,7 @@ void PlayerController::LateUpdate() {
                 isPlayerMove = false;
                 GC().isPlayerMoving = false;
                 body->transform.SetPosition(glm::vec3(b.x, b.y - 0.75f, 0.0f));
+                SetHandSprite(handSprite);
                 UpdateLocation();
             }
         }
@@ -256,6 +345,11 @@ void PlayerController::LateUpdate() {
         }
         if (GC().isMouseUp) GC().isMouseUp = false;
     }
+    // The goal pushed away under the hand counted for the release frame only.
+    if (heldGoal && !isDraging) {
+        heldGoal.Reset();
+        GC().isCollidingLevelTarget = false;
+    }
     if (GC().isLevelFalse) arm::MakeStatic(handRb.Get());
 }
 
@@ -263,13 +357,22 @@ void PlayerController::UpdateLocation() {
     GameObject* body = player.Get();
     if (!body) return;
     glm::vec2 bodyPos = XY(body->transform.Position());
-    originalPoint = bodyPos + offset;
-    transform().SetPosition(glm::vec3(originalPoint, 0.0f));
-    if (PlayerController* other = OtherController()) {
-        other->originalPoint = bodyPos + other->offset;
-        other->isOriginPos = true;
-    }
-    isOriginPos = true;
+    // Each hand goes to its new rest position with any draw-back ended (a
+    // hand left drawing back would return to the old one, or stop on the way
+    // with a frozen path); a hand being dragged keeps following the finger
+    // and its arm starts from the new shoulder.
+    auto reanchor = [&](PlayerController& hand) {
+        hand.originalPoint = bodyPos + hand.offset;
+        if (hand.isDraging) {
+            if (!hand.wrapPoints.empty()) hand.wrapPoints[0] = hand.originalPoint;
+            if (hand.wrapPoints.size() == 1) hand.currentWrapPoint = hand.originalPoint;
+            hand.isOriginPos = true;
+        } else {
+            hand.SettleAtRest();
+        }
+    };
+    reanchor(*this);
+    if (PlayerController* other = OtherController()) reanchor(*other);
 }
 
 // ---- wrap and unwrap geometry ----
@@ -311,9 +414,13 @@ glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit,
     const int n = static_cast<int>(arm::LocalPoints(*polygonCollider).size());
     const bool right = IsOnTheLeft(p, w, c);
     platform::Log::Message(right ? "Return Right !!!" : "Return Left !!!");
+    // Outlines are stored clockwise in local space; a mirroring transform
+    // (negative scale, a half turn about the vertical axis) makes them
+    // counter-clockwise in the world, and the walk goes the other way round.
+    const bool forward = right == !arm::MirrorsOutline(*polygonCollider);
     for (int i = 0; i < n; ++i) {
         if (!PointsEqual(PointAfterTransform(*polygonCollider, i), w)) continue;
-        int j = right ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
+        int j = forward ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
         return PointAfterTransform(*polygonCollider, j);
     }
     return w;
@@ -482,6 +589,9 @@ void PlayerController::OnTriggerStay(Collider2D& other) {
         if (PointsEqual(o->transform.Position(), transform().Position()) && !GC().isLevelComplete) {
             glm::vec3 p = o->transform.Position();
             o->transform.SetPosition({p.x, p.y - 1.0f, p.z});
+            // The push ends the trigger contact; the hand still holds this
+            // goal, so its release on it wins.
+            if (isDraging) heldGoal = o;
             if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerHoldingItem();
         }
     }
@@ -491,7 +601,7 @@ void PlayerController::OnTriggerStay(Collider2D& other) {
 void PlayerController::OnTriggerEnd(Collider2D& other) {
     GameObject* o = arm::ObjectOf(other);
     if (!o) return;
-    if (o->CompareTag("Goal") || o->CompareTag("Move Target")) {
+    if ((o->CompareTag("Goal") || o->CompareTag("Move Target")) && !(heldGoal && heldGoal.Get() == o)) {
         SetHandSprite(handSprite);
         GC().isCollidingLevelTarget = false;
     }
@@ -551,4 +661,5 @@ LR_REGISTER(PlayerController, f("isOriginPos", &PlayerController::isOriginPos);
             f("handAccessories", &PlayerController::handAccessories);
             f("otherHand", &PlayerController::otherHand); f("spark", &PlayerController::spark);
             f("objToShowWhenStartMove", &PlayerController::objToShowWhenStartMove);
-            f("distanceToPlayTick", &PlayerController::distanceToPlayTick);)
+            f("distanceToPlayTick", &PlayerController::distanceToPlayTick);
+            f.Required("player", "playerAnim", "lineRenderer", "otherHand");)

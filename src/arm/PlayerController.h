@@ -58,8 +58,16 @@ class PlayerController : public platform::Component {
     float lastDistance = 0.0f;
     float distanceToPlayTick = 0.5f;
     int index = -1;
+    // The hand position the last physics step computed `wrapPoints` from (the
+    // hand before that step's move).
+    glm::vec2 handAtDrawPoint{0.0f};
+
+    // The most bends an arm holds: a drag that winds it further lets go of
+    // the hand, which then draws back (this bounds the cost of a step).
+    static constexpr size_t kMaxBends = 256;
 
     void OnCreate() override;
+    void OnDisable() override;
     void OnPress() override;
     void OnDrag() override;
     void OnRelease() override;
@@ -101,6 +109,22 @@ class PlayerController : public platform::Component {
                               const platform::PolygonCollider2D* polygonCollider) const;
 
   private:
+    // The touch whose press was refused (level state, a pull in progress) or
+    // whose hand let go on its own: its drags and release are ignored.
+    bool isTouchRefused = false;
+    // The goal this drag pushed down by being exactly on it: the hand still
+    // holds it until the release.
+    platform::Ref<platform::GameObject> heldGoal;
+    // The free segment (bend, hand) of the previous physics step of this drag.
+    bool hasLastFreeSegment = false;
+    glm::vec2 lastFreeWrap{0.0f}, lastFreeHand{0.0f};
+
+    // The release's bookkeeping: freeze the path, end the drag, the hand goes static.
+    void LetGo();
+    // Puts the hand at its rest position with any draw-back ended.
+    void SettleAtRest();
+    // The area the free segment swept since the previous step, against `sawMask`.
+    void CheckSweptSaw(glm::vec2 wrap, glm::vec2 hand);
     void MoggoCatchTrigger();
     void DrawLine();
     void DrawBackLine();

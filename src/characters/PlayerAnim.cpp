@@ -129,6 +129,8 @@ void PlayerAnim::Describe(platform::FieldList<PlayerAnim>& f) {
     f("strRescue", &PlayerAnim::strRescue);
     f("strWalking", &PlayerAnim::strWalking);
     f("handHolder", &PlayerAnim::handHolder);
+    // Without the hand holder every "hidden"/"shown" pose does nothing.
+    f.Required("anim", "handHolder");
 }
 
 LR_REGISTER(PlayerAnim, PlayerAnim::Describe(f);)

@@ -43,8 +43,8 @@ void LevelController::OnStart() {
 
 void LevelController::LoadLevelData() {
     const int count = static_cast<int>(chapters.size());
-    realChap = Prefs::GetInt("Real Level", 0);
-    nextChap = Prefs::GetInt("Current Level", 0);
+    realChap = holdPosition_ ? heldReal_ : Prefs::GetInt("Real Level", 0);
+    nextChap = holdPosition_ ? heldNext_ : Prefs::GetInt("Current Level", 0);
     // Negative values can only come from a damaged store: start over like an out-of-range index.
     if (realChap > count || realChap < 0 || nextChap < 0) {
         realChap = 0;
@@ -85,9 +85,20 @@ void LevelController::SetLevelLabel() {
 }
 
 void LevelController::StoreLevel() {
+    if (holdPosition_) {
+        heldNext_ = nextChap;
+        heldReal_ = realChap;
+        return;
+    }
     Prefs::SetInt("Current Level", nextChap);
     Prefs::SetInt("Real Level", realChap);
     Prefs::Save();
+}
+
+void LevelController::HoldPosition(int chapter) {
+    holdPosition_ = true;
+    heldNext_ = chapter;
+    heldReal_ = chapter;
 }
 
 void LevelController::StartPlay() {
@@ -103,7 +114,8 @@ void LevelController::StartPlay() {
 
 void LevelController::SetCompleteLevel() {
     const int count = static_cast<int>(chapters.size());
-    nextChap += 1;
+    // The count is a 32-bit preference: it stops at its end rather than wrap.
+    if (nextChap < INT32_MAX) nextChap += 1;
     if (playedChap.size() <= 3) playedChap.push_back(realChap);
     int index = nextChap < count ? nextChap : PickRandomChapter();
     realChap = index;

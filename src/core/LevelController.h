@@ -2,6 +2,7 @@
 // player's position in the chapter sequence lives in the preferences.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -48,7 +49,11 @@ class LevelController : public platform::Singleton<LevelController> {
     // The chapter list holds at least this many (the random pick needs candidates).
     static constexpr int kMinChapters = 8;
     // The level label: "LEVEL " and the displayed number.
-    std::string LevelLabel() const { return "LEVEL " + std::to_string(nextChap + 1); }
+    std::string LevelLabel() const { return "LEVEL " + std::to_string(static_cast<int64_t>(nextChap) + 1); }
+    // Plays `chapter` from the next StartPlay on without reading or writing
+    // the stored position: the position then moves in memory only (the
+    // command line's --chapter).
+    void HoldPosition(int chapter);
     static std::string GetChapString(int chap);
 
     void LoadLevelData();
@@ -64,4 +69,8 @@ class LevelController : public platform::Singleton<LevelController> {
     platform::Sequence StartNextLevelEvent();
     platform::Sequence SetNextLevelAndCameraPos();
     platform::Sequence DropOpenStory(platform::Ref<platform::GameObject> story);
+
+    bool holdPosition_ = false;
+    int heldNext_ = 0;
+    int heldReal_ = 0;
 };

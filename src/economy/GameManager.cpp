@@ -56,12 +56,10 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnDestroy() {
-    // The record is saved on every change; make sure the last save is on disk.
-    try {
-        Quorlan::GameUtils::FlushPlayerData();
-    } catch (const std::exception& e) {
-        platform::Log::Error(std::string("The player record could not be saved: ") + e.what());
-    }
+    // The record is saved on every change; make sure the last save is on
+    // disk. A failure is reported by whoever ends the run (FlushPlayerData),
+    // and a write that failed during play was logged when it failed.
+    Quorlan::GameUtils::WaitForPlayerData();
 }
 
 void GameManager::AddMoney(int additive) {

@@ -79,6 +79,8 @@ class GraphBuilder {
         strings_.emplace(s, o);
         return nrbf::Value(o);
     }
+    // A string field marked null (and still empty) is written as null.
+    nrbf::Value String(const std::string& s, bool isNull) { return isNull ? nrbf::Value() : String(s); }
     nrbf::Value Strings(const NullableStringArray& a) {
         if (!a) return {};
         auto* arr = graph.NewArray(nrbf::ArrayObject::Shape::SingleString);
@@ -101,13 +103,13 @@ class GraphBuilder {
 
 void PutPlayerData(GraphBuilder& b, const PlayerData& d, std::vector<nrbf::Value>& v) {
     using P = nrbf::Primitive;
-    v.push_back(b.String(d._playerId));
+    v.push_back(b.String(d._playerId, d.IsNullString(PlayerData::kNullPlayerId, d._playerId)));
     v.emplace_back(P::Int32(d._currentSkinId));
     v.emplace_back(P::Int32(d._currentWalkingId));
     v.emplace_back(P::Int32(d._currentRunningId));
     v.emplace_back(P::Int32(d._currentCoin));
     v.emplace_back(P::Int32(d._currentDiamond));
-    v.push_back(b.String(d.userName));
+    v.push_back(b.String(d.userName, d.IsNullString(PlayerData::kNullUserName, d.userName)));
     v.emplace_back(P::Bool(d.isGuest));
     v.emplace_back(P::Single(d._musicVolumeSettings));
     v.emplace_back(P::Single(d._soundFXVolumeSettings));
@@ -152,6 +154,17 @@ class MemberReader {
         if (!s) Fail(name, "a string");
         field = s->value;
     }
+    // The same, remembering in `nulls` whether the field is null (or missing).
+    void Str(const char* name, std::string& field, PlayerData::NullString bit, uint8_t& nulls) const {
+        const nrbf::Value* v = Get(name);
+        if (!v || v->IsNull()) {
+            field.clear();
+            nulls |= bit;
+            return;
+        }
+        Str(name, field);
+        nulls &= static_cast<uint8_t>(~bit);
+    }
     void StrArr(const char* name, NullableStringArray& field) const {
         const nrbf::Value* v = Get(name);
         if (!v || v->IsNull()) return;
@@ -192,13 +205,13 @@ class MemberReader {
 };
 
 void GetPlayerData(const MemberReader& r, PlayerData& d) {
-    r.Str("_playerId", d._playerId);
+    r.Str("_playerId", d._playerId, PlayerData::kNullPlayerId, d.nullStrings);
     r.Prim("_currentSkinId", PrimitiveType::Int32, d._currentSkinId);
     r.Prim("_currentWalkingId", PrimitiveType::Int32, d._currentWalkingId);
     r.Prim("_currentRunningId", PrimitiveType::Int32, d._currentRunningId);
     r.Prim("_currentCoin", PrimitiveType::Int32, d._currentCoin);
     r.Prim("_currentDiamond", PrimitiveType::Int32, d._currentDiamond);
-    r.Str("userName", d.userName);
+    r.Str("userName", d.userName, PlayerData::kNullUserName, d.nullStrings);
     r.Prim("isGuest", PrimitiveType::Boolean, d.isGuest);
     r.Prim("_musicVolumeSettings", PrimitiveType::Single, d._musicVolumeSettings);
     r.Prim("_soundFXVolumeSettings", PrimitiveType::Single, d._soundFXVolumeSettings);
@@ -248,15 +261,36 @@ void ReportWriteError(SaveWriter& w) {
     if (auto e = w.TakeError()) Log::Error("Saving failed: " + *e);
 }
 
-// Temp files of writes that a kill interrupted.
-void RemoveStaleTemps(const std::string& path) {
-    namespace fs = std::filesystem;
-    fs::path target(path);
-    std::string prefix = "." + target.filename().string() + ".tmp";
-    std::error_code ec;
-    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
+// Save files whose writing is refused because the file there could not be
+// read: overwriting it could destroy the only copy of the player's progress.
+struct Blocked {
+    std::mutex mutex;
+    std::unordered_map<std::string, std::string> reasons;
+    std::unordered_map<std::string, bool> reported;
+};
+
+Blocked& BlockedSaves() {
+    static Blocked blocked;
+    return blocked;
+}
+
+std::optional<std::string> BlockedReason(const std::string& path, bool report) {
+    Blocked& b = BlockedSaves();
+    std::lock_guard lock(b.mutex);
+    auto it = b.reasons.find(path);
+    if (it == b.reasons.end()) return std::nullopt;
+    if (report && !b.reported[path]) {
+        b.reported[path] = true;
+        Log::Error("Saving failed: " + it->second);
     }
+    return it->second;
+}
+
+void Block(const std::string& path, std::string reason) {
+    Blocked& b = BlockedSaves();
+    std::lock_guard lock(b.mutex);
+    b.reasons[path] = std::move(reason);
+    b.reported[path] = false;
 }
 
 }  // namespace
@@ -289,7 +323,7 @@ std::string GameUtils::SerializePlayerData(const PlayerData& data, std::string_v
         values.emplace_back(nrbf::Primitive::Int32(u->Money));
         values.push_back(b.Strings(u->UnlockSkins));
         values.push_back(b.Strings(u->BuyableSkins));
-        values.push_back(b.String(u->SkinInUse));
+        values.push_back(b.String(u->SkinInUse, u->IsNullString(PlayerData::kNullSkinInUse, u->SkinInUse)));
         values.emplace_back(nrbf::Primitive::Single(u->CurrentUnlockProgress));
         values.push_back(b.Strings(u->LastProgressSkin));
     } else {
@@ -311,7 +345,7 @@ std::unique_ptr<PlayerData> GameUtils::DeserializePlayerData(std::string_view by
         r.Prim("Money", PrimitiveType::Int32, u->Money);
         r.StrArr("UnlockSkins", u->UnlockSkins);
         r.StrArr("BuyableSkins", u->BuyableSkins);
-        r.Str("SkinInUse", u->SkinInUse);
+        r.Str("SkinInUse", u->SkinInUse, PlayerData::kNullSkinInUse, u->nullStrings);
         r.Prim("CurrentUnlockProgress", PrimitiveType::Single, u->CurrentUnlockProgress);
         r.StrArr("LastProgressSkin", u->LastProgressSkin);
         GetPlayerData(r, *u);
@@ -361,29 +395,55 @@ QuorGameConfig GameUtils::DeserializeSDKSettings(std::string_view bytes) {
 }
 
 void GameUtils::SavePlayerData(const PlayerData& data) {
-    SaveWriter& w = SaveWriters().For(PlayerDataPath());
+    const std::string path = PlayerDataPath();
+    if (BlockedReason(path, true)) return;
+    SaveWriter& w = SaveWriters().For(path);
     ReportWriteError(w);
     w.Submit(SerializePlayerData(data));
 }
 
 void GameUtils::FlushPlayerData() {
-    SaveWriter* w = SaveWriters().Find(PlayerDataPath());
+    const std::string path = PlayerDataPath();
+    if (auto reason = BlockedReason(path, false)) throw std::runtime_error(*reason);
+    SaveWriter* w = SaveWriters().Find(path);
     if (!w || w->Flush()) return;
-    auto e = w->TakeError();
-    throw std::runtime_error("Saving failed: " + e.value_or("unknown error"));
+    throw std::runtime_error(w->LastError().value_or("cannot write " + path));
+}
+
+bool GameUtils::WaitForPlayerData() {
+    const std::string path = PlayerDataPath();
+    if (BlockedReason(path, false)) return false;
+    SaveWriter* w = SaveWriters().Find(path);
+    return !w || w->Flush();
+}
+
+std::optional<std::string> GameUtils::SavingBlocked() {
+    return BlockedReason(PlayerDataPath(), false);
+}
+
+void GameUtils::UnblockSaving() {
+    Blocked& b = BlockedSaves();
+    std::lock_guard lock(b.mutex);
+    b.reasons.erase(PlayerDataPath());
+}
+
+std::optional<std::string> GameUtils::PlayerFileReadError() {
+    platform::FileRead f = platform::Files::Read(PlayerDataPath(), platform::FileLimit::kPlayerFile);
+    if (f.status == platform::FileRead::Status::IoError) return f.error;
+    return std::nullopt;
 }
 
 std::unique_ptr<PlayerData> GameUtils::LoadPlayerData() {
     std::string path = PlayerDataPath();
     if (SaveWriter* w = SaveWriters().Find(path)) w->Flush();
-    if (!platform::Files::Exists(path)) {
+    platform::FileRead f = platform::Files::Read(path, platform::FileLimit::kPlayerFile);
+    if (f.status == platform::FileRead::Status::Missing) {
         Log::Warning("Saved file not found in " + path + " Generate Zero Data");
         return std::make_unique<PlayerData>();
     }
     Log::Message("Saved file found in " + path);
-    auto bytes = platform::Files::ReadAll(path);
-    if (!bytes) throw std::runtime_error("cannot read " + path);
-    return DeserializePlayerData(*bytes);
+    if (!f.ok()) throw std::runtime_error(f.error);
+    return DeserializePlayerData(f.bytes);
 }
 
 void GameUtils::SaveSDKSettings(const QuorGameConfig& config) {
@@ -395,12 +455,12 @@ void GameUtils::SaveSDKSettings(const QuorGameConfig& config) {
 
 QuorGameConfig GameUtils::LoadSDKSettings() {
     std::string path = SettingsPath();
-    if (platform::Files::Exists(path)) {
+    platform::FileRead f = platform::Files::Read(path, platform::FileLimit::kPlayerFile);
+    if (f.status != platform::FileRead::Status::Missing) {
         Log::Message("Saved file found in " + path);
-        auto bytes = platform::Files::ReadAll(path);
         try {
-            if (!bytes) throw std::runtime_error("cannot read the file");
-            return DeserializeSDKSettings(*bytes);
+            if (!f.ok()) throw std::runtime_error(f.error);
+            return DeserializeSDKSettings(f.bytes);
         } catch (const std::exception& e) {
             // The settings file is not ours to rewrite; fall back to the asset.
             Log::Warning("Settings file " + path + " cannot be read (" + e.what() +
@@ -426,25 +486,50 @@ namespace QuorlanCustom {
 
 UserData GameUtilsCustom::LoadPlayerData() {
     using Quorlan::GameUtils;
+    using Status = platform::FileRead::Status;
     std::string path = GameUtils::PlayerDataPath();
     if (SaveWriter* w = Quorlan::SaveWriters().Find(path)) w->Flush();
-    Quorlan::RemoveStaleTemps(path);
-    if (!platform::Files::Exists(path)) {
+    platform::Files::RemoveStaleTemps(path);
+    platform::FileRead f = platform::Files::Read(path, platform::FileLimit::kPlayerFile);
+    if (f.status == Status::Missing) {
         Log::Warning("Saved file not found in " + path + " Generate Zero Data");
         return UserData();
     }
     Log::Message("Saved file found in " + path);
     UserData data;
-    try {
-        auto bytes = platform::Files::ReadAll(path);
-        if (!bytes) throw std::runtime_error("the file cannot be opened");
-        data = GameUtils::DeserializeUserData(*bytes);
-    } catch (const std::exception& e) {
-        std::string bad = path + GameUtils::BAD_SUFFIX;
-        bool moved = platform::Files::MoveAside(path, bad);
-        Log::Warning("Saved file " + path + " cannot be loaded (" + e.what() + "); " +
-                     (moved ? "moved it to " + bad : std::string("could not move it aside")) +
-                     ", starting with a fresh record");
+    if (f.status == Status::IoError) {
+        // The file may hold real progress that a retry can read: never move
+        // or overwrite it. Play goes on with a fresh record that is not saved.
+        std::string reason = "the save file " + f.error + "; it is left as it is and nothing is saved";
+        Quorlan::Block(path, reason);
+        Log::Error("Saved file " + path + " cannot be read (" + f.error + "); playing without saving");
+        data.CheckNullableObject();
+        return data;
+    }
+    std::string problem;
+    if (f.status == Status::TooLarge) {
+        problem = "it is too large";
+    } else {
+        try {
+            data = GameUtils::DeserializeUserData(f.bytes);
+        } catch (const std::exception& e) {
+            problem = e.what();
+        } catch (...) {
+            problem = "unknown error";
+        }
+    }
+    if (!problem.empty()) {
+        std::string why;
+        auto aside = platform::Files::MoveAsideNumbered(path, GameUtils::BAD_SUFFIX, 5, &why);
+        if (aside) {
+            Log::Warning("Saved file " + path + " cannot be loaded (" + problem + "); moved it to " + *aside +
+                         ", starting with a fresh record");
+        } else {
+            Quorlan::Block(path, "the save file " + path + " is damaged and could not be moved aside (" +
+                                     why + "); it is left as it is and nothing is saved");
+            Log::Error("Saved file " + path + " cannot be loaded (" + problem +
+                       ") and could not be moved aside (" + why + "); playing without saving");
+        }
         data = UserData();
     }
     data.CheckNullableObject();

@@ -3,11 +3,15 @@
 //
 // Saving serialises on the caller's thread and hands the bytes to a
 // background SaveWriter; the file is replaced atomically, so a kill never
-// leaves it broken. Loading never fails the game: an unreadable save file is
-// moved aside as "player.quorlan.bad" and a fresh record is used.
+// leaves it broken. Loading never fails the game: a damaged save file is
+// moved aside as "player.quorlan.bad" (earlier ones become .bad.1 ... .bad.4)
+// and a fresh record is used. A save file that exists but cannot be read
+// (permissions, a device error, a directory in its place) is never moved
+// nor overwritten: the game plays on without saving.
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -47,6 +51,16 @@ class GameUtils {
     // Blocks until the last saved record is on disk. Throws std::runtime_error
     // when that write failed (the game keeps its live record regardless).
     static void FlushPlayerData();
+    // Waits as FlushPlayerData does; false when the last write failed.
+    static bool WaitForPlayerData();
+    // Why saves to the current save file are refused (its file could not be
+    // read at load, or was damaged and could not be moved aside); none while
+    // saving works.
+    static std::optional<std::string> SavingBlocked();
+    static void UnblockSaving();
+    // Why the save file exists but cannot be read (the start-up checks this
+    // before play); none when it is missing, readable or merely damaged.
+    static std::optional<std::string> PlayerFileReadError();
     // The SDK's loader: the record in the save file (a UserData when the file
     // holds one), or a fresh PlayerData when there is no file. Throws
     // std::runtime_error / platform::nrbf::FormatError on an unreadable file.
@@ -76,7 +90,8 @@ class GameUtilsCustom {
   public:
     // The game's loader, called once at start-up. Always yields a record:
     // the saved one, a fresh one when there is no file, or a fresh one when
-    // the file cannot be read (that file is moved aside first). Missing
+    // the file is damaged (that file is moved aside first), or when it
+    // cannot be read (then nothing is saved: SavingBlocked). Missing
     // arrays are filled by CheckNullableObject.
     static UserData LoadPlayerData();
 };

@@ -1,8 +1,7 @@
 #include "economy/PlayerData.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Files.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace Quorlan {
@@ -46,7 +45,9 @@ PlayerData::PlayerData(Zeroed)
       _isRated(false),
       _highTravel(0),
       _hightCoinEarned(0),
-      _highDiamondEarned(0) {}
+      _highDiamondEarned(0) {
+    nullStrings = kNullPlayerId | kNullUserName | kNullSkinInUse;
+}
 
 std::string PlayerData::ToString() const {
     return "player id: " + _playerId + "\nPlayer current skin ID: " + std::to_string(_currentSkinId);
@@ -65,15 +66,17 @@ std::optional<QuorGameConfigSO> QuorGameConfigSO::LoadFile(const std::string& pa
     auto text = platform::Files::ReadAll(path);
     if (!text) return std::nullopt;
     try {
-        auto j = nlohmann::json::parse(*text);
+        const auto doc = platform::JsonReader::Parse(*text, path);
+        platform::JsonReader j(doc, path);
+        j.RequireObject();
         QuorGameConfigSO so;
-        so.notificationTitle = j.value("notificationTitle", std::string());
-        so.notificationDesc = j.value("notificationDesc", std::string());
-        so.isInternetConnectionRequired = j.value("isInternetConnectionRequired", false);
-        so.SDKVersion = j.value("SDKVersion", std::string());
+        so.notificationTitle = j.String("notificationTitle", "");
+        so.notificationDesc = j.String("notificationDesc", "");
+        so.isInternetConnectionRequired = j.Bool("isInternetConnectionRequired", false);
+        so.SDKVersion = j.String("SDKVersion", "");
         return so;
-    } catch (const nlohmann::json::exception& e) {
-        platform::Log::Warning("Configuration asset " + path + " is malformed: " + e.what());
+    } catch (const platform::DataError& e) {
+        platform::Log::Warning(std::string("Configuration asset is malformed: ") + e.what());
         return std::nullopt;
     }
 }

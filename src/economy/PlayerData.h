@@ -47,7 +47,17 @@ class PlayerData {
 
     virtual std::string ToString() const;
 
-    // Every field zero, false, empty or missing: what a load starts from
+    // String fields that are null in the save file, as .NET keeps them (a
+    // field the file lacks is null too). A marked field that is still empty
+    // is written back as null, so the SDK's fields survive a load and a save
+    // unchanged; any other value is written as it is.
+    enum NullString : uint8_t { kNullPlayerId = 1, kNullUserName = 2, kNullSkinInUse = 4 };
+    uint8_t nullStrings = 0;
+    bool IsNullString(NullString which, const std::string& value) const {
+        return (nullStrings & which) != 0 && value.empty();
+    }
+
+    // Every field zero, false, null or missing: what a load starts from
     // before the file's members are applied (loading runs no constructor).
     struct Zeroed {};
     explicit PlayerData(Zeroed);

@@ -73,6 +73,11 @@ std::optional<std::string> SaveWriter::TakeError() {
     return std::exchange(error_, std::nullopt);
 }
 
+std::optional<std::string> SaveWriter::LastError() const {
+    std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
 uint64_t SaveWriter::WritesDone() const {
     std::lock_guard lock(mutex_);
     return writes_;
@@ -94,8 +99,11 @@ void SaveWriter::Run() {
         attempted_ = seq;
         if (ok) {
             durable_ = seq;
+            lastError_.reset();
         } else {
-            error_ = "cannot write " + path_ + ": " + why;
+            // A failure that goes on is reported once, not on every retry.
+            if (lastError_ != why) error_ = why;
+            lastError_ = why;
             // Keep the newest state for another try unless newer bytes came in.
             if (!pending_ && !stop_) {
                 pending_ = std::move(bytes);

@@ -28,10 +28,12 @@ class SaveWriter {
 
     void Submit(std::string bytes);
     // Blocks until the newest submitted bytes are on disk (true) or their
-    // write failed (false; TakeError says why). True when nothing was submitted.
+    // write failed (false; LastError says why). True when nothing was submitted.
     bool Flush();
-    // The text of a failed write not yet reported, once.
+    // The text of a failed write not yet reported, once (for the log).
     std::optional<std::string> TakeError();
+    // Why the newest write failed; none once a write succeeds again.
+    std::optional<std::string> LastError() const;
 
     const std::string& Path() const { return path_; }
     uint64_t WritesDone() const;
@@ -50,7 +52,8 @@ class SaveWriter {
     uint64_t attempted_ = 0;  // newest sequence whose write has finished
     uint64_t durable_ = 0;    // newest sequence known on disk
     uint64_t writes_ = 0;
-    std::optional<std::string> error_;
+    std::optional<std::string> error_;      // not yet reported
+    std::optional<std::string> lastError_;  // until a write succeeds
     bool stop_ = false;
     std::thread thread_;
 };

@@ -11,7 +11,8 @@ struct Color {
 
     constexpr Color() = default;
     constexpr Color(float r_, float g_, float b_, float a_ = 1.0f) : r(r_), g(g_), b(b_), a(a_) {}
-    // "#RRGGBB" or "#RRGGBBAA" (the leading '#' is optional). False when malformed.
+    // "#RRGGBB" or "#RRGGBBAA" (the leading '#' is optional). False when malformed. The one
+    // colour parser of the engine: data files read colours through JsonReader, which uses it.
     static bool ParseHex(std::string_view text, Color& out);
     Color operator*(const Color& o) const { return {r * o.r, g * o.g, b * o.b, a * o.a}; }
     bool operator==(const Color&) const = default;

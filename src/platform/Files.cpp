@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -36,18 +38,32 @@ bool WriteFully(int fd, std::string_view bytes) {
     }
     return true;
 }
+
+// The XDG rule: a base directory that is empty or not absolute is ignored.
+std::string DefaultDataDir() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    auto absolute = [](const char* v) { return v && v[0] == '/'; };
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); absolute(xdg)) return std::string(xdg) + "/longreach";
+    if (const char* home = std::getenv("HOME"); absolute(home))
+        return std::string(home) + "/.local/share/longreach";
+#endif
+    if (char* pref = SDL_GetPrefPath("", "longreach")) {
+        std::string dir = pref;
+        SDL_free(pref);
+        return dir;
+    }
+    return ".";
+}
+
+int g_lockFd = -1;
 }  // namespace
 
 const std::string& Files::DataDir() {
     if (g_dataDir.empty()) {
-        if (const char* env = std::getenv("LONGREACH_DATA_DIR"); env && *env) {
+        if (const char* env = std::getenv("LONGREACH_DATA_DIR"); env && *env)
             g_dataDir = env;
-        } else if (char* pref = SDL_GetPrefPath("", "longreach")) {
-            g_dataDir = pref;
-            SDL_free(pref);
-        } else {
-            g_dataDir = ".";
-        }
+        else
+            g_dataDir = DefaultDataDir();
         while (g_dataDir.size() > 1 && g_dataDir.back() == '/') g_dataDir.pop_back();
         std::error_code ec;
         std::filesystem::create_directories(g_dataDir, ec);
@@ -60,6 +76,73 @@ void Files::SetDataDir(std::string dir) {
     g_dataDir = std::move(dir);
     std::error_code ec;
     if (!g_dataDir.empty()) std::filesystem::create_directories(g_dataDir, ec);
+}
+
+bool Files::DataDirFromEnvironment() {
+    const char* env = std::getenv("LONGREACH_DATA_DIR");
+    return env && *env;
+}
+
+std::optional<std::string> Files::MakeTempDir(std::string_view tag, std::string* error) {
+    std::error_code ec;
+    std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) base = "/tmp";
+    std::string pattern = (base / ("longreach-" + std::string(tag) + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) {
+        if (error)
+            *error = "cannot make a temporary directory in " + base.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return pattern;
+}
+
+bool Files::LockDataDir(std::string* error) {
+#ifdef __EMSCRIPTEN__
+    (void)error;
+    return true;  // one page, one game
+#else
+    UnlockDataDir();
+    const std::string& dir = DataDir();
+    struct stat st {};
+    if (::stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::string why = ::stat(dir.c_str(), &st) != 0 ? std::strerror(errno) : "it is not a directory";
+        if (error) *error = "the data directory " + dir + " cannot be used: " + why;
+        return false;
+    }
+    const std::string path = dir + "/longreach.lock";
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (error) *error = "the data directory " + dir + " cannot be used: " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK) {
+            // A file system without locks: nothing to enforce with, play on.
+            g_lockFd = fd;
+            return true;
+        }
+        char buf[32] = {};
+        ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+        ::close(fd);
+        std::string pid = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+        while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+        if (error)
+            *error = "another copy of the game" + (pid.empty() ? std::string() : " (process " + pid + ")") +
+                     " is using the data directory " + dir + "; close it first";
+        return false;
+    }
+    std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) (void)::pwrite(fd, pid.data(), pid.size(), 0);
+    g_lockFd = fd;
+    return true;
+#endif
+}
+
+void Files::UnlockDataDir() {
+    if (g_lockFd >= 0) {
+        ::close(g_lockFd);
+        g_lockFd = -1;
+    }
 }
 
 // The shipped data beside the executable: "data" next to it (the build
@@ -98,13 +181,59 @@ std::string Files::AssetPath(std::string_view relative) {
     return AssetDir() + "/" + std::string(relative);
 }
 
-std::optional<std::string> Files::ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return ss.str();
+FileRead Files::Read(const std::string& path, size_t limit) {
+    FileRead r;
+    auto fail = [&](FileRead::Status status, std::string why) {
+        r.status = status;
+        r.error = path + " " + why;
+        r.bytes.clear();
+        return r;
+    };
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return fail(FileRead::Status::Missing, "does not exist");
+        return fail(FileRead::Status::IoError, std::string("cannot be opened: ") + std::strerror(errno));
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return fail(FileRead::Status::IoError, std::string("cannot be read: ") + std::strerror(errno));
+    if (S_ISDIR(st.st_mode)) return fail(FileRead::Status::IoError, "is a directory, not a file");
+    if (!S_ISREG(st.st_mode)) return fail(FileRead::Status::IoError, "is not a regular file");
+    auto tooLarge = [&] {
+        return fail(FileRead::Status::TooLarge,
+                    "is larger than the " + std::to_string(limit) + " bytes such a file may hold");
+    };
+    if (static_cast<uint64_t>(st.st_size) > limit) return tooLarge();
+    r.bytes.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    for (;;) {
+        if (done == r.bytes.size()) {
+            // The file may have grown since fstat: read on, up to the limit.
+            if (r.bytes.size() > limit) return tooLarge();
+            r.bytes.resize(std::min(limit + 1, std::max<size_t>(r.bytes.size() * 2, 4096)));
+        }
+        ssize_t n = ::read(fd, r.bytes.data() + done, r.bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return fail(FileRead::Status::IoError, std::string("cannot be read: ") + std::strerror(errno));
+        }
+        if (n == 0) break;
+        done += static_cast<size_t>(n);
+    }
+    if (done > limit) return tooLarge();
+    r.bytes.resize(done);
+    r.status = FileRead::Status::Ok;
+    return r;
+}
+
+std::optional<std::string> Files::ReadAll(const std::string& path, size_t limit) {
+    FileRead r = Read(path, limit);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.bytes);
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::string* error) {
@@ -117,18 +246,18 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::st
                           .string();
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        if (error) *error = ErrnoText(("cannot create " + tmp).c_str());
+        if (error) *error = ErrnoText(("cannot write " + path).c_str());
         return false;
     }
     bool ok = WriteFully(fd, bytes) && ::fsync(fd) == 0;
-    if (!ok && error) *error = ErrnoText(("cannot write " + tmp).c_str());
+    if (!ok && error) *error = ErrnoText(("cannot write " + path).c_str());
     if (::close(fd) != 0 && ok) {
         ok = false;
-        if (error) *error = ErrnoText(("cannot close " + tmp).c_str());
+        if (error) *error = ErrnoText(("cannot write " + path).c_str());
     }
     if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
         ok = false;
-        if (error) *error = ErrnoText(("cannot rename onto " + path).c_str());
+        if (error) *error = ErrnoText(("cannot replace " + path).c_str());
     }
     if (!ok) {
         ::unlink(tmp.c_str());
@@ -153,6 +282,64 @@ bool Files::MoveAside(const std::string& path, const std::string& target) {
     if (::rename(path.c_str(), target.c_str()) != 0) return false;
     WebStorage::RequestSync();
     return true;
+}
+
+void Files::RemoveStaleTemps(const std::string& path) {
+    namespace fs = std::filesystem;
+    fs::path target(path);
+    fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string prefix = "." + target.filename().string() + ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
+    }
+}
+
+namespace {
+std::string AsideName(const std::string& path, std::string_view suffix, int n) {
+    std::string name = path + std::string(suffix);
+    if (n > 0) name += "." + std::to_string(n);
+    return name;
+}
+
+// Shifts path+suffix -> .1 -> .2 ... so that path+suffix is free; the copy
+// numbered keep-1 is replaced (dropped).
+bool MakeRoomAside(const std::string& path, std::string_view suffix, int keep, std::string* error) {
+    keep = std::max(keep, 1);
+    for (int i = keep - 1; i >= 1; --i) {
+        std::string from = AsideName(path, suffix, i - 1);
+        if (!Files::Exists(from)) continue;
+        if (::rename(from.c_str(), AsideName(path, suffix, i).c_str()) != 0) {
+            if (error) *error = ErrnoText(("cannot rename " + from).c_str());
+            return false;
+        }
+    }
+    if (keep == 1) return true;  // the one copy is replaced
+    if (Files::Exists(AsideName(path, suffix, 0))) {
+        if (error) *error = AsideName(path, suffix, 0) + " is in the way";
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::optional<std::string> Files::MoveAsideNumbered(const std::string& path, std::string_view suffix,
+                                                    int keep, std::string* error) {
+    if (!MakeRoomAside(path, suffix, keep, error)) return std::nullopt;
+    std::string target = AsideName(path, suffix, 0);
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+        if (error) *error = ErrnoText(("cannot rename " + path).c_str());
+        return std::nullopt;
+    }
+    return target;
+}
+
+std::optional<std::string> Files::CopyAsideNumbered(const std::string& path, std::string_view bytes,
+                                                    std::string_view suffix, int keep, std::string* error) {
+    if (!MakeRoomAside(path, suffix, keep, error)) return std::nullopt;
+    std::string target = AsideName(path, suffix, 0);
+    if (!WriteAtomic(target, bytes, error)) return std::nullopt;
+    return target;
 }
 
 }  // namespace platform

@@ -1,9 +1,11 @@
 #include "platform/Layers.h"
 
+#include <algorithm>
 #include <array>
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -26,16 +28,19 @@ bool g_loaded = false;
 void Layers::LoadNames() {
     if (g_loaded) return;
     g_loaded = true;
-    auto text = Files::ReadAll(Files::AssetPath("layers.json"));
-    if (!text) return;
+    const std::string path = Files::AssetPath("layers.json");
+    if (!Files::Exists(path)) return;
     try {
-        auto j = nlohmann::json::parse(*text);
-        for (auto& [k, v] : j.items()) {
-            int layer = std::stoi(k);
-            if (layer >= 0 && layer < 32 && v.is_string()) Names()[layer] = v.get<std::string>();
+        const nlohmann::json doc = JsonReader::ParseFile(path, "layers.json");
+        for (const auto& [key, name] : JsonReader(doc, "layers.json").Members()) {
+            int layer = -1;
+            if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), ::isdigit))
+                layer = std::stoi(key);
+            if (layer < 0 || layer > 31) name.Fail("a layer number must be 0..31");
+            Names()[layer] = name.AsString();
         }
-    } catch (const std::exception& e) {
-        Log::Error(std::string("layers.json is unreadable: ") + e.what());
+    } catch (const DataError& e) {
+        Log::Error(std::string("layers: ") + e.what());
     }
 }
 

@@ -91,9 +91,8 @@ TEST(CommandLine, EveryShippedReplayMeetsItsExpectation) {
         std::ifstream in(dir + "/r.json");
         auto j = nlohmann::json::parse(in);
         EXPECT_TRUE(j.value("expectMet", false)) << entry.path() << ": " << j.dump();
-        bool complete = j["expect"] == "complete";
-        EXPECT_EQ(j["isLevelComplete"], complete) << entry.path();
-        EXPECT_EQ(j["isRestartLevel"], !complete) << entry.path();
+        EXPECT_EQ(j["isLevelComplete"], j["expect"] == "complete") << entry.path();
+        EXPECT_EQ(j["isRestartLevel"], j["expect"] == "failed") << entry.path();
     }
     EXPECT_GT(seen, 0);
 }

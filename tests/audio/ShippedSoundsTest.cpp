@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "audio/AudioTestUtil.h"
 #include "platform/audio/ClipLibrary.h"
 
@@ -18,13 +20,13 @@ const char* const CLIPS[] = {
 const char* const CLIP_SETS[] = {"openDoor", "monsterLaugh", "monsterHit", "pinMove"};
 
 const ClipLibrary& Shipped() {
-    static ClipLibrary lib = [] {
-        ClipLibrary l;
+    static const auto lib = [] {
+        auto l = std::make_unique<ClipLibrary>();
         std::vector<std::string> errors;
-        EXPECT_TRUE(l.LoadAll(&errors)) << (errors.empty() ? "" : errors[0]);
+        EXPECT_TRUE(l->LoadAll(&errors)) << (errors.empty() ? "" : errors[0]);
         return l;
     }();
-    return lib;
+    return *lib;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Chapter progression: the stored position, the random order past the last
 // chapter, restart, step back, coins and the analytics of a level.
+#include <fstream>
 #include <set>
 
 #include "core/LevelFlowFixture.h"
@@ -48,6 +49,55 @@ TEST_F(LevelFlowTest, StoredPositionIsRepairedWhenItDoesNotFitTheList) {
     EXPECT_GE(level->realChap, 3);
     EXPECT_LT(level->realChap, 10);
     EXPECT_EQ(level->nextChap, 12);
+}
+
+TEST_F(LevelFlowTest, StoredLevelsOutOfRangeAreRepairedNeverWrapped) {
+    struct Case {
+        const char* file;
+        int wantNext;
+        const char* label;
+    } cases[] = {
+        {R"({"int": {"Current Level": 4294967297, "Real Level": 4294967297}})", 0, "LEVEL 1"},
+        {R"({"int": {"Current Level": 3, "Real Level": 99}})", 0, "LEVEL 1"},
+        {R"({"int": {"Current Level": -5, "Real Level": 2}})", 0, "LEVEL 1"},
+        {R"({"int": {"Current Level": 2147483647, "Real Level": 5}})", INT32_MAX, "LEVEL 2147483648"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream(dataDir + "/prefs.json") << c.file;
+        platform::LogCapture quiet;
+        Prefs::Reset();
+        Prefs::Load();
+        BuildScene();
+        level->StartPlay();
+        EXPECT_EQ(level->nextChap, c.wantNext);
+        EXPECT_EQ(ui->levelText->text, c.label);
+        EXPECT_TRUE(level->realChap >= 0 && level->realChap < 10) << level->realChap;
+        // Completing at the top of the range holds the count there.
+        level->SetCompleteLevel();
+        EXPECT_GE(level->nextChap, c.wantNext);
+        EXPECT_TRUE(level->realChap >= 0 && level->realChap < 10) << level->realChap;
+        EXPECT_GT(Prefs::GetInt("Current Level"), -1);
+        scene().ClearAll();
+    }
+}
+
+TEST_F(LevelFlowTest, AHeldPositionPlaysItsChapterAndLeavesTheStoredOneAlone) {
+    Prefs::SetInt("Current Level", 8);
+    Prefs::SetInt("Real Level", 8);
+    BuildScene();
+    level->HoldPosition(2);
+    level->StartPlay();
+    EXPECT_EQ(ChapterName(), "Chapter2");
+    EXPECT_EQ(ui->levelText->text, "LEVEL 3");
+    level->SetCompleteLevel();
+    level->NextLevel();
+    EXPECT_EQ(ChapterName(), "Chapter3");
+    level->ResetChapter();
+    level->PreChap();
+    EXPECT_EQ(ChapterName(), "Chapter2");
+    EXPECT_EQ(Prefs::GetInt("Current Level"), 8);
+    EXPECT_EQ(Prefs::GetInt("Real Level"), 8);
 }
 
 TEST_F(LevelFlowTest, CompletingPastTheLastChapterPicksRandomlyAwayFromTheRecentOnes) {

@@ -33,8 +33,17 @@ class Probe : public Component {
     }
 };
 
+// A component whose link every template must set.
+class Linked : public Component {
+    LR_COMPONENT(Linked)
+  public:
+    Ref<GameObject> holder;
+    int count = 0;
+};
+
 }  // namespace
 
+LR_REGISTER(Linked, f("holder", &Linked::holder); f("count", &Linked::count); f.Required("holder");)
 LR_REGISTER(Probe, f("count", &Probe::count); f("speed", &Probe::speed); f("on", &Probe::on);
             f("label", &Probe::label); f("point", &Probe::point); f("offset", &Probe::offset);
             f("tint", &Probe::tint); f("mask", &Probe::mask); f("numbers", &Probe::numbers);
@@ -99,7 +108,7 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
         {R"({"id": "a", "components": [{"type": "Probe", "colour": 1}]})",
          "bad.json: object \"a\", field \"Probe.colour\": unknown field"},
         {R"({"id": "a", "components": [{"type": "Probe", "count": "many"}]})",
-         "bad.json: object \"a\", field \"Probe.count\": expected a whole number"},
+         "bad.json: object \"a\", field \"Probe.count\": must be a whole number"},
         {R"({"id": "a", "components": [{"type": "Probe", "target": "@ghost"}]})",
          "bad.json: object \"a\", field \"Probe.target\": no object with id \"ghost\""},
         {R"({"id": "a", "children": [{"id": "b", "components": [{"type": "Probe", "mask": ["NoSuchLayer"]}]}]})",
@@ -107,8 +116,13 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
         {R"({"id": "a", "layer": 40})",
          "bad.json: object \"a\", field \"layer\": expected a layer number 0..31 or a layer name"},
         {R"({"id": "a", "children": [{"id": "a"}]})", "bad.json: object \"a\": the id \"a\" is used twice"},
-        {R"({"id": "a", "components": [{"type": "Probe", "tint": "red"}]})", "expected a colour"},
+        {R"({"id": "a", "components": [{"type": "Probe", "tint": "red"}]})",
+         "field \"Probe.tint\": must be a colour"},
         {R"({"id": "a", "components": [{"type": "Probe", "peer": "@a:Text"}]})", "has no component \"Text\""},
+        {R"({"id": "a", "children": [{"id": "b", "components": [{"type": "Linked", "count": 2}]}]})",
+         "bad.json: object \"b\", field \"Linked.holder\": a required link is not set"},
+        {R"({"id": "a", "components": [{"type": "Linked", "holder": null}]})",
+         "bad.json: object \"a\", field \"Linked.holder\": a required link is not set"},
     };
     for (const auto& c : cases) {
         size_t before = scene().ObjectCount();
@@ -120,6 +134,19 @@ TEST_F(TemplateTest, BadFilesNameTheFileTheObjectAndTheField) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
         EXPECT_EQ(scene().ObjectCount(), before) << "a failed load leaves nothing behind: " << c.text;
+    }
+}
+
+TEST_F(TemplateTest, ShippedPlayerDataSetsEveryRequiredLink) {
+    // The player's pose table, body and hands only work with their links set.
+    std::vector<std::string> names{"templates/player"};
+    for (int i = 1; i <= 8; ++i) names.push_back("chapters/chapter0" + std::to_string(i));
+    for (const std::string& name : names) {
+        try {
+            Template::Load(name);
+        } catch (const TemplateError& e) {
+            ADD_FAILURE() << e.what();
+        }
     }
 }
 

@@ -19,7 +19,7 @@
 
 #include "ReplaySupport.h"
 #include "TestSupport.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"

@@ -12,6 +12,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Png.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/SdlBackend.h"
 #include "platform/scene/GameObject.h"
 
 namespace {
@@ -90,6 +91,30 @@ TEST_F(RenderModuleTest, DrawWithoutABackendBuildsNothing) {
     auto* module = engine->AddModule<platform::RenderModule>();
     engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(module->LastList().Size(), 0u);
+}
+
+TEST_F(RenderModuleTest, AnUnchangedFrameIsNotRenderedAgain) {
+    platform::SoftwareTarget target(108, 192);
+    ASSERT_TRUE(target.Valid()) << target.Error();
+    platform::LineRenderer* line = AddLine({{0, 0, 0}, {1, 1, 0}});
+    auto* module = engine->AddModule<platform::RenderModule>();
+    module->AttachBackend(target.Backend());
+    std::vector<bool> rendered;
+    auto frame = [&] {
+        engine->Frame(1.0f / 60.0f);
+        rendered.push_back(module->Rendered());
+    };
+    frame();  // the first picture
+    frame();  // the same
+    frame();
+    line->points[1] = {1, 2, 0};
+    frame();  // moved
+    frame();
+    module->Invalidate();  // the window was exposed
+    frame();
+    frame();
+    EXPECT_EQ(rendered, (std::vector<bool>{true, false, false, true, false, true, false}));
+    EXPECT_EQ(Polylines(module->LastList()).size(), 1u) << "the list is built every frame";
 }
 
 TEST(RenderModuleRun, HeadlessScreenshotIsAFullSizePictureOfTheLevel) {

@@ -13,19 +13,19 @@ TEST(SpriteLibrary, BadFilesNameTheFileAndTheSprite) {
         const char* mentions;  // besides the file name
     } cases[] = {
         {R"({"sprites": {"coin": {"shapes": [{"type": "polygon", "points": [[0,0],[1,0]], "fill": "#ffffff"}]}}})",
-         "sprite \"coin\": shape 0: needs at least 3 points"},
+         "sprites.coin.shapes[0].points: must hold at least 3 entries"},
         {R"({"sprites": {"coin": {"shapes": [{"type": "star", "fill": "#ffffff"}]}}})",
-         "sprite \"coin\": shape 0: unknown type \"star\""},
+         "sprites.coin.shapes[0].type: unknown type \"star\""},
         {R"({"sprites": {"ok": {"shapes": []}, "key": {"shapes": [{"type": "circle", "center": [0,0], "radius": 1, "fill": "#12"}]}}})",
-         "sprite \"key\": shape 0: bad colour"},
+         "sprites.key.shapes[0].fill: must be a colour"},
         {R"({"sprites": {"key": {"shapes": [{"type": "circle", "center": [0,0], "radius": 1, "fill": "$nope"}]}}})",
-         "sprite \"key\": shape 0: unknown palette colour $nope"},
+         "sprites.key.shapes[0].fill: unknown palette colour $nope"},
         {R"({"sprites": {"key": {"shapes": [{"type": "line", "points": [[0,0],[1,1]], "color": "#ffffff"}]}}})",
-         "sprite \"key\": shape 0: missing \"width\""},
+         "sprites.key.shapes[0].width: is missing"},
         {R"({"sprites": {"key": {"shapes": [{"type": "rect", "min": [1,1], "max": [0,2], "fill": "#ffffff"}]}}})",
-         "sprite \"key\": shape 0: \"max\""},
-        {R"({"sprites": {"key": {"size": [1], "shapes": []}}})", "sprite \"key\": \"size\" must be [x, y]"},
-        {R"({"sprites": [1, 2]})", "missing \"sprites\" object"},
+         "sprites.key.shapes[0].max: must be above and right"},
+        {R"({"sprites": {"key": {"size": [1], "shapes": []}}})", "sprites.key.size: must be [x, y]"},
+        {R"({"sprites": [1, 2]})", "sprites: must be an object"},
         {R"({"sprites": {"key": )", "parse error"},
     };
     for (const Case& c : cases) {
@@ -44,7 +44,7 @@ TEST(SpriteLibrary, DuplicateNamesAcrossFilesFail) {
     ASSERT_TRUE(lib.LoadJson(json, "a.json"));
     std::string error;
     EXPECT_FALSE(lib.LoadJson(json, "b.json", &error));
-    EXPECT_NE(error.find("b.json, sprite \"coin\": already defined in a.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("b.json: sprites.coin: already defined in a.json"), std::string::npos) << error;
 }
 
 TEST(SpriteLibrary, UnknownSpriteDrawsAPlaceholderAndWarnsOnce) {

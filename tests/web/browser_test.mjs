@@ -219,12 +219,12 @@ async function main() {
     figures.downloadBytes = size.raw;
     figures.downloadGzipBytes = size.gz;
 
-    // ---- a fresh page, chapter 1 opened at once ----
+    // ---- a fresh page: no stored position yet, so play starts at chapter 1 ----
     const page = context.pages()[0] || (await context.newPage());
     const log = [];
     watch(page, log);
     const cdp = await context.newCDPSession(page);
-    await page.goto(`${base}/?chapter=0`);
+    await page.goto(`${base}/`);
     await waitFor(page, () => window.longreach && window.longreach.timing() && window.longreach.timing().frames > 0,
       null, "the first frame", 30000);
     figures.firstFrameMs = await page.evaluate(() => window.longreach.timing().firstFrame);
@@ -287,10 +287,19 @@ async function main() {
     await waitFor(page, () => window.longreach && window.longreach.timing() && window.longreach.timing().frames > 0,
       null, "the first frame after the reload", 30000);
     await waitFrames(page, 90);
-    const saved = await page.evaluate(() => ({
-      prefs: JSON.parse(new TextDecoder().decode(Module.FS.readFile("/save/prefs.json"))),
-      record: Array.from(Module.FS.readFile("/save/player.quorlan")),
-    }));
+    const saved = await page.evaluate(() => {
+      const read = (name) => {
+        try {
+          return Module.FS.readFile("/save/" + name);
+        } catch (e) {
+          throw new Error(`/save/${name} cannot be read (the folder holds ${Module.FS.readdir("/save")})`);
+        }
+      };
+      return {
+        prefs: JSON.parse(new TextDecoder().decode(read("prefs.json"))),
+        record: Array.from(read("player.quorlan")),
+      };
+    });
     const again = await page.evaluate(() => window.longreach.report());
     check(saved.prefs.int && saved.prefs.int["Current Level"] === 1, "the reloaded page keeps the progress",
       JSON.stringify(saved.prefs));

@@ -14,6 +14,9 @@
 //       "-" keeps the field's default (for any value). A record written with
 //       every default is the same object graph as a fresh one in the game:
 //       its literals are interned, so equal defaults share one object.
+//   savecheck write-null-strings FILE MONEY
+//       Serialises a fresh UserData with that balance whose string fields
+//       _playerId, userName and SkinInUse are null.
 using System;
 using System.Globalization;
 using System.IO;
@@ -37,6 +40,7 @@ static class SaveCheck
     {
         Console.Error.WriteLine("usage: savecheck read [--any-library] FILE");
         Console.Error.WriteLine("       savecheck write FILE MONEY SKIN_IN_USE UNLOCK_SKINS [BUYABLE_SKINS [PROGRESS [LAST_PROGRESS_SKIN]]]");
+        Console.Error.WriteLine("       savecheck write-null-strings FILE MONEY");
         return 64;
     }
 
@@ -50,6 +54,7 @@ static class SaveCheck
         {
             if (args[0] == "read") return Read(args);
             if (args[0] == "write") return Write(args);
+            if (args[0] == "write-null-strings") return WriteNullStrings(args);
         }
         catch (Exception e)
         {
@@ -98,6 +103,21 @@ static class SaveCheck
         if (args.Length > 6 && args[6] != "-")
             d.CurrentUnlockProgress = float.Parse(args[6], CultureInfo.InvariantCulture);
         if (args.Length > 7 && args[7] != "-") d.LastProgressSkin = List(args[7]);
+        using (var s = new FileStream(args[1], FileMode.Create, FileAccess.Write))
+        {
+            new BinaryFormatter().Serialize(s, d);
+        }
+        return 0;
+    }
+
+    static int WriteNullStrings(string[] args)
+    {
+        if (args.Length != 3) return Usage();
+        var d = new UserData();
+        d.Money = int.Parse(args[2], CultureInfo.InvariantCulture);
+        d._playerId = null;
+        d.userName = null;
+        d.SkinInUse = null;
         using (var s = new FileStream(args[1], FileMode.Create, FileAccess.Write))
         {
             new BinaryFormatter().Serialize(s, d);

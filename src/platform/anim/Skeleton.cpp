@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/Files.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -13,76 +14,21 @@ namespace {
 
 constexpr float DEG_TO_RAD = 0.017453292519943295f;
 
-// Thrown inside the parser only; FromJson turns it into the error text.
-struct RigError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-float Number(const nlohmann::json& obj, const char* key, float fallback, const std::string& where) {
-    if (!obj.contains(key)) return fallback;
-    const auto& v = obj[key];
-    if (!v.is_number()) throw RigError(where + ": \"" + key + "\" must be a number");
-    const float f = v.get<float>();
-    if (!std::isfinite(f)) throw RigError(where + ": \"" + key + "\" must be finite");
-    return f;
+glm::vec4 ParseColor(const JsonReader& v) {
+    const Color c = v.AsColour();
+    return {c.r, c.g, c.b, c.a};
 }
 
-std::string String(const nlohmann::json& obj, const char* key, const std::string& where, bool required) {
-    if (!obj.contains(key)) {
-        if (required) throw RigError(where + ": missing \"" + key + "\"");
-        return {};
-    }
-    if (!obj[key].is_string()) throw RigError(where + ": \"" + key + "\" must be a string");
-    return obj[key].get<std::string>();
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-glm::vec4 ParseColor(const nlohmann::json& v, const std::string& where) {
-    glm::vec4 c{1.0f};
-    if (v.is_string()) {
-        const std::string s = v.get<std::string>();
-        if ((s.size() == 7 || s.size() == 9) && s[0] == '#') {
-            bool ok = true;
-            for (size_t i = 0; i + 1 < s.size(); i += 2) {
-                const int hi = HexDigit(s[i + 1]), lo = s.size() > i + 2 ? HexDigit(s[i + 2]) : -1;
-                if (hi < 0 || lo < 0)
-                    ok = false;
-                else
-                    c[static_cast<int>(i / 2)] = static_cast<float>(hi * 16 + lo) / 255.0f;
-            }
-            if (ok) return c;
-        }
-    } else if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
-        bool ok = true;
-        for (size_t i = 0; i < v.size(); ++i) {
-            if (!v[i].is_number())
-                ok = false;
-            else
-                c[static_cast<int>(i)] = std::clamp(v[i].get<float>(), 0.0f, 1.0f);
-        }
-        if (ok) return c;
-    }
-    throw RigError(where + ": bad colour " + v.dump());
-}
-
-// [[t, a, b...], ...] with `width` numbers after the time.
-std::vector<VecKey> ParseVecKeys(const nlohmann::json& v, size_t width, const std::string& where) {
-    if (!v.is_array()) throw RigError(where + ": keys must be a list");
+// Keys of a timeline, sorted by time: [[t, a, b...], ...] with `width` numbers after the time.
+std::vector<VecKey> ParseVecKeys(const JsonReader& v, size_t width) {
     std::vector<VecKey> keys;
-    for (const auto& k : v) {
-        if (!k.is_array() || k.size() != width + 1)
-            throw RigError(where + ": each key is [time, " + std::to_string(width) + " values]");
+    for (const JsonReader& k : v.Elements()) {
+        if (!k.Json().is_array() || k.Json().size() != width + 1)
+            k.Fail("each key is [time, " + std::to_string(width) + " values]");
         VecKey key;
+        const auto items = k.Elements();
         for (size_t i = 0; i <= width; ++i) {
-            if (!k[i].is_number()) throw RigError(where + ": key values must be numbers");
-            const float f = k[i].get<float>();
-            if (!std::isfinite(f)) throw RigError(where + ": key values must be finite");
+            const float f = items[i].AsFloat();
             if (i == 0)
                 key.time = f;
             else
@@ -95,30 +41,54 @@ std::vector<VecKey> ParseVecKeys(const nlohmann::json& v, size_t width, const st
     return keys;
 }
 
-std::vector<VecKey> ParseColorKeys(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_array()) throw RigError(where + ": keys must be a list");
+std::vector<VecKey> ParseColorKeys(const JsonReader& v) {
     std::vector<VecKey> keys;
-    for (const auto& k : v) {
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number())
-            throw RigError(where + ": each key is [time, colour]");
-        keys.push_back({k[0].get<float>(), ParseColor(k[1], where)});
+    for (const JsonReader& k : v.Elements()) {
+        if (!k.Json().is_array() || k.Json().size() != 2) k.Fail("each key is [time, colour]");
+        const auto items = k.Elements();
+        keys.push_back({items[0].AsFloat(), ParseColor(items[1])});
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const VecKey& a, const VecKey& b) { return a.time < b.time; });
     return keys;
 }
 
-std::vector<BoolKey> ParseBoolKeys(const nlohmann::json& v, const std::string& where) {
-    if (!v.is_array()) throw RigError(where + ": keys must be a list");
+std::vector<BoolKey> ParseBoolKeys(const JsonReader& v) {
     std::vector<BoolKey> keys;
-    for (const auto& k : v) {
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !k[1].is_boolean())
-            throw RigError(where + ": each key is [time, true|false]");
-        keys.push_back({k[0].get<float>(), k[1].get<bool>()});
+    for (const JsonReader& k : v.Elements()) {
+        if (!k.Json().is_array() || k.Json().size() != 2) k.Fail("each key is [time, true|false]");
+        const auto items = k.Elements();
+        keys.push_back({items[0].AsFloat(), items[1].AsBool()});
     }
     std::stable_sort(keys.begin(), keys.end(),
                      [](const BoolKey& a, const BoolKey& b) { return a.time < b.time; });
     return keys;
+}
+
+// A part's own shape, drawn by the renderer: {"ellipse": [rx, ry]}, {"circle": r},
+// {"rect": [w, h], "radius": r} or {"polygon": [[x, y], ...]}. Checked here so a bad
+// one fails the rig's load rather than showing as a placeholder in play.
+void CheckPartShape(const JsonReader& shape) {
+    shape.Allow({"ellipse", "circle", "rect", "radius", "polygon"});
+    int kinds = 0;
+    if (shape.Has("ellipse")) {
+        shape.Vec2("ellipse");
+        ++kinds;
+    }
+    if (shape.Has("circle")) {
+        shape.Float("circle");
+        ++kinds;
+    }
+    if (shape.Has("rect")) {
+        shape.Vec2("rect");
+        shape.Float("radius", 0.0f);
+        ++kinds;
+    }
+    if (shape.Has("polygon")) {
+        for (const JsonReader& p : shape.List("polygon", 3)) p.AsVec2();
+        ++kinds;
+    }
+    if (kinds != 1) shape.Fail("must be one of ellipse, circle, rect or polygon");
 }
 
 float LastTime(float t, const std::vector<VecKey>& keys) {
@@ -186,129 +156,105 @@ const SkinData* SkeletonData::FindSkin(std::string_view n) const {
     return i < 0 ? nullptr : &skins[static_cast<size_t>(i)];
 }
 
-std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json& j, std::string* error) {
+std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json& j, std::string* error,
+                                                           const std::string& file) {
     auto rig = std::make_shared<SkeletonData>();
     try {
-        if (!j.is_object()) throw RigError("a rig is a JSON object");
-        rig->name = String(j, "name", "rig", false);
-        if (!j.contains("bones") || !j["bones"].is_array() || j["bones"].empty())
-            throw RigError("\"bones\" must be a non-empty list");
-        for (const auto& b : j["bones"]) {
-            if (!b.is_object()) throw RigError("each bone is an object");
+        JsonReader root(j, file.empty() ? std::string("rig") : file);
+        root.RequireObject();
+        rig->name = root.String("name", "");
+        for (const JsonReader& b : root.List("bones", 1)) {
+            b.RequireObject();
             BoneData bone;
-            bone.name = String(b, "name", "bone", true);
-            const std::string where = "bone \"" + bone.name + "\"";
-            if (rig->FindBone(bone.name) >= 0) throw RigError(where + ": repeated name");
-            const std::string parent = String(b, "parent", where, false);
+            bone.name = b.String("name");
+            if (rig->FindBone(bone.name) >= 0) b.FailField("name", "repeated name \"" + bone.name + "\"");
+            const std::string parent = b.String("parent", "");
             if (!parent.empty()) {
                 bone.parent = rig->FindBone(parent);
-                if (bone.parent < 0)
-                    throw RigError(where + ": parent \"" + parent + "\" is not listed before it");
+                if (bone.parent < 0) b.FailField("parent", "\"" + parent + "\" is not listed before it");
             }
-            bone.position = {Number(b, "x", 0, where), Number(b, "y", 0, where)};
-            bone.rotation = Number(b, "rotation", 0, where);
-            bone.scale = {Number(b, "scaleX", 1, where), Number(b, "scaleY", 1, where)};
+            bone.position = {b.Float("x", 0.0f), b.Float("y", 0.0f)};
+            bone.rotation = b.Float("rotation", 0.0f);
+            bone.scale = {b.Float("scaleX", 1.0f), b.Float("scaleY", 1.0f)};
             rig->bones.push_back(std::move(bone));
         }
 
-        if (j.contains("parts")) {
-            if (!j["parts"].is_array()) throw RigError("\"parts\" must be a list");
-            for (const auto& p : j["parts"]) {
-                if (!p.is_object()) throw RigError("each part is an object");
-                PartData part;
-                part.name = String(p, "name", "part", true);
-                const std::string where = "part \"" + part.name + "\"";
-                if (rig->FindPart(part.name) >= 0) throw RigError(where + ": repeated name");
-                const std::string bone = String(p, "bone", where, true);
-                part.bone = rig->FindBone(bone);
-                if (part.bone < 0) throw RigError(where + ": unknown bone \"" + bone + "\"");
-                part.sprite = String(p, "sprite", where, false);
-                if (p.contains("shape")) part.shape = p["shape"];
-                if (p.contains("color")) part.color = ParseColor(p["color"], where);
-                part.position = {Number(p, "x", 0, where), Number(p, "y", 0, where)};
-                part.rotation = Number(p, "rotation", 0, where);
-                part.scale = {Number(p, "scaleX", 1, where), Number(p, "scaleY", 1, where)};
-                if (p.contains("visible")) {
-                    if (!p["visible"].is_boolean())
-                        throw RigError(where + ": \"visible\" must be true or false");
-                    part.visible = p["visible"].get<bool>();
-                }
-                part.order =
-                    static_cast<int>(Number(p, "order", static_cast<float>(rig->parts.size()), where));
-                rig->parts.push_back(std::move(part));
+        for (const JsonReader& p : root.List("parts", 0, true)) {
+            p.RequireObject();
+            PartData part;
+            part.name = p.String("name");
+            if (rig->FindPart(part.name) >= 0) p.FailField("name", "repeated name \"" + part.name + "\"");
+            const std::string bone = p.String("bone");
+            part.bone = rig->FindBone(bone);
+            if (part.bone < 0) p.FailField("bone", "unknown bone \"" + bone + "\"");
+            part.sprite = p.String("sprite", "");
+            if (p.Has("shape")) {
+                CheckPartShape(p.Get("shape"));
+                part.shape = p.Get("shape").Json();
             }
+            if (p.Has("color")) part.color = ParseColor(p.Get("color"));
+            part.position = {p.Float("x", 0.0f), p.Float("y", 0.0f)};
+            part.rotation = p.Float("rotation", 0.0f);
+            part.scale = {p.Float("scaleX", 1.0f), p.Float("scaleY", 1.0f)};
+            part.visible = p.Bool("visible", true);
+            part.order = p.Int("order", static_cast<int>(rig->parts.size()));
+            rig->parts.push_back(std::move(part));
         }
 
-        if (j.contains("skins")) {
-            if (!j["skins"].is_object()) throw RigError("\"skins\" must be an object of skins by name");
-            for (const auto& [skinName, s] : j["skins"].items()) {
-                const std::string where = "skin \"" + skinName + "\"";
-                if (!s.is_object()) throw RigError(where + ": must be an object of parts");
+        if (auto skins = root.OptionalObject("skins")) {
+            for (const auto& [skinName, s] : skins->Members()) {
                 SkinData skin;
                 skin.name = skinName;
-                for (const auto& [partName, o] : s.items()) {
-                    const std::string at = where + " part \"" + partName + "\"";
+                for (const auto& [partName, o] : s.Members()) {
                     SkinData::Override ov;
                     ov.part = rig->FindPart(partName);
-                    if (ov.part < 0) throw RigError(at + ": unknown part");
-                    if (!o.is_object()) throw RigError(at + ": must be an object");
-                    if (o.contains("sprite")) ov.sprite = String(o, "sprite", at, true);
-                    if (o.contains("color")) ov.color = ParseColor(o["color"], at);
+                    if (ov.part < 0) o.Fail("unknown part");
+                    o.RequireObject();
+                    if (o.Has("sprite")) ov.sprite = o.String("sprite");
+                    if (o.Has("color")) ov.color = ParseColor(o.Get("color"));
                     skin.overrides.push_back(std::move(ov));
                 }
                 rig->skins.push_back(std::move(skin));
             }
         }
 
-        if (j.contains("animations")) {
-            if (!j["animations"].is_object())
-                throw RigError("\"animations\" must be an object of animations by name");
-            for (const auto& [animName, a] : j["animations"].items()) {
-                const std::string where = "animation \"" + animName + "\"";
-                if (!a.is_object()) throw RigError(where + ": must be an object");
+        if (auto animations = root.OptionalObject("animations")) {
+            for (const auto& [animName, a] : animations->Members()) {
+                a.RequireObject();
                 AnimationData anim;
                 anim.name = animName;
                 float last = 0.0f;
-                if (a.contains("bones")) {
-                    if (!a["bones"].is_object()) throw RigError(where + ": \"bones\" must be an object");
-                    for (const auto& [boneName, tl] : a["bones"].items()) {
-                        const std::string at = where + " bone \"" + boneName + "\"";
+                if (auto bones = a.OptionalObject("bones")) {
+                    for (const auto& [boneName, tl] : bones->Members()) {
                         BoneTimeline t;
                         t.bone = rig->FindBone(boneName);
-                        if (t.bone < 0) throw RigError(at + ": unknown bone");
-                        if (!tl.is_object()) throw RigError(at + ": must be an object");
-                        if (tl.contains("translate"))
-                            t.translate = ParseVecKeys(tl["translate"], 2, at + " translate");
-                        if (tl.contains("rotate")) t.rotate = ParseVecKeys(tl["rotate"], 1, at + " rotate");
-                        if (tl.contains("scale")) t.scale = ParseVecKeys(tl["scale"], 2, at + " scale");
+                        if (t.bone < 0) tl.Fail("unknown bone");
+                        tl.RequireObject();
+                        if (tl.Has("translate")) t.translate = ParseVecKeys(tl.Get("translate"), 2);
+                        if (tl.Has("rotate")) t.rotate = ParseVecKeys(tl.Get("rotate"), 1);
+                        if (tl.Has("scale")) t.scale = ParseVecKeys(tl.Get("scale"), 2);
                         last = LastTime(LastTime(LastTime(last, t.translate), t.rotate), t.scale);
                         anim.bones.push_back(std::move(t));
                     }
                 }
-                if (a.contains("parts")) {
-                    if (!a["parts"].is_object()) throw RigError(where + ": \"parts\" must be an object");
-                    for (const auto& [partName, tl] : a["parts"].items()) {
-                        const std::string at = where + " part \"" + partName + "\"";
+                if (auto parts = a.OptionalObject("parts")) {
+                    for (const auto& [partName, tl] : parts->Members()) {
                         PartTimeline t;
                         t.part = rig->FindPart(partName);
-                        if (t.part < 0) throw RigError(at + ": unknown part");
-                        if (!tl.is_object()) throw RigError(at + ": must be an object");
-                        if (tl.contains("color")) t.color = ParseColorKeys(tl["color"], at + " color");
-                        if (tl.contains("visible")) t.visible = ParseBoolKeys(tl["visible"], at + " visible");
+                        if (t.part < 0) tl.Fail("unknown part");
+                        tl.RequireObject();
+                        if (tl.Has("color")) t.color = ParseColorKeys(tl.Get("color"));
+                        if (tl.Has("visible")) t.visible = ParseBoolKeys(tl.Get("visible"));
                         last = LastTime(last, t.color);
                         if (!t.visible.empty()) last = std::max(last, t.visible.back().time);
                         anim.parts.push_back(std::move(t));
                     }
                 }
-                anim.duration = Number(a, "duration", last, where);
-                if (anim.duration < 0.0f) throw RigError(where + ": negative duration");
+                anim.duration = a.Float("duration", last, 0.0f);
                 rig->animations.push_back(std::move(anim));
             }
         }
-    } catch (const RigError& e) {
-        if (error) *error = e.what();
-        return nullptr;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const DataError& e) {
         if (error) *error = e.what();
         return nullptr;
     }
@@ -321,15 +267,15 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path) 
         Log::Error("skeleton " + path + ": cannot read the file");
         return nullptr;
     }
-    const auto j = nlohmann::json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("skeleton " + path + ": not valid JSON");
-        return nullptr;
-    }
     std::string error;
-    auto rig = FromJson(j, &error);
+    std::shared_ptr<const SkeletonData> rig;
+    try {
+        rig = FromJson(JsonReader::Parse(*text, path), &error, path);
+    } catch (const DataError& e) {
+        error = e.what();
+    }
     if (!rig) {
-        Log::Error("skeleton " + path + ": " + error);
+        Log::Error("skeleton " + error);
         return nullptr;
     }
     if (rig->name.empty()) {

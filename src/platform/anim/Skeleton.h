@@ -13,7 +13,7 @@
 //               "x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1, "visible": true, "order": 0},
 //              {"name": "shadow", "bone": "root", "shape": {...}} ],
 //       drawn by ascending "order" (default: position in the list; ties keep list order);
-//       "shape" is passed through to the renderer untouched.
+//       "shape" is checked here and drawn by the renderer.
 //   "skins": { "2": { "torso": {"sprite": "hero_torso_red", "color": "#ff8080"} } },
 //       a skin replaces the sprite and/or colour of the parts it names; the others keep their own.
 //   "animations": { "idle": { "duration": 1.0,
@@ -100,8 +100,9 @@ class SkeletonData {
   public:
     // Nullptr with `error` set when the rig is malformed (unknown or repeated
     // names, bad colours, keys that are not lists of numbers...).
-    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& j,
-                                                        std::string* error = nullptr);
+    // `file` names the rig in the error ("rig" when empty).
+    static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& j, std::string* error = nullptr,
+                                                        const std::string& file = {});
     // Reads and parses a rig file; logs an error and returns nullptr on failure.
     static std::shared_ptr<const SkeletonData> Load(const std::string& path);
 

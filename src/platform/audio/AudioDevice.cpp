@@ -52,6 +52,15 @@ AudioDevice::Mode AudioDevice::Open(bool headless) {
     return mode_ = Mode::NoDevice;
 }
 
+void AudioDevice::Abandon() {
+    // Pausing takes the device's lock, so no callback is running when it returns.
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+    device_ = 0;
+    directInit_ = subsystem_ = false;
+    driver_.clear();
+    mode_ = Mode::Closed;
+}
+
 void AudioDevice::Close() {
     if (device_ != 0) {
         SDL_CloseAudioDevice(device_);  // waits for a callback in progress

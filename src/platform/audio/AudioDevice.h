@@ -27,6 +27,10 @@ class AudioDevice {
     // it had to fall back.
     Mode Open(bool headless);
     void Close();
+    // For the end of the process: silences the device and lets it go without
+    // closing it (closing waits out the device thread's last block, tens of
+    // milliseconds). The mixer is no longer pulled once this returns.
+    void Abandon();
 
     Mode GetMode() const { return mode_; }
     const std::string& DriverName() const { return driver_; }

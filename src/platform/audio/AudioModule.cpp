@@ -1,18 +1,29 @@
 #include "platform/audio/AudioModule.h"
 
+#include <cstdlib>
+
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/audio/AudioSource.h"
 
 namespace platform {
 
-AudioBackend::AudioBackend(std::shared_ptr<const ClipLibrary> clips, bool followsGameTime)
+AudioBackend::AudioBackend(std::shared_ptr<const ClipLibrary> clips, bool followsGameTime, bool waitForClips)
     : clips_(clips ? std::move(clips) : std::make_shared<const ClipLibrary>()),
       followsGameTime_(followsGameTime),
+      waitForClips_(waitForClips),
       syncedTo_(Time::time) {}
 
-ClipRef AudioBackend::Find(std::string_view name) {
+ClipRef AudioBackend::Find(std::string_view name, bool* pending) {
+    if (pending) *pending = false;
     if (name.empty()) return nullptr;
-    ClipRef clip = clips_->Get(name);
+    ClipRef clip;
+    if (pending && !waitForClips_) {
+        clip = clips_->TryGet(name, pending);
+        if (*pending) return nullptr;
+    } else {
+        clip = clips_->Get(name);
+    }
     if (!clip && warned_.insert(std::string(name)).second)
         Log::Warning("AudioSource: no sound named \"" + std::string(name) + "\"");
     return clip;
@@ -30,6 +41,8 @@ AudioModule::AudioModule(bool headless, std::shared_ptr<const ClipLibrary> clips
     if (!headless) {
         device_ = std::make_unique<AudioDevice>(backend_->GetMixer());
         device_->Open(false);
+        // A device plays in real time: a frame never waits for a clip.
+        if (!device_->NeedsGameTimeAdvance()) backend_->SetWaitForClips(false);
     }
 }
 
@@ -43,6 +56,10 @@ void AudioModule::AfterUpdate(float) {
 }
 
 void AudioModule::FrameEnd(float dt) {
+    const ClipLibrary& clips = backend_->Clips();
+    if (!clips.HasWorker()) clips.Pump();  // no worker: one waiting clip a frame
+    clips.ReportErrors();
+    AudioSource::StartWaitingClips();
     AudioSource::ApplyAllSettings();
     if (!device_ || device_->NeedsGameTimeAdvance()) backend_->GetMixer().Advance(dt);
 }
@@ -50,7 +67,14 @@ void AudioModule::FrameEnd(float dt) {
 std::shared_ptr<const ClipLibrary> AudioModule::ShippedClips() {
     static std::shared_ptr<const ClipLibrary> shipped = [] {
         auto lib = std::make_shared<ClipLibrary>();
-        lib->LoadAll();  // a bad recipe is logged and left out; the rest still play
+        // LONGREACH_SOUND_CACHE=off makes every clip afresh and writes nothing
+        // (the test suite runs so, as its data directories come and go).
+        const char* env = std::getenv("LONGREACH_SOUND_CACHE");
+        bool cached = !(env && (std::string_view(env) == "off" || std::string_view(env) == "0"));
+        std::optional<SoundCache> cache;
+        if (cached) cache.emplace(SoundCache::DefaultFolder());
+        // A bad recipe is logged and left out; the rest still play.
+        lib->StartLoading(Files::AssetPath("sounds"), std::move(cache));
         return std::shared_ptr<const ClipLibrary>(std::move(lib));
     }();
     return shipped;

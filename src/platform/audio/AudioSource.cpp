@@ -45,16 +45,49 @@ void AudioSource::ApplyAllSettings() {
     for (AudioSource* s : LiveSources()) s->ApplySettings();
 }
 
+void AudioSource::StartWaitingClips() {
+    for (AudioSource* s : LiveSources())
+        if (!s->waiting_.empty()) s->StartWaiting();
+}
+
+void AudioSource::StartWaiting() {
+    std::vector<Waiting> still;
+    for (Waiting& w : waiting_) {
+        bool pending = false;
+        ClipRef c = backend_->Find(w.clip, &pending);
+        if (pending) {
+            still.push_back(std::move(w));
+        } else if (w.oneShot) {
+            if (c) source_->PlayOneShot(std::move(c), w.volumeScale);
+        } else {
+            source_->SetClip(std::move(c));
+            source_->SetLoop(w.loop);
+            source_->Play();
+        }
+    }
+    waiting_.swap(still);
+}
+
 void AudioSource::Play() {
     lastPlayed = clip;
     ++playCount;
     Source& s = Bound();
-    s.SetClip(backend_->Find(clip));
+    std::erase_if(waiting_, [](const Waiting& w) { return !w.oneShot; });
+    bool pending = false;
+    ClipRef c = backend_->Find(clip, &pending);
+    if (pending) {
+        s.SetClip(nullptr);
+        s.Play();  // what Play() started before stops now, as it would for a ready clip
+        waiting_.push_back({clip, 1.0f, false, loop});
+        return;
+    }
+    s.SetClip(std::move(c));
     s.SetLoop(loop);
     s.Play();
 }
 
 void AudioSource::Stop() {
+    waiting_.clear();
     if (source_) Bound().Stop();
 }
 
@@ -62,11 +95,16 @@ void AudioSource::PlayOneShot(const std::string& clipName, float volumeScale) {
     lastPlayed = clipName;
     ++playCount;
     Source& s = Bound();
-    if (ClipRef c = backend_->Find(clipName)) s.PlayOneShot(std::move(c), std::max(0.0f, volumeScale));
+    bool pending = false;
+    ClipRef c = backend_->Find(clipName, &pending);
+    if (pending)
+        waiting_.push_back({clipName, std::max(0.0f, volumeScale), true, false});
+    else if (c)
+        s.PlayOneShot(std::move(c), std::max(0.0f, volumeScale));
 }
 
 bool AudioSource::IsPlaying() const {
-    return source_ && Bound().IsPlaying();
+    return source_ && (!waiting_.empty() || Bound().IsPlaying());
 }
 
 void AudioSource::OnEnable() {

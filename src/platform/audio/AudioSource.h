@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/templates/Registry.h"
 
@@ -37,7 +38,8 @@ class AudioSource : public Component {
     void Stop();
     // Plays `clipName` once over whatever is sounding; scaled by `volumeScale`.
     void PlayOneShot(const std::string& clipName, float volumeScale = 1.0f);
-    // True while anything started on this source is still sounding.
+    // True while anything started on this source is still sounding (or waits
+    // for its clip to be made: it then starts at once, from its beginning).
     bool IsPlaying() const;
     // Passes volume and mute on to the mixer now (the calls above do it too).
     void ApplySettings() const;
@@ -51,12 +53,23 @@ class AudioSource : public Component {
 
     // Every live source (the audio module runs this during the frame).
     static void ApplyAllSettings();
+    // Starts what live sources were asked to play before its clip was made.
+    static void StartWaitingClips();
 
   private:
+    struct Waiting {
+        std::string clip;
+        float volumeScale;
+        bool oneShot;
+        bool loop;
+    };
+    void StartWaiting();
+
     Source& Bound() const;  // binds to the current backend on first use
 
     mutable std::shared_ptr<AudioBackend> backend_;
     mutable std::unique_ptr<Source> source_;  // declared after backend_: goes first
+    std::vector<Waiting> waiting_;            // asked for while their clips were still being made
 };
 
 }  // namespace platform

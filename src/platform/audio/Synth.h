@@ -21,24 +21,26 @@
 // "duration" or the end of its last layer.
 #pragma once
 
+#include <cstdint>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/JsonReader.h"
 #include "platform/audio/AudioClip.h"
 
 namespace platform {
 
 // "file: field: problem", e.g. "tick.json: layers[0].freq: must be a number above 0".
-class RecipeError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using RecipeError = DataError;
 
 class Synth {
   public:
     static constexpr double MAX_LENGTH = 60.0;  // seconds
+    // Grows whenever the samples made from a recipe change; cached clips of
+    // another version are made again.
+    static constexpr uint32_t VERSION = 2;
 
     // `file` names the recipe in error messages. Throws RecipeError.
     static AudioClip FromText(std::string_view jsonText, std::string name, std::string_view file);

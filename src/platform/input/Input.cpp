@@ -40,8 +40,11 @@ void SendToObject(GameObject* o, void (Component::*hook)()) {
     std::vector<Ref<Component>> targets;
     for (auto& c : o->Components())
         if (!c->IsDestroyRequested()) targets.emplace_back(c.get());
-    for (auto& t : targets)
-        if (Component* c = t.Get()) (c->*hook)();
+    for (auto& t : targets) {
+        Component* c = t.Get();
+        // An earlier component's hook may have deactivated the object.
+        if (c && c->gameObject->ActiveInHierarchy()) (c->*hook)();
+    }
 }
 
 }  // namespace
@@ -105,6 +108,9 @@ void Input::SetPressMask(LayerMask mask) {
 Collider2D* Input::CapturedCollider() {
     return State().captured.Get();
 }
+void Input::DropCapture(const Collider2D* collider) {
+    if (collider && State().captured.Get() == collider) State().captured.Reset();
+}
 void Input::Reset() {
     State() = PointerState{};
 }
@@ -134,7 +140,7 @@ void InputModule::Touch() {
         }
     }
     if (!pressed && Input::GetMouseButton(0))
-        if (Collider2D* c = captured_.Get()) SendToObject(c->gameObject, &Component::OnDrag);
+        if (Collider2D* c = State().captured.Get()) SendToObject(c->gameObject, &Component::OnDrag);
 }
 
 void InputModule::FrameEnd(float) {
@@ -143,7 +149,6 @@ void InputModule::FrameEnd(float) {
 
 void InputModule::Press(glm::vec2 screenPx) {
     PointerState& s = State();
-    captured_.Reset();
     s.captured.Reset();
     if (s.uiHook && s.uiHook(screenPx)) return;
     glm::vec3 w = ToWorld(screenPx);
@@ -157,14 +162,12 @@ void InputModule::Press(glm::vec2 screenPx) {
         }
     }
     if (!best) return;
-    captured_ = best;
     s.captured = best;
     SendToObject(best->gameObject, &Component::OnPress);
 }
 
 void InputModule::Release() {
-    Collider2D* c = captured_.Get();
-    captured_.Reset();
+    Collider2D* c = State().captured.Get();
     State().captured.Reset();
     if (c) SendToObject(c->gameObject, &Component::OnRelease);
 }

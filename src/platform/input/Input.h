@@ -11,6 +11,8 @@
 //  - every later frame while the pointer is held: OnDrag;
 //  - at pointer up: OnRelease (a down and up in the same frame give OnPress
 //    then OnRelease).
+// Components of an inactive object get no touch events; a collider whose
+// object is deactivated while it holds the pointer loses the capture.
 // Screen coordinates are pixels with the origin at the top-left, y down.
 #pragma once
 
@@ -66,6 +68,10 @@ class Input {
 
     // The collider holding the pointer, or null.
     static Collider2D* CapturedCollider();
+    // Lets go of the pointer if `collider` holds it, without a release: its
+    // object was deactivated (or the collider disabled), so it gets no more
+    // drag or release events for this touch.
+    static void DropCapture(const Collider2D* collider);
 
     // Clears the pointer, the queue and the hooks (a new engine does this).
     static void Reset();
@@ -86,7 +92,6 @@ class InputModule : public EngineModule {
   private:
     void Press(glm::vec2 screenPx);
     void Release();
-    Ref<Collider2D> captured_;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 // Recorded pointer input for headless runs.
 //
-//   {"chapter": 3, "expect": "complete" | "failed",
+//   {"chapter": 3, "expect": "complete" | "failed" | "playing",
 //    "events": [{"frame": 12, "type": "down", "x": 540, "y": 960},
 //               {"frame": 13, "type": "move", "wx": 1.5, "wy": -2},
 //               {"frame": 14, "type": "move", "wx": 1.5, "wy": -2, "to": [3, 4], "frames": 10},
@@ -20,15 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/JsonReader.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
 
-class ReplayError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+using ReplayError = DataError;
 
 struct ReplayEvent {
     uint64_t frame = 0;
@@ -37,7 +35,7 @@ struct ReplayEvent {
 
 struct Replay {
     int chapter = 0;
-    std::string expect;               // "complete" or "failed"
+    std::string expect;               // "complete", "failed" or "playing" (neither)
     std::vector<ReplayEvent> events;  // sorted by frame, holds expanded
 
     // Throws ReplayError naming `file` and the faulty entry.

@@ -354,6 +354,11 @@ class Physics2D {
     static Collider2D* OverlapPoint(glm::vec2 point, LayerMask mask = LayerMask::Everything());
     static std::vector<Collider2D*> OverlapPointAll(glm::vec2 point,
                                                     LayerMask mask = LayerMask::Everything());
+    // A collider on `mask` (triggers included) overlapping the convex polygon
+    // `points` (3 to 8 points, either winding), or null. A polygon with no
+    // inside (collinear or nearly coincident points) overlaps nothing.
+    static Collider2D* OverlapPolygon(const std::vector<glm::vec2>& points,
+                                      LayerMask mask = LayerMask::Everything());
 
     // The collision matrix (shared by every world; all pairs collide at first).
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

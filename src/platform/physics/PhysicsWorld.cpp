@@ -9,6 +9,7 @@
 #include <map>
 
 #include "platform/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
 
@@ -420,6 +421,9 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
                 for (auto& t : targets) {
                     Component* c = t.Get();
                     if (!c || !(side == 0 ? e.b : e.a).Get()) continue;
+                    // An inactive object hears nothing, also when an earlier
+                    // callback of this batch deactivated it.
+                    if (!c->gameObject->ActiveInHierarchy()) continue;
                     if (e.trigger) {
                         if (e.kind == Kind::Begin)
                             c->OnTriggerBegin(*other);
@@ -571,7 +575,10 @@ void Collider2D::OnEnable() {
     shapeDirty_ = true;
 }
 
-void Collider2D::OnDisable() {}  // the next sync takes the fixtures out
+void Collider2D::OnDisable() {
+    // The next sync takes the fixtures out; a pointer held on this collider lets go now.
+    Input::DropCapture(this);
+}
 
 Rigidbody2D::Rigidbody2D() = default;
 
@@ -749,6 +756,53 @@ Collider2D* Physics2D::OverlapPoint(glm::vec2 point, LayerMask mask) {
 
 std::vector<Collider2D*> Physics2D::OverlapPointAll(glm::vec2 point, LayerMask mask) {
     return QueryPoint(point, 0.0f, mask, false);
+}
+
+namespace {
+struct ShapeQuery : public b2QueryCallback {
+    const b2PolygonShape* shape;
+    LayerMask mask;
+    Collider2D* found = nullptr;
+    bool ReportFixture(b2Fixture* f) override {
+        Collider2D* c = ColliderOf(f);
+        if (!c || !mask.Contains(c->gameObject->layer)) return true;
+        b2Transform identity;
+        identity.SetIdentity();
+        if (!b2TestOverlap(shape, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) return true;
+        found = c;
+        return false;
+    }
+};
+}  // namespace
+
+Collider2D* Physics2D::OverlapPolygon(const std::vector<glm::vec2>& points, LayerMask mask) {
+    PhysicsWorld* w = PhysicsWorld::Current();
+    if (!w || points.size() < 3 || points.size() > b2_maxPolygonVertices) return nullptr;
+    for (const glm::vec2& p : points)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr;
+    // Box2D asserts on a hull it cannot build: keep to shapes with a real
+    // inside and no welded corners.
+    const float weld = b2_linearSlop;
+    for (size_t i = 0; i < points.size(); ++i)
+        for (size_t j = i + 1; j < points.size(); ++j)
+            if (glm::length(points[i] - points[j]) < weld) return nullptr;
+    if (std::fabs(PolygonCollider2D::SignedArea2(points)) * 0.5f < 1e-4f) return nullptr;
+    std::vector<b2Vec2> v;
+    b2AABB box;
+    box.lowerBound = box.upperBound = B2(points[0]);
+    for (const glm::vec2& p : points) {
+        v.push_back(B2(p));
+        box.lowerBound = b2Min(box.lowerBound, B2(p));
+        box.upperBound = b2Max(box.upperBound, B2(p));
+    }
+    w->Sync();
+    b2PolygonShape shape;
+    shape.Set(v.data(), static_cast<int32>(v.size()));
+    ShapeQuery q;
+    q.shape = &shape;
+    q.mask = mask;
+    w->GetImpl().world.QueryAABB(&q, box);
+    return q.found;
 }
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {

@@ -32,6 +32,8 @@ struct Affine2 {
     float Determinant() const { return a * d - b * c; }
     // Mean linear scale (sqrt |det|): how much a length grows on average.
     float MeanScale() const;
+
+    bool operator==(const Affine2&) const = default;
 };
 
 // Orthographic camera: orthoSize is half the view height in world units.
@@ -46,6 +48,8 @@ struct Camera2D {
     Affine2 WorldToPixel() const;
     glm::vec2 ScreenToWorld(glm::vec2 pixel) const { return WorldToPixel().Inverse().Apply(pixel); }
     glm::vec2 WorldToScreen(glm::vec2 world) const { return WorldToPixel().Apply(world); }
+
+    bool operator==(const Camera2D&) const = default;
 };
 
 // The UI canvas: screen items are laid out in reference pixels (1080 x 1920)
@@ -61,6 +65,8 @@ struct CanvasScaler {
     float ScaleFor(int pixelWidth, int pixelHeight) const;
     glm::vec2 CanvasSize(int pixelWidth, int pixelHeight) const;  // in reference pixels
     Affine2 CanvasToPixel(int pixelWidth, int pixelHeight) const;
+
+    bool operator==(const CanvasScaler&) const = default;
 };
 
 enum class Space : uint8_t { World, Screen };
@@ -70,17 +76,23 @@ using TextureId = uint32_t;
 
 struct PolygonShape {
     std::vector<glm::vec2> points;  // closed outline, either winding, convex or concave
+
+    bool operator==(const PolygonShape&) const = default;
 };
 
 struct EllipseShape {
     glm::vec2 center{0, 0};
     glm::vec2 radii{0.5f, 0.5f};
+
+    bool operator==(const EllipseShape&) const = default;
 };
 
 struct RoundRectShape {
     glm::vec2 min{0, 0};
     glm::vec2 max{1, 1};
     float radius = 0.1f;  // clamped to half the shorter side
+
+    bool operator==(const RoundRectShape&) const = default;
 };
 
 enum class LinePattern : uint8_t { None, Stripes, Zigzag };
@@ -101,6 +113,8 @@ struct PolylineShape {
     float patternLength = 1.0f;
     float patternOffset = 0.0f;
     Color patternColor{1, 1, 1, 1};
+
+    bool operator==(const PolylineShape&) const = default;
 };
 
 // A textured quad: corners p0..p3 (in order around the quad) with their UVs.
@@ -108,6 +122,8 @@ struct QuadShape {
     TextureId texture = 0;
     glm::vec2 p[4];
     glm::vec2 uv[4]{{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+    bool operator==(const QuadShape&) const = default;
 };
 
 enum class FillMethod : uint8_t { None, Horizontal, Vertical, Radial360 };
@@ -126,6 +142,8 @@ struct ImageShape {
     bool fillFromStart = true;
     bool fillClockwise = true;
     bool grey = false;  // desaturated (locked shop icons)
+
+    bool operator==(const ImageShape&) const = default;
 };
 
 enum class FontFace : uint8_t { Regular, Bold };
@@ -142,6 +160,8 @@ struct TextStyle {
     bool richText = true;
     bool bestFit = false;  // shrink (down to minSize) until the text fits the rect
     float bestFitMinSize = 10.0f;
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // Text in a rect. On the canvas (y down) min is the top-left corner; in the
@@ -151,6 +171,8 @@ struct TextShape {
     glm::vec2 min{0, 0};
     glm::vec2 max{100, 100};
     TextStyle style;
+
+    bool operator==(const TextShape&) const = default;
 };
 
 using Shape =
@@ -163,6 +185,8 @@ struct DrawItem {
     Color color;
     Affine2 transform;  // local -> world (World) or local -> canvas (Screen)
     Shape shape;
+
+    bool operator==(const DrawItem&) const = default;
 };
 
 class DrawList {
@@ -197,6 +221,9 @@ class DrawList {
     // layer, then order, then insertion.
     std::vector<uint32_t> SortedOrder() const;
     void SortedOrder(std::vector<uint32_t>& out) const;  // the same into a reused buffer
+
+    // Same items, camera, canvas and clear: the same picture (given the same textures).
+    bool operator==(const DrawList& other) const = default;
 
     // Set before the frame is rendered (the screen mapping of world items).
     Camera2D camera;

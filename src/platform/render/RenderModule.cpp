@@ -59,7 +59,7 @@ Affine2 ObjectTransform(const GameObject& o) {
     const Transform& t = o.transform;
     glm::vec3 p = t.Position();
     glm::vec3 s = t.LossyScale();
-    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {s.x, s.y});
+    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {t.Mirrored() ? -s.x : s.x, s.y});
 }
 
 // The collider's extent in the object's local space (before the object's scale).
@@ -281,11 +281,24 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
 }
 
 void RenderModule::Draw() {
+    rendered_ = false;
     if (!backend_ || !Engine::HasCurrent()) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(backend_->Renderer(), &w, &h) != 0 || w <= 0 || h <= 0) return;
-    BuildList(Engine::Current().GetScene(), list_, w, h);
-    backend_->Render(list_);
+    const int previous = current_;
+    current_ = 1 - current_;
+    DrawList& list = lists_[current_];
+    BuildList(Engine::Current().GetScene(), list, w, h);
+    const uint64_t textures = TextureStore::Shared().Generation();
+    if (valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_ &&
+        list == lists_[previous])
+        return;
+    backend_->Render(list);
+    rendered_ = valid_ = true;
+    shownWidth_ = w;
+    shownHeight_ = h;
+    // Rendering may add glyphs to the atlas; the picture shown already has them.
+    shownTextures_ = TextureStore::Shared().Generation();
 }
 
 std::optional<RgbaImage> RenderModule::RenderImage(Scene& scene, int width, int height, std::string* error) {

@@ -28,12 +28,18 @@ class RenderModule : public EngineModule {
     void AttachBackend(SdlBackend* backend) { backend_ = backend; }
     SdlBackend* Backend() const { return backend_; }
 
+    // Builds the frame's list; the backend renders it only when it differs
+    // from the last one rendered (a still screen costs no rendering).
     void Draw() override;
+    // True when this frame's Draw rendered into the backend (the host then presents).
+    bool Rendered() const { return rendered_; }
+    // The next frame renders even if nothing changed (the window was exposed or resized).
+    void Invalidate() { valid_ = false; }
 
     // Fills `list` with the scene as seen on a target of the given pixel size.
     static void BuildList(Scene& scene, DrawList& list, int pixelWidth, int pixelHeight);
     // The list of the last frame drawn to the backend.
-    const DrawList& LastList() const { return list_; }
+    const DrawList& LastList() const { return lists_[current_]; }
 
     // Renders the current scene offscreen with the software renderer and
     // writes a PNG. False (with the reason in `error`) when it fails.
@@ -45,7 +51,12 @@ class RenderModule : public EngineModule {
 
   private:
     SdlBackend* backend_ = nullptr;
-    DrawList list_;
+    DrawList lists_[2];  // this frame's and the one before, built in turn
+    int current_ = 0;
+    bool rendered_ = false;
+    bool valid_ = false;  // the backend shows lists_[current_]
+    int shownWidth_ = 0, shownHeight_ = 0;
+    uint64_t shownTextures_ = 0;
 };
 
 }  // namespace platform

@@ -17,7 +17,7 @@ Affine2 ObjectAffine(const GameObject& o) {
     const Transform& t = o.transform;
     glm::vec3 p = t.Position();
     glm::vec3 s = t.LossyScale();
-    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {s.x, s.y});
+    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {t.Mirrored() ? -s.x : s.x, s.y});
 }
 
 Affine2 FromMat3(const glm::mat3& m) {

@@ -1,10 +1,12 @@
 #include "platform/render/SpriteLibrary.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/Files.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -12,44 +14,9 @@ namespace platform {
 namespace {
 using nlohmann::json;
 
-struct LoadError {
-    std::string text;
-};
-
-[[noreturn]] void Fail(const std::string& what) {
-    throw LoadError{what};
-}
-
-glm::vec2 Vec(const json& j, const char* key) {
-    if (!j.contains(key)) Fail(std::string("missing \"") + key + "\"");
-    const json& v = j[key];
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-        Fail(std::string("\"") + key + "\" must be [x, y]");
-    return {v[0].get<float>(), v[1].get<float>()};
-}
-
-glm::vec2 VecOr(const json& j, const char* key, glm::vec2 fallback) {
-    return j.contains(key) ? Vec(j, key) : fallback;
-}
-
-float Number(const json& j, const char* key, float fallback, bool required = false) {
-    if (!j.contains(key)) {
-        if (required) Fail(std::string("missing \"") + key + "\"");
-        return fallback;
-    }
-    if (!j[key].is_number()) Fail(std::string("\"") + key + "\" must be a number");
-    return j[key].get<float>();
-}
-
-std::vector<glm::vec2> Points(const json& j, size_t minCount) {
-    if (!j.contains("points") || !j["points"].is_array()) Fail("missing \"points\"");
+std::vector<glm::vec2> Points(const JsonReader& shape, size_t minCount) {
     std::vector<glm::vec2> pts;
-    for (const json& p : j["points"]) {
-        if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
-            Fail("a point must be [x, y]");
-        pts.push_back({p[0].get<float>(), p[1].get<float>()});
-    }
-    if (pts.size() < minCount) Fail("needs at least " + std::to_string(minCount) + " points");
+    for (const JsonReader& p : shape.List("points", minCount)) pts.push_back(p.AsVec2());
     return pts;
 }
 
@@ -58,27 +25,25 @@ struct Palettes {
     const std::map<std::string, Color>* shared;
 };
 
-Color ParseColor(const json& v, const Palettes& pal, const std::string& what) {
-    if (!v.is_string()) Fail(what + " must be a colour string");
-    std::string s = v.get<std::string>();
-    if (!s.empty() && s[0] == '$') {
-        std::string name = s.substr(1);
-        if (auto it = pal.file->find(name); it != pal.file->end()) return it->second;
-        if (auto it = pal.shared->find(name); it != pal.shared->end()) return it->second;
-        Fail("unknown palette colour " + s);
+// A colour, or "$name" of the file's palette or the shared one.
+Color ParseColor(const JsonReader& v, const Palettes& pal) {
+    if (v.Json().is_string()) {
+        const std::string s = v.AsString();
+        if (!s.empty() && s[0] == '$') {
+            std::string name = s.substr(1);
+            if (auto it = pal.file->find(name); it != pal.file->end()) return it->second;
+            if (auto it = pal.shared->find(name); it != pal.shared->end()) return it->second;
+            v.Fail("unknown palette colour " + s);
+        }
     }
-    Color c;
-    if (!Color::ParseHex(s, c)) Fail("bad colour \"" + s + "\" (use #RRGGBB or #RRGGBBAA)");
-    return c;
+    return v.AsColour();
 }
 
-std::map<std::string, Color> ParsePalette(const json& root, const std::map<std::string, Color>& shared) {
+std::map<std::string, Color> ParsePalette(const JsonReader& root,
+                                          const std::map<std::string, Color>& shared) {
     std::map<std::string, Color> out;
-    if (!root.contains("palette")) return out;
-    if (!root["palette"].is_object()) Fail("\"palette\" must be an object");
-    for (auto it = root["palette"].begin(); it != root["palette"].end(); ++it) {
-        out[it.key()] = ParseColor(it.value(), Palettes{&out, &shared}, "palette colour " + it.key());
-    }
+    if (auto palette = root.OptionalObject("palette"))
+        for (const auto& [name, v] : palette->Members()) out[name] = ParseColor(v, Palettes{&out, &shared});
     return out;
 }
 }  // namespace
@@ -140,10 +105,10 @@ bool SpriteLibrary::LoadFile(const std::string& path, std::string* error) {
 }
 
 bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileName, std::string* error) {
-    std::string spriteName;
     try {
-        json root = json::parse(text);
-        if (!root.is_object()) Fail("the file must hold a JSON object");
+        const json doc = JsonReader::Parse(text, fileName);
+        JsonReader root(doc, fileName);
+        root.RequireObject();
         std::map<std::string, Color> palette = ParsePalette(root, sharedPalette_);
         if (fileName == "palette.json") {
             for (auto& [k, v] : palette) sharedPalette_[k] = v;
@@ -151,91 +116,70 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
         }
         Palettes pal{&palette, &sharedPalette_};
         Color defOutline{0, 0, 0, 0};
-        float defOutlineWidth = 0;
-        if (root.contains("outline")) defOutline = ParseColor(root["outline"], pal, "\"outline\"");
-        defOutlineWidth = Number(root, "outlineWidth", root.contains("outline") ? 0.05f : 0.0f);
-        if (!root.contains("sprites") || !root["sprites"].is_object()) Fail("missing \"sprites\" object");
+        if (root.Has("outline")) defOutline = ParseColor(root.Get("outline"), pal);
+        const float defOutlineWidth = root.Float("outlineWidth", root.Has("outline") ? 0.05f : 0.0f, 0.0f);
         std::map<std::string, Sprite> loaded;
-        for (auto it = root["sprites"].begin(); it != root["sprites"].end(); ++it) {
-            spriteName = it.key();
-            const json& js = it.value();
-            if (!js.is_object()) Fail("must be an object");
+        for (const auto& [spriteName, js] : root.Object("sprites").Members()) {
+            js.RequireObject();
             if (auto existing = sprites_.find(spriteName); existing != sprites_.end())
-                Fail("already defined in " + existing->second.file);
+                js.Fail("already defined in " + existing->second.file);
             Sprite sp;
             sp.name = spriteName;
             sp.file = fileName;
-            sp.size = VecOr(js, "size", {1, 1});
-            sp.pivot = VecOr(js, "pivot", sp.size * 0.5f);
-            sp.pixelsPerUnit = Number(js, "pixelsPerUnit", 100.0f);
-            if (!js.contains("shapes") || !js["shapes"].is_array()) Fail("missing \"shapes\" array");
-            int index = 0;
-            for (const json& jsh : js["shapes"]) {
-                try {
-                    if (!jsh.is_object() || !jsh.contains("type") || !jsh["type"].is_string())
-                        Fail("missing \"type\"");
-                    std::string type = jsh["type"].get<std::string>();
-                    SpriteShape shape;
-                    shape.outline = defOutline;
-                    shape.outlineWidth = defOutlineWidth;
-                    if (jsh.contains("outline")) {
-                        if (jsh["outline"].is_string() && jsh["outline"].get<std::string>() == "none")
-                            shape.outlineWidth = 0;
-                        else {
-                            shape.outline = ParseColor(jsh["outline"], pal, "\"outline\"");
-                            if (shape.outlineWidth <= 0) shape.outlineWidth = 0.05f;
-                        }
+            sp.size = js.Vec2("size", glm::vec2{1, 1});
+            sp.pivot = js.Vec2("pivot", sp.size * 0.5f);
+            sp.pixelsPerUnit = js.Float("pixelsPerUnit", 100.0f, 0.0f, FLT_MAX, true);
+            for (const JsonReader& jsh : js.List("shapes")) {
+                jsh.RequireObject();
+                const std::string type = jsh.String("type");
+                SpriteShape shape;
+                shape.outline = defOutline;
+                shape.outlineWidth = defOutlineWidth;
+                if (jsh.Has("outline")) {
+                    const JsonReader outline = jsh.Get("outline");
+                    if (outline.Json().is_string() && outline.AsString() == "none")
+                        shape.outlineWidth = 0;
+                    else {
+                        shape.outline = ParseColor(outline, pal);
+                        if (shape.outlineWidth <= 0) shape.outlineWidth = 0.05f;
                     }
-                    shape.outlineWidth = Number(jsh, "outlineWidth", shape.outlineWidth);
-                    const char* colorKey = type == "line" ? "color" : "fill";
-                    if (!jsh.contains(colorKey)) Fail(std::string("missing \"") + colorKey + "\"");
-                    shape.color = ParseColor(jsh[colorKey], pal, std::string("\"") + colorKey + "\"");
-                    if (type == "polygon") {
-                        shape.shape = PolygonShape{Points(jsh, 3)};
-                    } else if (type == "circle") {
-                        float r = Number(jsh, "radius", 0, true);
-                        if (!(r > 0)) Fail("\"radius\" must be positive");
-                        shape.shape = EllipseShape{Vec(jsh, "center"), {r, r}};
-                    } else if (type == "ellipse") {
-                        glm::vec2 radii = Vec(jsh, "radii");
-                        if (!(radii.x > 0 && radii.y > 0)) Fail("\"radii\" must be positive");
-                        shape.shape = EllipseShape{Vec(jsh, "center"), radii};
-                    } else if (type == "rect") {
-                        glm::vec2 lo = Vec(jsh, "min"), hi = Vec(jsh, "max");
-                        if (!(hi.x > lo.x && hi.y > lo.y)) Fail("\"max\" must be above and right of \"min\"");
-                        shape.shape = RoundRectShape{lo, hi, Number(jsh, "radius", 0)};
-                    } else if (type == "line") {
-                        PolylineShape line;
-                        line.points = Points(jsh, 2);
-                        line.width = Number(jsh, "width", 0, true);
-                        if (!(line.width > 0)) Fail("\"width\" must be positive");
-                        line.cornerVertices = static_cast<int>(Number(jsh, "cornerVertices", 6));
-                        line.capVertices = static_cast<int>(Number(jsh, "capVertices", 6));
-                        line.closed = jsh.value("closed", false);
-                        shape.shape = std::move(line);
-                    } else {
-                        Fail("unknown type \"" + type + "\" (polygon, circle, ellipse, rect, line)");
-                    }
-                    sp.shapes.push_back(std::move(shape));
-                } catch (const LoadError& e) {
-                    Fail("shape " + std::to_string(index) + ": " + e.text);
-                } catch (const json::exception& e) {
-                    Fail("shape " + std::to_string(index) + ": " + e.what());
                 }
-                ++index;
+                shape.outlineWidth = jsh.Float("outlineWidth", shape.outlineWidth, 0.0f);
+                shape.color = ParseColor(jsh.Get(type == "line" ? "color" : "fill"), pal);
+                if (type == "polygon") {
+                    shape.shape = PolygonShape{Points(jsh, 3)};
+                } else if (type == "circle") {
+                    float r = jsh.Float("radius", std::nullopt, 0.0f, FLT_MAX, true);
+                    shape.shape = EllipseShape{jsh.Vec2("center"), {r, r}};
+                } else if (type == "ellipse") {
+                    glm::vec2 radii = jsh.Vec2("radii");
+                    if (!(radii.x > 0 && radii.y > 0)) jsh.FailField("radii", "must be positive");
+                    shape.shape = EllipseShape{jsh.Vec2("center"), radii};
+                } else if (type == "rect") {
+                    glm::vec2 lo = jsh.Vec2("min"), hi = jsh.Vec2("max");
+                    if (!(hi.x > lo.x && hi.y > lo.y))
+                        jsh.FailField("max", "must be above and right of \"min\"");
+                    shape.shape = RoundRectShape{lo, hi, jsh.Float("radius", 0.0f, 0.0f)};
+                } else if (type == "line") {
+                    PolylineShape line;
+                    line.points = Points(jsh, 2);
+                    line.width = jsh.Float("width", std::nullopt, 0.0f, FLT_MAX, true);
+                    line.cornerVertices = jsh.Int("cornerVertices", 6, 0, 1024);
+                    line.capVertices = jsh.Int("capVertices", 6, 0, 1024);
+                    line.closed = jsh.Bool("closed", false);
+                    shape.shape = std::move(line);
+                } else {
+                    jsh.FailField("type",
+                                  "unknown type \"" + type + "\" (polygon, circle, ellipse, rect, line)");
+                }
+                sp.shapes.push_back(std::move(shape));
             }
             loaded.emplace(spriteName, std::move(sp));
         }
         for (auto& [k, v] : loaded) sprites_.emplace(k, std::move(v));
         return true;
-    } catch (const LoadError& e) {
-        if (error)
-            *error = "Sprite file " + fileName +
-                     (spriteName.empty() ? "" : ", sprite \"" + spriteName + "\"") + ": " + e.text;
-    } catch (const json::exception& e) {
-        if (error)
-            *error = "Sprite file " + fileName +
-                     (spriteName.empty() ? "" : ", sprite \"" + spriteName + "\"") + ": " + e.what();
+    } catch (const DataError& e) {
+        if (error) *error = std::string("Sprite file ") + e.what();
     }
     return false;
 }

@@ -15,6 +15,7 @@ TextureId TextureStore::Add(RgbaImage image, std::string name) {
     e->name = std::move(name);
     e->image = std::move(image);
     entries_.push_back(std::move(e));
+    ++generation_;
     return static_cast<TextureId>(entries_.size());
 }
 
@@ -22,10 +23,14 @@ void TextureStore::Update(TextureId id, RgbaImage image) {
     if (id == 0 || id > entries_.size()) return;
     entries_[id - 1]->image = std::move(image);
     ++entries_[id - 1]->version;
+    ++generation_;
 }
 
 void TextureStore::Touch(TextureId id) {
-    if (id != 0 && id <= entries_.size()) ++entries_[id - 1]->version;
+    if (id != 0 && id <= entries_.size()) {
+        ++entries_[id - 1]->version;
+        ++generation_;
+    }
 }
 
 RgbaImage* TextureStore::Mutable(TextureId id) {

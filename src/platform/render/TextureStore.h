@@ -36,6 +36,8 @@ class TextureStore {
     RgbaImage* Mutable(TextureId id);
     const RgbaImage* Get(TextureId id) const;
     uint64_t Version(TextureId id) const;
+    // Grows with every change of any texture (added, replaced, touched).
+    uint64_t Generation() const { return generation_; }
     // The same picture in grey (luma), kept in step with the original.
     const RgbaImage* Grey(TextureId id);
     TextureId Find(const std::string& name) const;
@@ -53,6 +55,7 @@ class TextureStore {
     };
     std::vector<std::unique_ptr<Entry>> entries_;  // id = index + 1
     TextureId patterns_[3] = {0, 0, 0};
+    uint64_t generation_ = 0;
 };
 
 }  // namespace platform

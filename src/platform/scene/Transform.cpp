@@ -37,12 +37,20 @@ glm::vec3 Transform::LossyScale() const {
 }
 
 float Transform::Angle2D() const {
-    glm::vec3 r = Rotation() * glm::vec3(1, 0, 0);
-    return glm::degrees(std::atan2(r.y, r.x));
+    // Read from the y axis, which a half turn about y leaves in place: a
+    // mirrored object keeps the angle it had before the mirror.
+    glm::vec3 u = Rotation() * glm::vec3(0, 1, 0);
+    return glm::degrees(std::atan2(-u.x, u.y));
+}
+
+bool Transform::Mirrored() const {
+    return (Rotation() * glm::vec3(0, 0, 1)).z < 0.0f;
 }
 
 void Transform::SetAngle2D(float degrees) {
-    SetRotation(glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1)));
+    glm::quat q = glm::angleAxis(glm::radians(degrees), glm::vec3(0, 0, 1));
+    if (Mirrored()) q = q * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    SetRotation(q);
 }
 
 glm::vec3 Transform::EulerAngles() const {

@@ -26,9 +26,13 @@ class Transform {
     glm::quat Rotation() const;
     void SetRotation(const glm::quat& world);
     glm::vec3 LossyScale() const;
-    // Rotation about z in degrees (world), the usual 2D angle.
+    // Rotation about z in degrees (world), the usual 2D angle. A half turn
+    // about the vertical axis (the data's way to mirror an object) is not an
+    // angle: it is a left-right flip, kept by SetAngle2D.
     float Angle2D() const;
     void SetAngle2D(float degrees);
+    // The world rotation turns the object's face away (a left-right flip in 2D).
+    bool Mirrored() const;
     glm::vec3 EulerAngles() const;  // world, degrees
     void SetLocalEulerAngles(const glm::vec3& degrees);
 

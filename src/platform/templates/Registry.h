@@ -8,12 +8,15 @@
 //   };
 //   LR_REGISTER(Saw, f("speed", &Saw::speed); f("target", &Saw::target);)
 //
-// A template sets fields by these names; an unregistered type or an unknown
-// field fails the load with the file and the object named.
+// A template sets fields by these names; an unregistered type, an unknown
+// field or a missing required link (f.Required("target")) fails the load with
+// the file and the object named.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <glm/glm.hpp>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/JsonReader.h"
 #include "platform/Layers.h"
 #include "platform/scene/GameObject.h"
 
@@ -32,10 +36,8 @@ namespace platform {
 class Template;
 using TemplateRef = std::shared_ptr<const Template>;
 
-class TemplateError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// "file: object \"id\", field \"Type.field\": problem".
+using TemplateError = DataError;
 
 // What a field reader knows while a template is being built.
 struct LoadContext {
@@ -60,6 +62,11 @@ struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, FieldSetter> fields;
+    // Runs once the whole copy is built and its references resolved; fails
+    // the load (through ctx.Fail) on data the component cannot work with.
+    std::function<void(Component&, LoadContext&)> check;
+    // Links a template must set (a component without them does nothing useful).
+    std::vector<std::string> required;
 };
 
 class ComponentRegistry {
@@ -83,11 +90,24 @@ class FieldList {
         };
         return *this;
     }
+    // Marks fields as links every template must set: a component missing one
+    // fails the load, naming the file, the object and the field.
+    template <class... Names>
+    FieldList& Required(Names... names) {
+        (info_.required.emplace_back(names), ...);
+        return *this;
+    }
     // A field handled by code (for setters or several members at once).
     FieldList& Custom(const char* name, std::function<void(C&, const nlohmann::json&, LoadContext&)> fn) {
         info_.fields[name] = [fn](Component& c, const nlohmann::json& j, LoadContext& ctx) {
             fn(static_cast<C&>(c), j, ctx);
         };
+        return *this;
+    }
+
+    // A load-time test of the finished component (see TypeInfo::check).
+    FieldList& Check(std::function<void(C&, LoadContext&)> fn) {
+        info_.check = [fn](Component& c, LoadContext& ctx) { fn(static_cast<C&>(c), ctx); };
         return *this;
     }
 
@@ -116,18 +136,25 @@ struct FieldReader<bool> {
     }
 };
 
+// Numbers must be finite and fit the field's type.
 template <class T>
 struct FieldReader<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number_integer()) ctx.Fail("expected a whole number");
-        out = j.get<T>();
+        constexpr int64_t lo = static_cast<int64_t>(std::numeric_limits<T>::min());
+        constexpr int64_t hi =
+            static_cast<uint64_t>(std::numeric_limits<T>::max()) > static_cast<uint64_t>(INT64_MAX)
+                ? INT64_MAX
+                : static_cast<int64_t>(std::numeric_limits<T>::max());
+        if (auto problem = json_check::Whole(j, lo, hi)) ctx.Fail(*problem);
+        out = static_cast<T>(j.get<int64_t>());
     }
 };
 
 template <class T>
 struct FieldReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
-        if (!j.is_number()) ctx.Fail("expected a number");
+        constexpr double limit = static_cast<double>(std::numeric_limits<T>::max());
+        if (auto problem = json_check::Number(j, -limit, limit)) ctx.Fail(*problem);
         out = j.get<T>();
     }
 };
@@ -142,6 +169,7 @@ template <class T>
 struct FieldReader<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
         if (j.is_number_integer()) {
+            if (auto problem = json_check::Whole(j, INT_MIN, INT_MAX)) ctx.Fail(*problem);
             out = static_cast<T>(j.get<int>());
             return;
         }

@@ -1,9 +1,12 @@
 #include "platform/templates/Template.h"
 
+#include <cfloat>
 #include <map>
+#include <set>
 
 #include "platform/Files.h"
 #include "platform/scene/Engine.h"
+#include "platform/templates/Instances.h"
 
 namespace platform {
 namespace {
@@ -22,6 +25,11 @@ std::string ObjectLabel(const nlohmann::json& o) {
     if (o.contains("id") && o["id"].is_string()) return o["id"].get<std::string>();
     if (o.contains("name") && o["name"].is_string()) return o["name"].get<std::string>();
     return "(unnamed)";
+}
+
+// A coordinate: a finite number a float can hold.
+bool Coord(const nlohmann::json& v) {
+    return !json_check::Number(v, -FLT_MAX, FLT_MAX);
 }
 
 glm::vec3 ReadVec3(const nlohmann::json& j, LoadContext& ctx) {
@@ -74,13 +82,13 @@ GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, 
             g->transform.localPosition = ReadVec3(value, ctx);
         } else if (key == "rotation") {
             glm::vec3 e(0.0f);
-            if (value.is_number())
+            if (Coord(value))
                 e.z = value.get<float>();
             else
                 e = ReadVec3(value, ctx);
             g->transform.SetLocalEulerAngles(e);
         } else if (key == "scale") {
-            if (value.is_number())
+            if (Coord(value))
                 g->transform.localScale = glm::vec3(value.get<float>());
             else {
                 glm::vec3 s = ReadVec3(value, ctx);
@@ -161,6 +169,13 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
         for (const auto* r : roots) out.push_back(Build(*r, nullptr, ctx, built, created));
         SetFields(built, ctx);
         for (auto& d : ctx.deferred) d();
+        for (auto& b : built) {
+            const TypeInfo* info = ComponentRegistry::Find(b.component->TypeName());
+            if (!info || !info->check) continue;
+            ctx.object = b.object;
+            ctx.field.clear();
+            info->check(*b.component, ctx);
+        }
     } catch (...) {
         // Take the handles first: destroying a root frees its whole subtree.
         Scene& scene = Engine::Current().GetScene();
@@ -236,11 +251,11 @@ std::vector<std::string> ComponentRegistry::Names() {
 // ---- readers of the common kinds ----
 
 void FieldReader<glm::vec2>::Read(const nlohmann::json& j, glm::vec2& out, LoadContext& ctx) {
-    if (j.is_array() && j.size() >= 2 && j.size() <= 3 && j[0].is_number() && j[1].is_number()) {
+    if (j.is_array() && j.size() >= 2 && j.size() <= 3 && Coord(j[0]) && Coord(j[1])) {
         out = {j[0].get<float>(), j[1].get<float>()};
         return;
     }
-    if (j.is_object() && j.contains("x") && j.contains("y") && j["x"].is_number() && j["y"].is_number()) {
+    if (j.is_object() && j.contains("x") && j.contains("y") && Coord(j["x"]) && Coord(j["y"])) {
         out = {j["x"].get<float>(), j["y"].get<float>()};
         return;
     }
@@ -250,11 +265,12 @@ void FieldReader<glm::vec2>::Read(const nlohmann::json& j, glm::vec2& out, LoadC
 void FieldReader<glm::vec3>::Read(const nlohmann::json& j, glm::vec3& out, LoadContext& ctx) {
     if (j.is_array() && (j.size() == 2 || j.size() == 3)) {
         for (auto& v : j)
-            if (!v.is_number()) ctx.Fail("expected numbers in [x, y, z]");
+            if (!Coord(v)) ctx.Fail("expected numbers in [x, y, z]");
         out = {j[0].get<float>(), j[1].get<float>(), j.size() == 3 ? j[2].get<float>() : 0.0f};
         return;
     }
-    if (j.is_object() && j.contains("x") && j.contains("y")) {
+    if (j.is_object() && j.contains("x") && j.contains("y") && Coord(j["x"]) && Coord(j["y"]) &&
+        (!j.contains("z") || Coord(j["z"]))) {
         out = {j["x"].get<float>(), j["y"].get<float>(), j.value("z", 0.0f)};
         return;
     }
@@ -262,26 +278,7 @@ void FieldReader<glm::vec3>::Read(const nlohmann::json& j, glm::vec3& out, LoadC
 }
 
 void FieldReader<Color>::Read(const nlohmann::json& j, Color& out, LoadContext& ctx) {
-    if (j.is_string()) {
-        std::string s = j.get<std::string>();
-        if (!s.empty() && s[0] == '#' && (s.size() == 7 || s.size() == 9)) {
-            auto hex = [&](size_t at) { return std::stoi(s.substr(at, 2), nullptr, 16) / 255.0f; };
-            try {
-                out = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
-                return;
-            } catch (...) {
-            }
-        }
-        ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
-    }
-    if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
-        for (auto& v : j)
-            if (!v.is_number()) ctx.Fail("expected numbers in [r, g, b, a]");
-        out = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
-               j.size() == 4 ? j[3].get<float>() : 1.0f};
-        return;
-    }
-    ctx.Fail("expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+    if (auto problem = json_check::Colour(j, out)) ctx.Fail(*problem);
 }
 
 void FieldReader<LayerMask>::Read(const nlohmann::json& j, LayerMask& out, LoadContext& ctx) {
@@ -341,6 +338,7 @@ TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
     auto t = std::make_shared<Template>();
     t->path_ = name;
     t->root_ = std::move(root);
+    ExpandInstances(name, t->root_);
     if (t->root_.is_object() && t->root_.contains("objects")) {
         if (!t->root_["objects"].is_array()) throw TemplateError(name + ": \"objects\" must be a list");
         for (auto& o : t->root_["objects"]) t->objects_.push_back(o);
@@ -357,17 +355,23 @@ TemplateRef Template::Load(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::string file = path + ".json";
+    // A template that instances itself, directly or through others, never ends.
+    static std::set<std::string> loading;
+    if (loading.count(path)) throw TemplateError(file + ": the template instances itself");
+    loading.insert(path);
+    struct Done {
+        const std::string& p;
+        ~Done() { loading.erase(p); }
+    } done{path};
     std::string full = Files::AssetPath(file);
-    auto text = Files::ReadAll(full);
-    if (!text) throw TemplateError(file + ": cannot be read");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw TemplateError(file + ": not valid JSON (" + e.what() + ")");
-    }
-    auto t = FromJson(file, std::move(j));
+    auto t = FromJson(file, JsonReader::ParseFile(full, file));
     cache[path] = t;
+    return t;
+}
+
+TemplateRef Template::Store(const std::string& path, nlohmann::json root) {
+    auto t = FromJson(path + ".json", std::move(root));
+    Cache()[path] = t;
     return t;
 }
 
@@ -403,6 +407,12 @@ void Template::Validate() const {
                     if (!info->fields.count(key)) {
                         ctx.field = type + "." + key;
                         ctx.Fail("unknown field");
+                    }
+                }
+                for (const std::string& key : info->required) {
+                    if (!c.contains(key) || c[key].is_null()) {
+                        ctx.field = type + "." + key;
+                        ctx.Fail("a required link is not set");
                     }
                 }
             }

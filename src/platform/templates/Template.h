@@ -28,6 +28,9 @@ class Template {
     // the object and the field of the first fault.
     static TemplateRef Load(const std::string& path);
     static TemplateRef FromJson(const std::string& name, nlohmann::json root);
+    // Builds a template from JSON and keeps it under `path` as if it had been
+    // loaded from data/<path>.json (tests, generated templates).
+    static TemplateRef Store(const std::string& path, nlohmann::json root);
     static void ClearCache();
 
     const std::string& Path() const { return path_; }

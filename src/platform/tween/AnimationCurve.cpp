@@ -4,6 +4,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "platform/JsonReader.h"
+
 namespace platform {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) : keys_(std::move(keys)) {
@@ -48,35 +50,29 @@ float AnimationCurve::Evaluate(float time) const {
 }
 
 std::optional<AnimationCurve> AnimationCurve::FromJson(const nlohmann::json& j, std::string* error) {
-    auto fail = [&](std::string why) -> std::optional<AnimationCurve> {
-        if (error) *error = std::move(why);
-        return std::nullopt;
-    };
-    if (!j.is_array()) return fail("curve: expected an array of keys");
     std::vector<Keyframe> keys;
-    for (size_t i = 0; i < j.size(); ++i) {
-        const auto& k = j[i];
-        Keyframe key;
-        auto number = [&](const nlohmann::json& v, float& out) {
-            if (!v.is_number()) return false;
-            out = v.get<float>();
-            return std::isfinite(out);
-        };
-        bool ok = true;
-        if (k.is_array()) {
-            ok = k.size() >= 2 && k.size() <= 4 && number(k[0], key.time) && number(k[1], key.value) &&
-                 (k.size() < 3 || number(k[2], key.inTangent)) &&
-                 (k.size() < 4 || number(k[3], key.outTangent));
-        } else if (k.is_object()) {
-            ok = k.contains("time") && k.contains("value") && number(k["time"], key.time) &&
-                 number(k["value"], key.value) &&
-                 (!k.contains("inTangent") || number(k["inTangent"], key.inTangent)) &&
-                 (!k.contains("outTangent") || number(k["outTangent"], key.outTangent));
-        } else {
-            ok = false;
+    try {
+        for (const JsonReader& k : JsonReader(j, "", "curve").Elements()) {
+            Keyframe key;
+            if (k.Json().is_array()) {
+                const auto v = k.Elements(2);
+                if (v.size() > 4) k.Fail("a key is [time, value(, inTangent, outTangent)]");
+                key.time = v[0].AsFloat();
+                key.value = v[1].AsFloat();
+                if (v.size() > 2) key.inTangent = v[2].AsFloat();
+                if (v.size() > 3) key.outTangent = v[3].AsFloat();
+            } else {
+                k.Allow({"time", "value", "inTangent", "outTangent"});
+                key.time = k.Float("time");
+                key.value = k.Float("value");
+                key.inTangent = k.Float("inTangent", key.inTangent);
+                key.outTangent = k.Float("outTangent", key.outTangent);
+            }
+            keys.push_back(key);
         }
-        if (!ok) return fail("curve: key " + std::to_string(i) + " is not a valid keyframe");
-        keys.push_back(key);
+    } catch (const DataError& e) {
+        if (error) *error = e.what();
+        return std::nullopt;
     }
     return AnimationCurve(std::move(keys));
 }

@@ -4,19 +4,13 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/RectTransform.h"
 
 namespace platform {
 namespace {
-
-std::optional<glm::vec2> ReadVec2(const nlohmann::json& j, bool numberIsUniform) {
-    if (numberIsUniform && j.is_number()) return glm::vec2(j.get<float>());
-    if (j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_number())
-        return glm::vec2(j[0].get<float>(), j[1].get<float>());
-    return std::nullopt;
-}
 
 // The value of one property at time t: between the two keys that set it around t.
 template <class T, class Get>
@@ -41,46 +35,42 @@ std::optional<T> Sample(const UIAnimationClip& clip, float t, Get get) {
 }  // namespace
 
 std::optional<std::string> UIAnimator::LoadClips(const nlohmann::json& j) {
-    if (!j.is_object()) return "clips: expected an object of named clips";
     std::map<std::string, UIAnimationClip> out;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const std::string where = "clip \"" + it.key() + "\": ";
-        const nlohmann::json& c = it.value();
-        if (!c.is_object() || !c.contains("keys") || !c["keys"].is_array() || c["keys"].empty())
-            return where + "expected {\"keys\": [...]} with at least one key";
-        UIAnimationClip clip;
-        if (c.contains("ease")) {
-            auto e = c["ease"].is_string() ? ParseEase(c["ease"].get<std::string>()) : std::nullopt;
-            if (!e) return where + "unknown ease";
-            clip.ease = *e;
-        }
-        if (c.contains("loop")) clip.loop = c["loop"].is_boolean() && c["loop"].get<bool>();
-        if (c.contains("deactivate"))
-            clip.deactivate = c["deactivate"].is_boolean() && c["deactivate"].get<bool>();
-        for (const auto& k : c["keys"]) {
-            if (!k.is_object() || !k.contains("time") || !k["time"].is_number() ||
-                k["time"].get<float>() < 0.0f)
-                return where + "every key needs a \"time\" of at least 0";
-            UIAnimationKey key;
-            key.time = k["time"].get<float>();
-            for (auto kv = k.begin(); kv != k.end(); ++kv) {
-                if (kv.key() == "time") continue;
-                if (kv.key() == "scale")
-                    key.scale = ReadVec2(kv.value(), true);
-                else if (kv.key() == "position")
-                    key.position = ReadVec2(kv.value(), false);
-                else if (kv.key() == "alpha" && kv.value().is_number())
-                    key.alpha = kv.value().get<float>();
-                else
-                    return where + "unknown or malformed key property \"" + kv.key() + "\"";
-                if ((kv.key() == "scale" && !key.scale) || (kv.key() == "position" && !key.position))
-                    return where + "\"" + kv.key() + "\" expects a number or [x, y]";
+    try {
+        for (const auto& [name, c] : JsonReader(j, "").Members()) {
+            c.RequireObject();
+            UIAnimationClip clip;
+            if (c.Has("ease")) {
+                auto e = ParseEase(c.String("ease"));
+                if (!e) c.FailField("ease", "unknown ease");
+                clip.ease = *e;
             }
-            clip.keys.push_back(key);
+            clip.loop = c.Bool("loop", false);
+            clip.deactivate = c.Bool("deactivate", false);
+            for (const JsonReader& k : c.List("keys", 1)) {
+                k.RequireObject();
+                UIAnimationKey key;
+                key.time = k.Float("time", std::nullopt, 0.0f);
+                for (const auto& [prop, v] : k.Members()) {
+                    if (prop == "time") continue;
+                    if (prop == "scale")
+                        key.scale = v.Json().is_number() ? glm::vec2(v.AsFloat()) : v.AsVec2();
+                    else if (prop == "position")
+                        key.position = v.AsVec2();
+                    else if (prop == "alpha")
+                        key.alpha = v.AsFloat();
+                    else
+                        v.Fail("unknown key property");
+                }
+                clip.keys.push_back(key);
+            }
+            std::stable_sort(
+                clip.keys.begin(), clip.keys.end(),
+                [](const UIAnimationKey& a, const UIAnimationKey& b) { return a.time < b.time; });
+            out[name] = std::move(clip);
         }
-        std::stable_sort(clip.keys.begin(), clip.keys.end(),
-                         [](const UIAnimationKey& a, const UIAnimationKey& b) { return a.time < b.time; });
-        out[it.key()] = std::move(clip);
+    } catch (const DataError& e) {
+        return e.what();
     }
     clips = std::move(out);
     playing_ = false;

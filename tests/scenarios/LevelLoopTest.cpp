@@ -6,7 +6,7 @@
 #include "ReplaySupport.h"
 #include "TestSupport.h"
 #include "app/App.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/GameManager.h"

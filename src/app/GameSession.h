@@ -22,7 +22,7 @@ class GameSession {
 
     nlohmann::json BuildReport() const;
     int framesRun = 0;
-    std::string expect;  // a replay's expected end: "complete" or "failed"
+    std::string expect;  // a replay's expected end: "complete", "failed" or "playing"
 };
 
 }  // namespace app

@@ -1,5 +1,3 @@
-#include "platform/nrbf/Nrbf.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+
+#include "platform/nrbf/Nrbf.h"
 
 namespace nrbf = platform::nrbf;
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "ReplaySupport.h"
-#include "app/Report.h"
+#include "app/GameSession.h"
 #include "core/GameController.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -54,9 +54,11 @@ Outcome PlayReplay(const std::string& name) {
     return out;
 }
 
+enum class End { Complete, Failed, Playing };
+
 struct Case {
     const char* replay;
-    bool complete;
+    End end;
 };
 
 class ChapterReplay : public ::testing::TestWithParam<Case> {};
@@ -64,16 +66,22 @@ class ChapterReplay : public ::testing::TestWithParam<Case> {};
 TEST_P(ChapterReplay, ReachesItsEndState) {
     const Case& c = GetParam();
     Outcome o = PlayReplay(c.replay);
-    EXPECT_EQ(o.complete, c.complete) << c.replay << " ended at frame " << o.frame;
-    EXPECT_EQ(o.restart, !c.complete) << c.replay << " ended at frame " << o.frame;
+    EXPECT_EQ(o.complete, c.end == End::Complete) << c.replay << " ended at frame " << o.frame;
+    EXPECT_EQ(o.restart, c.end == End::Failed) << c.replay << " ended at frame " << o.frame;
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, ChapterReplay,
-                         ::testing::Values(Case{"chapter01_win", true}, Case{"chapter02_win", true},
-                                           Case{"chapter03_win", true}, Case{"chapter04_win", true},
-                                           Case{"chapter05_win", true}, Case{"chapter06_win", true},
-                                           Case{"chapter06_fail", false}, Case{"chapter07_win", true},
-                                           Case{"chapter07_fail", false}, Case{"chapter08_win", true}),
-                         [](const auto& info) { return std::string(info.param.replay); });
+// The *_win and *_fail replays play each chapter through; the others replay
+// chains of gestures that once broke the game and now leave it playing.
+INSTANTIATE_TEST_SUITE_P(
+    Chapters, ChapterReplay,
+    ::testing::Values(Case{"chapter01_win", End::Complete}, Case{"chapter02_win", End::Complete},
+                      Case{"chapter03_win", End::Complete}, Case{"chapter04_win", End::Complete},
+                      Case{"chapter05_win", End::Complete}, Case{"chapter06_win", End::Complete},
+                      Case{"chapter06_fail", End::Failed}, Case{"chapter07_win", End::Complete},
+                      Case{"chapter07_fail", End::Failed}, Case{"chapter08_win", End::Complete},
+                      Case{"chapter01_goal_centre", End::Complete}, Case{"chapter02_regrab_up", End::Playing},
+                      Case{"chapter04_tap_during_pull", End::Complete},
+                      Case{"chapter05_blue_on_old_rest", End::Playing}),
+    [](const auto& info) { return std::string(info.param.replay); });
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/Report.h"
+#include "app/GameSession.h"
 
 #include <nlohmann/json.hpp>
 
@@ -24,18 +24,28 @@ std::optional<std::string> GameSession::Start(const Options& options) {
     LevelController* level = LevelController::Instance();
     if (options.chapter) {
         int count = static_cast<int>(level->chapters.size());
-        if (*options.chapter >= count)
-            return "--chapter " + std::to_string(*options.chapter) + " is past the last chapter (there are " +
-                   std::to_string(count) + ")";
-        platform::Prefs::SetInt("Current Level", *options.chapter);
-        platform::Prefs::SetInt("Real Level", *options.chapter);
+        if (*options.chapter < 0 || *options.chapter >= count) {
+            std::string past = " is past the last chapter (there are " + std::to_string(count) + ")";
+            if (options.chapterFromReplay)
+                return "the replay " + options.replayFile + " plays chapter " +
+                       std::to_string(*options.chapter) + ", which" + past;
+            return "--chapter " + std::to_string(*options.chapter) + past;
+        }
+        // Played without moving the player's stored position.
+        level->HoldPosition(*options.chapter);
+    }
+    GameManager* gm = nullptr;
+    if (options.addMoney) {
+        gm = GameManager::Instance();
+        if (!gm) return std::string("the game scene has no GameManager to credit --add-money");
+        const int64_t balance = static_cast<int64_t>(gm->UserData.Money) + *options.addMoney;
+        if (balance < 0)
+            return "--add-money " + std::to_string(*options.addMoney) +
+                   " would leave a negative balance (the player has " + std::to_string(gm->UserData.Money) +
+                   " coins)";
     }
     level->StartPlay();
-    if (options.addMoney) {
-        GameManager* gm = GameManager::Instance();
-        if (!gm) return std::string("the game scene has no GameManager to credit --add-money");
-        gm->AddMoney(*options.addMoney);
-    }
+    if (gm) gm->AddMoney(*options.addMoney);
     return std::nullopt;
 }
 
@@ -71,7 +81,8 @@ nlohmann::json GameSession::BuildReport() const {
     r["frames"] = framesRun;
     if (!expect.empty()) {
         bool met = expect == "complete" ? (g->isLevelComplete && !g->isRestartLevel)
-                                        : (g->isRestartLevel && !g->isLevelComplete);
+                   : expect == "failed" ? (g->isRestartLevel && !g->isLevelComplete)
+                                        : (!g->isLevelComplete && !g->isRestartLevel && !g->isLevelFalse);
         r["expect"] = expect;
         r["expectMet"] = met;
     }

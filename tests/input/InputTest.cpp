@@ -1,8 +1,7 @@
-#include "platform/input/Input.h"
-
 #include <gtest/gtest.h>
 
 #include "platform/Camera.h"
+#include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
@@ -103,6 +102,40 @@ TEST_F(InputTest, PressCapturesTheColliderWhichGetsDragsUntilRelease) {
     EXPECT_EQ(Input::CapturedCollider(), nullptr);
 }
 
+TEST_F(InputTest, DeactivatingTheCapturedObjectDropsTheCaptureWithoutARelease) {
+    Touches* hand = Target("hand", {1, 1}, 1);
+    // Hidden during the drag and shown again before the finger lifts: the
+    // touch is over for it either way.
+    At(PointerType::Down, {1, 1});
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    hand->gameObject->SetActive(false);
+    EXPECT_EQ(Input::CapturedCollider(), nullptr);
+    engine.Frame(1 / 60.f);
+    hand->gameObject->SetActive(true);
+    engine.Frame(1 / 60.f);
+    At(PointerType::Up, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PD");
+    // An object deactivated by its own press hook hears nothing more, not
+    // even from the other components of the same object.
+    struct HideOnPress : Component {
+        void OnPress() override { gameObject->SetActive(false); }
+    };
+    hand->log.clear();
+    GameObject* o = engine.GetScene().CreateObject("self-hiding");
+    o->transform.localPosition = {-2, -2, 0};
+    o->AddComponent<BoxCollider2D>()->SetSize({1, 1});
+    o->AddComponent<HideOnPress>();
+    Touches* after = o->AddComponent<Touches>();
+    At(PointerType::Down, {-2, -2});
+    engine.Frame(1 / 60.f);
+    At(PointerType::Up, {-2, -2});
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(after->log, "");
+    EXPECT_EQ(Input::CapturedCollider(), nullptr);
+}
+
 TEST_F(InputTest, TopmostColliderWinsAndTheUiTakesThePressFirst) {
     Touches* low = Target("low", {0, 0}, 2);
     Touches* high = Target("high", {0, 0}, 2);
@@ -157,10 +190,10 @@ TEST_F(InputTest, ReplayParsesHoldsAndFeedsEachEventOnItsFrame) {
     EXPECT_EQ(hand->log, "PDDDDDR");
 
     const std::pair<const char*, const char*> bad[] = {
-        {R"({"chapter": 1, "expect": "won", "events": []})", "\"expect\""},
+        {R"({"chapter": 1, "expect": "won", "events": []})", "expect: must be one of complete, failed"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"type": "down", "x": 1, "y": 2}]})", "events[0]"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "tap", "x": 1, "y": 2}]})",
-         "\"type\""},
+         "events[0].type: must be one of down, move, up"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "up", "x": 1, "wy": 2}]})",
          "either"},
         {R"({"chapter": 1, "expect": "failed", "events": [{"frame": 1, "type": "move", "x": 1, "y": 2, "to": [1, 2]}]})",

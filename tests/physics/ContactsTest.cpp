@@ -53,6 +53,39 @@ TEST_F(PhysicsTest, SwitchingIsTriggerEndsTheOldKindAndBeginsTheNew) {
     EXPECT_EQ(log->log, (std::vector<std::string>{"TriggerEnd floor", "ContactBegin floor"}));
 }
 
+TEST_F(PhysicsTest, InactiveObjectsGetNoContactCallbacks) {
+    // A ball deactivated by its own contact begin: the other components of its
+    // object get nothing more, and the end that its removal causes reaches
+    // only the floor.
+    auto* floor = Box("floor", {0, 0}, {4, 1});
+    auto* floorLog = floor->gameObject->AddComponent<Recorder>();
+    CircleCollider2D* ball = Ball("ball", {0, 0.6f}, 0.25f, RigidbodyType2D::Dynamic);
+    struct HideOnContact : Component {
+        void OnContactBegin(const Contact2D&) override { gameObject->SetActive(false); }
+    };
+    ball->gameObject->AddComponent<HideOnContact>();
+    auto* ballLog = ball->gameObject->AddComponent<Recorder>();
+    Step();
+    EXPECT_TRUE(ballLog->log.empty());
+    Step(2);
+    EXPECT_TRUE(ballLog->log.empty());
+    EXPECT_EQ(floorLog->log, (std::vector<std::string>{"ContactBegin ball", "ContactEnd ball"}));
+
+    // A trigger zone that is inactive when the contact ends hears no end.
+    auto* zone = Box("zone", {10, 0}, {2, 2});
+    zone->SetIsTrigger(true);
+    auto* zoneLog = zone->gameObject->AddComponent<Recorder>();
+    CircleCollider2D* visitor = Ball("visitor", {10, 0}, 0.25f, RigidbodyType2D::Dynamic);
+    auto* visitorLog = visitor->gameObject->AddComponent<Recorder>();
+    Step();
+    ASSERT_EQ(zoneLog->Count("TriggerBegin visitor"), 1u);
+    zone->gameObject->SetActive(false);
+    Step(2);
+    EXPECT_EQ(zoneLog->Count("TriggerEnd visitor"), 0u);
+    EXPECT_EQ(zoneLog->Count("TriggerStay visitor"), 0u);
+    EXPECT_EQ(visitorLog->Count("TriggerEnd zone"), 1u);
+}
+
 TEST_F(PhysicsTest, IgnoredLayersStopTouchingAndMeetAgainWhenAllowed) {
     Physics2D::SetGravity({0, -9.81f});
     auto* floor = Box("floor", {0, 0}, {4, 1}, 8);

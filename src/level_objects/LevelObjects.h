@@ -1,0 +1,56 @@
+// Small helpers shared by the chapter objects (pins, the monster, hazards):
+// the level's blackboard, effects that live and die with their chapter, and
+// the one way a chapter object completes a level.
+#pragma once
+
+#include <glm/glm.hpp>
+#include <optional>
+
+#include "core/GameController.h"
+#include "platform/templates/Template.h"
+#include "platform/tween/Easing.h"
+#include "ui/SFXManager.h"
+
+// Easing names as the tweening library writes them ("OutQuad", "InOutSine").
+template <>
+struct platform::FieldReader<platform::Ease> {
+    static void Read(const nlohmann::json& j, platform::Ease& out, LoadContext& ctx) {
+        std::optional<platform::Ease> e;
+        if (j.is_string()) e = platform::ParseEase(j.get<std::string>());
+        if (!e) ctx.Fail("expected an easing name such as \"OutQuad\"");
+        out = *e;
+    }
+};
+
+namespace level_objects {
+
+inline GameController& GC() {
+    return *GameController::Instance();
+}
+inline SFXManager& SFX() {
+    return *SFXManager::Instance();
+}
+
+// The top object of the chapter `t` belongs to.
+platform::Transform* ChapterRoot(platform::Transform& t);
+
+// A copy of an effect template at `at`, `scale` times the template's own
+// scale, under the chapter of `owner` (so it never outlives the chapter),
+// destroyed after `lifetime` seconds. Null when there is no template.
+platform::GameObject* SpawnEffect(const platform::TemplateRef& effect, glm::vec2 at, float scale,
+                                  float lifetime, platform::Transform& owner);
+
+// Completes the level unless it has already failed (a failed level is never
+// completed later) or is already complete. Returns whether it did.
+bool CompleteLevel();
+
+// The pointer in world coordinates (the main camera's view).
+glm::vec2 TouchPoint();
+
+// v / |v|, or the zero vector when |v| is 0.00001 or less.
+glm::vec2 Normalised(glm::vec2 v);
+
+// Moves `from` straight towards `to` by at most `step`, landing on `to`.
+glm::vec2 MoveTowards(glm::vec2 from, glm::vec2 to, float step);
+
+}  // namespace level_objects

@@ -1,0 +1,92 @@
+// A shipped chapter in the game scene, played headless at 60 frames a second
+// with pointer input in world units, the way a finger plays it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string>
+
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/GameSession.h"
+#include "arm/PlayerController.h"
+#include "core/GameController.h"
+#include "platform/Camera.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/input/Input.h"
+#include "platform/scene/Engine.h"
+
+namespace scenario {
+
+class ChapterPlay : public ::testing::Test {
+  protected:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    std::string dataDir;
+    std::unique_ptr<platform::Engine> engine;
+    app::GameSession session;
+
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dataDir = testing_support::MakeTempDir(std::string("play-") + info->name());
+        platform::Files::SetDataDir(dataDir);
+        platform::Prefs::Reset();
+        platform::Prefs::Load();
+        platform::Log::SetQuiet(true);
+    }
+    void TearDown() override {
+        engine.reset();
+        platform::Log::SetQuiet(false);
+        platform::Prefs::Reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+
+    // Spawns chapter `index` (0-based) and lets the body land (one second).
+    void Start(int index, int settleFrames = 60) {
+        engine = std::make_unique<platform::Engine>();
+        app::AddGameModules(*engine, true, nullptr);
+        app::Options options;
+        options.headless = true;
+        options.chapter = index;
+        auto err = session.Start(options);
+        ASSERT_FALSE(err) << *err;
+        Frames(settleFrames);
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine->Frame(kFrame);
+    }
+    void Down(glm::vec2 w) { platform::Input::Feed({platform::PointerType::Down, w, true}); }
+    void Move(glm::vec2 w) { platform::Input::Feed({platform::PointerType::Move, w, true}); }
+    void Up() { platform::Input::Feed({platform::PointerType::Up, Pointer(), true}); }
+    // Moves the finger in a straight line to `to` over `frames` frames.
+    void DragTo(glm::vec2 to, int frames) {
+        glm::vec2 from = Pointer();
+        for (int i = 1; i <= frames; ++i) {
+            Move(from + (to - from) * (static_cast<float>(i) / frames));
+            Frames(1);
+        }
+    }
+    glm::vec2 Pointer() const {
+        glm::vec3 w = platform::Camera::Main()->ScreenToWorld(platform::Input::MousePosition());
+        return {w.x, w.y};
+    }
+
+    PlayerController* Hand(bool red) {
+        for (PlayerController* pc : engine->GetScene().FindAll<PlayerController>(true))
+            if (pc->isRedHand == red) return pc;
+        return nullptr;
+    }
+    PlayerController* Red() { return Hand(true); }
+    PlayerController* Blue() { return Hand(false); }
+    platform::GameObject* Find(const std::string& name) { return engine->GetScene().FindByName(name); }
+    GameController& gc() { return *GameController::Instance(); }
+};
+
+}  // namespace scenario
