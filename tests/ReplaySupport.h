@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "ServiceFakes.h"
 #include "app/App.h"
 #include "app/GameSession.h"
 #include "platform/Files.h"
@@ -17,6 +18,8 @@ namespace testing_support {
 // and starts `session` on the replay's chapter; an error text when it fails.
 inline std::optional<std::string> StartReplay(platform::Engine& engine, const std::string& name,
                                               platform::Replay& replay, app::GameSession& session) {
+    // The chapter alone: the outside services are quiet fakes (no ads, no network).
+    InstallFakes();
     replay = platform::Replay::Load(platform::Files::AssetPath("replays/" + name + ".json"));
     app::AddGameModules(engine, true, &replay);
     app::Options options;

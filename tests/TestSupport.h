@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "ServiceFakes.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/Settings.h"
 
 namespace testing_support {
 
@@ -32,10 +34,14 @@ class EngineTest : public ::testing::Test {
         platform::Files::SetDataDir(dataDir);
         platform::Prefs::Reset();
         platform::Random::Seed(1234);
+        platform::Settings::Reset();
+        fakes = InstallFakes();
         engine = std::make_unique<platform::Engine>();
     }
     void TearDown() override {
         engine.reset();
+        platform::Services::Reset();
+        platform::Settings::Reset();
         platform::Prefs::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
@@ -46,6 +52,7 @@ class EngineTest : public ::testing::Test {
     }
 
     std::string dataDir;
+    Fakes fakes{};
     std::unique_ptr<platform::Engine> engine;
 };
 

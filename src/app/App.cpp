@@ -101,6 +101,8 @@ std::string HelpText() {
            "  --chapter K         play chapter index K at once\n"
            "  --replay FILE       feed the recorded pointer input of FILE\n"
            "  --trace FILE        write one JSON line per physics step while a hand is dragged\n"
+           "                      (wrapPoints were computed from handBeforeStep; the step then\n"
+           "                      moved the hand to handAfterStep)\n"
            "  --report FILE       write the end state as JSON\n"
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --add-money N       credit N coins at start\n"

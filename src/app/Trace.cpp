@@ -27,9 +27,12 @@ void TraceModule::FixedStep(float) {
     for (PlayerController* hand : platform::Engine::Current().GetScene().FindAll<PlayerController>()) {
         if (!hand->isDraging) continue;
         glm::vec3 p = hand->transform().Position();
+        const glm::vec2 before = hand->handAtDrawPoint;
+        // The path was computed from the hand before this step moved it.
         nlohmann::json line = {{"frame", platform::Time::frameCount},
                                {"hand", hand->isRedHand ? "red" : "blue"},
-                               {"position", {p.x, p.y}},
+                               {"handBeforeStep", {before.x, before.y}},
+                               {"handAfterStep", {p.x, p.y}},
                                {"wrapPoints", points(hand->wrapPoints)},
                                {"normals", points(hand->normals)},
                                {"centerOfObs", {hand->centerOfObs.x, hand->centerOfObs.y}},

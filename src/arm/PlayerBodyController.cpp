@@ -4,6 +4,7 @@
 #include "arm/PlayerController.h"
 #include "characters/PlayerAnim.h"
 #include "core/GameController.h"
+#include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/physics/Physics.h"
 #include "ui/SFXManager.h"
@@ -17,8 +18,9 @@ GameController& GC() {
 }  // namespace
 
 void PlayerBodyController::SwitchOffLayerPairs() {
-    arm::IgnoreLayerCollision(15, 11);
-    arm::IgnoreLayerCollision(17, 11);
+    using platform::Layers;
+    arm::IgnoreLayerCollision(Layers::Require("Hand"), Layers::Require("Player"));
+    arm::IgnoreLayerCollision(Layers::Require("HandItem"), Layers::Require("Player"));
 }
 
 void PlayerBodyController::ShowHands(bool show) {
@@ -138,7 +140,8 @@ LR_REGISTER(PlayerBodyController, f("handHolder", &PlayerBodyController::handHol
             f("redHand", &PlayerBodyController::redHand); f("blueHand", &PlayerBodyController::blueHand);
             f("playerAnim", &PlayerBodyController::playerAnim);
             f("m_playerAnim", &PlayerBodyController::m_playerAnim);
-            f.Required("handHolder", "redHand", "blueHand", "playerAnim");)
+            f.Required("handHolder", "redHand", "blueHand", "playerAnim");
+            f.Layers("Hand", "Player", "HandItem");)
 LR_REGISTER(PlayerController_ver2, f("redHand", &PlayerController_ver2::redHand);
             f("blueHand", &PlayerController_ver2::blueHand);
             f("playerAnim", &PlayerController_ver2::playerAnim);)

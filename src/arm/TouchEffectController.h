@@ -1,5 +1,6 @@
 // A trail that follows the finger anywhere on the screen: each touch spawns a
-// fresh trail copy under this object, which then follows the pointer.
+// fresh trail copy under this object, which then follows the pointer; when
+// the finger lifts, that copy is left behind to fade and is destroyed.
 #pragma once
 
 #include "platform/scene/Component.h"
@@ -22,4 +23,8 @@ class TouchEffectController : public platform::Component {
 
     void OnStart() override;
     void Update() override;
+
+  private:
+    // Detaches the current trail and destroys it once it has faded.
+    void FinishTrail();
 };

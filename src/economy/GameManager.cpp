@@ -8,7 +8,10 @@
 #include "economy/GameUtils.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
+#include "platform/services/Services.h"
 #include "services/AdsController.h"
+#include "services/AdsManager.h"
+#include "services/quorlan/Popups.h"
 #include "ui/SFXManager.h"
 
 namespace {
@@ -39,6 +42,9 @@ void PlayClick() {
 
 void GameManager::OnCreate() {
     if (!ClaimInstance(this)) return;
+    // The reward buttons read isRewardAdsReady; it follows the ad pacing's events.
+    adsLoadedToken_ = AdsManager::OnRewardAdsLoaded.Add([this] { OnRewardAdsReady(); });
+    adsNotLoadedToken_ = AdsManager::OnRewardAdsNotLoaded.Add([this] { OnRewardAdsNotReady(); });
     // Only objects at the top of the tree can outlive the scene.
     if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
     if (!hasUserData_) SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
@@ -56,6 +62,9 @@ void GameManager::OnStart() {
 }
 
 void GameManager::OnDestroy() {
+    if (adsLoadedToken_) AdsManager::OnRewardAdsLoaded.Remove(adsLoadedToken_);
+    if (adsNotLoadedToken_) AdsManager::OnRewardAdsNotLoaded.Remove(adsNotLoadedToken_);
+    adsLoadedToken_ = adsNotLoadedToken_ = 0;
     // The record is saved on every change; make sure the last save is on
     // disk. A failure is reported by whoever ends the run (FlushPlayerData),
     // and a write that failed during play was logged when it failed.
@@ -164,8 +173,11 @@ void GameManager::GetDailySkin(const ShopItemData& item) {
 }
 
 void GameManager::ShowRateDialog() {
-    ++rateDialogsShown;
-    platform::Log::Message("Rate dialog requested; the publisher SDK's prompt is not part of this build.");
+    Quorlan::GameUtils::ShowDialog(Quorlan::PopupType::RATE);
+}
+
+bool GameManager::InternetAvailable() {
+    return platform::Services::Network().Get() != platform::NetworkReachability::NotReachable;
 }
 
 LR_REGISTER(GameManager, f("fireworkEffect", &GameManager::fireworkEffect);

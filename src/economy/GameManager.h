@@ -70,15 +70,12 @@ class GameManager : public platform::Component, public platform::StaticInstance<
     void OnRewardAdsReady() { isRewardAdsReady = true; }
     void OnRewardAdsNotReady() { isRewardAdsReady = false; }
 
-    // Network reachability as the platform reports it.
-    enum class NetworkReachability { NotReachable, CarrierData, LocalArea };
-    static inline NetworkReachability reachability = NetworkReachability::LocalArea;
-    static bool InternetAvailable() { return reachability != NetworkReachability::NotReachable; }
+    // Any network reachability, as the platform reports it.
+    static bool InternetAvailable();
 
     static constexpr int kTargetFrameRate = 300;
     static inline int targetFrameRate = 0;  // asked of the frame host when the manager starts
 
-    int rateDialogsShown = 0;
     // Writes of the record requested so far (each one a whole-file save).
     int saveCount = 0;
 
@@ -86,4 +83,6 @@ class GameManager : public platform::Component, public platform::StaticInstance<
     void GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
                    const platform::Ref<platform::GameObject>& equipButton);
     bool hasUserData_ = false;
+    platform::Event<>::Token adsLoadedToken_ = 0;
+    platform::Event<>::Token adsNotLoadedToken_ = 0;
 };

@@ -10,6 +10,7 @@
 // nor overwritten: the game plays on without saving.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +21,8 @@
 #include "economy/PlayerData.h"
 
 namespace Quorlan {
+
+enum class PopupType : int;
 
 class GameUtils {
   public:
@@ -80,6 +83,16 @@ class GameUtils {
     static QuorGameConfig DeserializeSDKSettings(std::string_view bytes);
 
     static const std::string& DefaultLibrary();
+
+    // The publisher services (services/quorlan/GameUtilsServices.cpp).
+    // Spawns the dialog template and shows its popup of `type`.
+    static void ShowDialog(PopupType type);
+    // The store page of the game itself (the argument is not used).
+    static void OpenAppStoreGame(const std::string& gameId);
+    // Runs `function` once after `delayTime` seconds, on a host that outlives scenes.
+    static void ExcuteFunction(std::function<void()> function, float delayTime);
+    // "ReachableInternet" or "NoInternet".
+    static std::string GetRuntimeInternetStatus();
 };
 
 }  // namespace Quorlan

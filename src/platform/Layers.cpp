@@ -51,6 +51,12 @@ int Layers::NameToLayer(const std::string& name) {
     return -1;
 }
 
+int Layers::Require(const std::string& name) {
+    const int layer = NameToLayer(name);
+    if (layer < 0) throw DataError("layers.json: no layer is named \"" + name + "\"");
+    return layer;
+}
+
 std::string Layers::LayerToName(int layer) {
     LoadNames();
     return layer >= 0 && layer < 32 ? Names()[layer] : std::string();

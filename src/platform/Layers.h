@@ -1,9 +1,12 @@
 // The 32 object layers by name (data/layers.json names the game's own) and
-// layer masks, as the physics and the templates use them.
+// layer masks, as the physics and the templates use them. Code and data name
+// layers ("Hand", "Player"); numbers live only in layers.json.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "platform/JsonReader.h"
 
 namespace platform {
 
@@ -19,6 +22,9 @@ class Layers {
   public:
     // -1 when no layer has that name.
     static int NameToLayer(const std::string& name);
+    // The layer of a name the code relies on ("Hand"); a name missing from
+    // layers.json throws DataError naming it, so the load that needs it fails.
+    static int Require(const std::string& name);
     static std::string LayerToName(int layer);
     static void SetName(int layer, const std::string& name);
     // Loads data/layers.json ({"8": "Hand", ...}) once; safe to call often.

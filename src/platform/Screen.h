@@ -16,6 +16,8 @@ struct Screen {
 struct Application {
     // Frames per second at most; 0 or less: as fast as the display's refresh allows.
     static inline int targetFrameRate = 0;
+    // Set by a quit request; the frame host ends the run after the frame.
+    static inline bool quitRequested = false;
 };
 
 }  // namespace platform

@@ -36,6 +36,8 @@ platform::AudioSource* SFXManager::Effects() {
 }
 
 void SFXManager::PlayOneTime(const AudioClipRef& clip) {
+    if (playedLog.size() >= kPlayedLogLimit)
+        playedLog.erase(playedLog.begin(), playedLog.begin() + static_cast<long>(kPlayedLogLimit / 2));
     playedLog.push_back(clip.name);
     if (auto* source = Effects()) source->PlayOneShot(clip.name);
 }

@@ -72,8 +72,10 @@ class SFXManager : public platform::Singleton<SFXManager> {
     platform::Slider* SoundSlider() const { return soundSilder.Get(); }
     platform::Slider* MusicSlider() const { return musicSlider.Get(); }
 
-    // Every clip played since the scene started (tests and the report read it).
+    // The clips played most recently, oldest first (tests read it). It keeps
+    // at most kPlayedLogLimit entries: past that the older half is dropped.
     std::vector<std::string> playedLog;
+    static constexpr size_t kPlayedLogLimit = 1024;
 
     // The scene fields, the private sliders included.
     static void DescribeFields(platform::FieldList<SFXManager>& f);

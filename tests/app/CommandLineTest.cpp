@@ -104,18 +104,30 @@ TEST(CommandLine, TraceWritesOneLinePerStepOfADraggedHand) {
     ASSERT_EQ(r.code, 0) << r.err;
     std::ifstream in(dir + "/t.jsonl");
     std::string line;
-    int lines = 0;
+    int lines = 0, moved = 0;
     bool bent = false;
+    nlohmann::json previous;
     while (std::getline(in, line)) {
         auto j = nlohmann::json::parse(line);
         ++lines;
         EXPECT_TRUE(j["hand"] == "red" || j["hand"] == "blue");
         EXPECT_EQ(j["wrapPoints"].size(), j["normals"].size());
         bent |= j["wrapPoints"].size() > 1;
-        EXPECT_TRUE(j.contains("centerOfObs") && j.contains("position") && j.contains("log") &&
-                    j.contains("frame"));
+        EXPECT_TRUE(j.contains("centerOfObs") && j.contains("handBeforeStep") &&
+                    j.contains("handAfterStep") && j.contains("log") && j.contains("frame"));
+        // A step starts where the previous step of the same drag left the hand.
+        if (!previous.is_null() && previous["hand"] == j["hand"] &&
+            j["frame"].get<int>() - previous["frame"].get<int>() <= 1) {
+            EXPECT_NEAR(j["handBeforeStep"][0].get<float>(), previous["handAfterStep"][0].get<float>(),
+                        1e-4f);
+            EXPECT_NEAR(j["handBeforeStep"][1].get<float>(), previous["handAfterStep"][1].get<float>(),
+                        1e-4f);
+        }
+        moved += j["handBeforeStep"] != j["handAfterStep"];
+        previous = j;
     }
     EXPECT_GT(lines, 10);
+    EXPECT_GT(moved, 5);
     EXPECT_TRUE(bent) << "the arm of this chapter bends around a box";
 }
 

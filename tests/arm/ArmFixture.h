@@ -6,6 +6,7 @@
 
 #include "arm/PlayerController.h"
 #include "core/GameController.h"
+#include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -14,7 +15,22 @@
 
 namespace armtest {
 
-constexpr int kObstacle = 8, kSaw = 9, kMoveTarget = 10, kMoggo = 12, kGoal = 13;
+// The arm's layers, by their names in layers.json.
+inline int Obstacle() {
+    return platform::Layers::Require("Obstacle");
+}
+inline int Saw() {
+    return platform::Layers::Require("Saw");
+}
+inline int MoveTarget() {
+    return platform::Layers::Require("MoveTarget");
+}
+inline int Moggo() {
+    return platform::Layers::Require("Moggo");
+}
+inline int Goal() {
+    return platform::Layers::Require("Goal");
+}
 
 class ArmWorld : public ::testing::Test {
   protected:
@@ -38,7 +54,7 @@ class ArmWorld : public ::testing::Test {
     GameController& gc() { return *GameController::Instance(); }
 
     // A static box outline, clockwise: top-left, top-right, bottom-right, bottom-left.
-    platform::GameObject* Box(float x0, float y0, float x1, float y1, int layer = kObstacle,
+    platform::GameObject* Box(float x0, float y0, float x1, float y1, int layer = Obstacle(),
                               const std::string& tag = "Untagged") {
         auto* o = scene().CreateObject("Box");
         o->layer = layer;
@@ -67,10 +83,10 @@ class ArmWorld : public ::testing::Test {
         rb->SetBodyType(platform::RigidbodyType2D::Kinematic);
         auto* pc = o->AddComponent<PlayerController>();
         pc->isRedHand = red;
-        pc->obstacleMask = platform::LayerMask::Of(kObstacle);
-        pc->sawMask = platform::LayerMask::Of(kSaw);
-        pc->moveMask = platform::LayerMask::Of(kMoveTarget);
-        pc->moggoMask = platform::LayerMask::Of(kMoggo);
+        pc->obstacleMask = platform::LayerMask::Of(Obstacle());
+        pc->sawMask = platform::LayerMask::Of(Saw());
+        pc->moveMask = platform::LayerMask::Of(MoveTarget());
+        pc->moggoMask = platform::LayerMask::Of(Moggo());
         return pc;
     }
     // A drag in progress whose path holds only the rest position.

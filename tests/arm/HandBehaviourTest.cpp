@@ -81,7 +81,7 @@ class ArmHazards : public ArmWorld {
 };
 
 TEST_F(ArmHazards, SawOnAnInnerSegmentFailsWithoutSpark) {
-    Circle({1, -1.5f}, 0.3f, armtest::kSaw);
+    Circle({1, -1.5f}, 0.3f, armtest::Saw());
     pc->CheckLevelFalse(pc->wrapPoints);
     EXPECT_TRUE(gc().isLevelFalse);
     EXPECT_TRUE(gc().triggerWithSaw);
@@ -91,7 +91,7 @@ TEST_F(ArmHazards, SawOnAnInnerSegmentFailsWithoutSpark) {
 }
 
 TEST_F(ArmHazards, SawOnTheFreeSegmentFailsWithSparkAtTheCrossing) {
-    Circle({3, 0}, 0.3f, armtest::kSaw);
+    Circle({3, 0}, 0.3f, armtest::Saw());
     pc->CheckLevelFalse(pc->wrapPoints);
     EXPECT_TRUE(gc().isLevelFalse);
     auto sparks = scene().FindAll<platform::ParticleEffect>();
@@ -100,9 +100,45 @@ TEST_F(ArmHazards, SawOnTheFreeSegmentFailsWithSparkAtTheCrossing) {
     EXPECT_NEAR(sparks[0]->transform().Position().y, 0.0f, 1e-3f);
 }
 
+// A thin saw (radius 0.2) at (3.5, 0.5) beside an arm from (0, 0): a sweep of
+// the hand from (4, 0) to (4, 1) in one step passes the free segment over it,
+// though neither segment touches it; the same sweep in small steps touches it.
+class ThinSawSweep : public ArmWorld, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ThinSawSweep, CutsTheArmWhateverTheStepSize) {
+    const int steps = GetParam();
+    Circle({3.5f, 0.5f}, 0.2f, armtest::kSaw);
+    PlayerController* pc = Hand({4, 0});
+    pc->spark = platform::Template::Load("templates/spark");
+    StartPath(pc, {0, 0});
+    pc->isDraging = true;
+    pc->FindDrawPoint();
+    ASSERT_FALSE(gc().isLevelFalse);
+    for (int i = 1; i <= steps && !gc().isLevelFalse; ++i) {
+        PutHand(pc, {4, static_cast<float>(i) / steps});
+        pc->FindDrawPoint();
+    }
+    EXPECT_TRUE(gc().isLevelFalse);
+    EXPECT_TRUE(gc().triggerWithSaw);
+    EXPECT_FALSE(pc->gameObject->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ThinSawSweep, ::testing::Values(1, 20));
+
+TEST_F(ArmWorld, SweepPastASawWithoutCrossingItLeavesTheArm) {
+    Circle({4.5f, 0.5f}, 0.2f, armtest::kSaw);  // beyond the hand: never under the arm
+    PlayerController* pc = Hand({4, 0});
+    StartPath(pc, {0, 0});
+    pc->isDraging = true;
+    pc->FindDrawPoint();
+    PutHand(pc, {4, 1});
+    pc->FindDrawPoint();
+    EXPECT_FALSE(gc().isLevelFalse);
+}
+
 TEST_F(ArmHazards, ArmIsSafeDuringAPullAndAfterTheWin) {
-    Circle({3, 0}, 0.3f, armtest::kSaw);
-    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);
+    Circle({3, 0}, 0.3f, armtest::Saw());
+    Circle({1, -1.5f}, 0.3f, armtest::Moggo());
     auto both = [&] {
         pc->CheckLevelFalse(pc->wrapPoints);
         pc->CheckLevelFailByMoggo(pc->wrapPoints);
@@ -123,7 +159,7 @@ TEST_F(ArmHazards, MonsterCatchesTheArmOfAHandDrawnBackAfterRelease) {
     ASSERT_EQ(pc->lastWrapPoints.size(), 2u);
     engine.Frame(1.0f / 60.0f);
     EXPECT_FALSE(gc().triggerWithMonster);
-    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);  // crosses the frozen path
+    Circle({1, -1.5f}, 0.3f, armtest::Moggo());  // crosses the frozen path
     engine.Frame(1.0f / 60.0f);
     EXPECT_TRUE(gc().triggerWithMonster);
     EXPECT_FALSE(gc().isLevelFalse);  // the monster's own component turns it into the failure
@@ -131,7 +167,7 @@ TEST_F(ArmHazards, MonsterCatchesTheArmOfAHandDrawnBackAfterRelease) {
 }
 
 TEST_F(ArmHazards, KilledMonsterAndSecondContactAreHarmless) {
-    Circle({1, -1.5f}, 0.3f, armtest::kMoggo);
+    Circle({1, -1.5f}, 0.3f, armtest::Moggo());
     gc().isMoggoDead = true;
     pc->CheckLevelFailByMoggo(pc->wrapPoints);
     EXPECT_FALSE(gc().triggerWithMonster);
@@ -153,7 +189,7 @@ class ReleaseNearMoveTarget : public ArmWorld, public ::testing::WithParamInterf
 TEST_P(ReleaseNearMoveTarget, StartsAPullWithinOneAndAHalfUnits) {
     PlayerController* red = Hand({0, 5}, true);
     StartPath(red, {0, 0});
-    auto* target = Circle({0, 5 - GetParam().distance}, 0.02f, armtest::kMoveTarget, "Move Target");
+    auto* target = Circle({0, 5 - GetParam().distance}, 0.02f, armtest::MoveTarget(), "Move Target");
     red->OnRelease();
     EXPECT_EQ(red->isPlayerMove, GetParam().pulls);
     EXPECT_EQ(gc().isPlayerMoving, GetParam().pulls);
@@ -178,7 +214,7 @@ TEST_F(ArmWorld, PullCarriesTheBodyToTheTargetAndReanchorsBothHands) {
         h->offset = h->originalPoint - vec2(0, -0.5f);
     }
     red->otherHand = blue->gameObject;
-    Circle({-0.5f, 3}, 0.2f, armtest::kMoveTarget, "Move Target");
+    Circle({-0.5f, 3}, 0.2f, armtest::MoveTarget(), "Move Target");
     auto* multi = Circle({-0.5f, 3}, 0.5f, 16, "Multi Target");
     red->OnPress();
     PutHand(red, {-0.5f, 3});
@@ -208,7 +244,7 @@ TEST_F(ArmWorld, GoalAlignedWithTheHandIsPushedDownOnce) {
     PlayerController* blue = Hand({1, 1});
     auto* anim = scene().CreateObject("Body")->AddComponent<PlayerAnim>();
     blue->playerAnim = anim;
-    auto* goal = Circle({1, 1}, 0.5f, armtest::kGoal, "Goal");
+    auto* goal = Circle({1, 1}, 0.5f, armtest::Goal(), "Goal");
     auto& collider = *goal->GetComponent<platform::Collider2D>();
     blue->OnTriggerStay(collider);
     blue->OnTriggerStay(collider);
@@ -222,7 +258,7 @@ TEST_F(ArmWorld, GoalAlignedWithTheHandIsPushedDownOnce) {
 
 TEST_F(ArmWorld, MonsterIgnoresAHandAtRestButCatchesADraggedOne) {
     PlayerController* blue = Hand({0, 0});
-    auto* moggo = Circle({0, 0}, 0.5f, armtest::kMoggo, "Moggo");
+    auto* moggo = Circle({0, 0}, 0.5f, armtest::Moggo(), "Moggo");
     auto& collider = *moggo->GetComponent<platform::Collider2D>();
     blue->OnTriggerBegin(collider);
     EXPECT_FALSE(gc().triggerWithMonster);
@@ -250,6 +286,29 @@ TEST_F(ArmWorld, BombLosesTheHandWhateverTheLevelStateAndFreezesTheBomb) {
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
     blue->OnContactEnd(contact);
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Dynamic);
+}
+
+TEST_F(ArmWorld, BumpedBombStaysStaticAfterTheHandIsLost) {
+    // Real contacts: the dragged (dynamic) hand runs into a dynamic bomb; the
+    // hand is lost at once and hears nothing of the contact's end.
+    platform::Physics2D::SetGravity({0, 0});
+    PlayerController* blue = Hand({0, 0});
+    blue->gameObject->AddComponent<platform::PolygonCollider2D>()->SetPoints(
+        {{-0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, -0.25f}, {-0.25f, -0.25f}});
+    auto* other = scene().CreateObject("Red");
+    blue->otherHand = other;
+    auto* bomb = Circle({0, 1.5f}, 0.3f, 0, "Bomb", false);
+    auto* bombRb = bomb->AddComponent<platform::Rigidbody2D>();
+    bombRb->SetGravityScale(0.0f);
+    engine.Frame(0.02f);
+    blue->OnPress();
+    platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, {0, 3}, true});
+    for (int i = 0; i < 10 && blue->gameObject->ActiveSelf(); ++i) engine.Frame(0.02f);
+    ASSERT_FALSE(blue->gameObject->ActiveSelf());
+    EXPECT_TRUE(gc().isRestartLevel);  // the failure has started
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
 }
 
 TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {

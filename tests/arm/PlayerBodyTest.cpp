@@ -3,6 +3,7 @@
 #include "ArmFixture.h"
 #include "arm/PlayerBodyController.h"
 #include "characters/PlayerAnim.h"
+#include "platform/Layers.h"
 #include "platform/templates/Template.h"
 
 using armtest::ArmWorld;
@@ -23,12 +24,13 @@ class PlayerBody : public ArmWorld {
         red = scene().FindByName("RedHand")->GetComponent<PlayerController>();
     }
     float BodyBottom() const { return body->transform.Position().y - 0.8f; }
+    static int Layer(const char* name) { return platform::Layers::Require(name); }
 };
 
 TEST_F(PlayerBody, PulledPinDropsTheBodyAndTheHandsReturnAfterLanding) {
     // The template stands the body at y -6.68; a pin just under it, the ground far below.
-    auto* pin = Box(-1, -7.9f, 1, -7.5f, 18, "Pin");
-    Box(-5, -12, 5, -11, 14, "Ground");
+    auto* pin = Box(-1, -7.9f, 1, -7.5f, Layer("Pin"), "Pin");
+    Box(-5, -12, 5, -11, Layer("Ground"), "Ground");
     engine.RunFor(1.0f);
     ASSERT_NEAR(BodyBottom(), -7.5f, 0.05f);
     EXPECT_TRUE(handHolder->ActiveSelf());
@@ -55,7 +57,7 @@ TEST_F(PlayerBody, PulledPinDropsTheBodyAndTheHandsReturnAfterLanding) {
 }
 
 TEST_F(PlayerBody, KilledMonsterIsHarmlessAndALiveOneCatches) {
-    auto* moggo = Box(-0.3f, -7.0f, 0.3f, -6.4f, 12, "Moggo");
+    auto* moggo = Box(-0.3f, -7.0f, 0.3f, -6.4f, Layer("Moggo"), "Moggo");
     gc().isMoggoDead = true;
     auto* bodyCtl = body->GetComponent<PlayerBodyController>();
     platform::Contact2D contact;
@@ -87,8 +89,8 @@ TEST_F(PlayerBody, SmallBodyComponentLandsIdlesAndJumps) {
     ver2->playerAnim = anim;
     ver2->redHand = red;
     o->SetActive(true);
-    auto* ground = Box(-5, -12, 5, -11, 14, "Ground");
-    auto* pin = Box(-1, -7.9f, 1, -7.5f, 18, "Pin");
+    auto* ground = Box(-5, -12, 5, -11, Layer("Ground"), "Ground");
+    auto* pin = Box(-1, -7.9f, 1, -7.5f, Layer("Pin"), "Pin");
     platform::Contact2D onGround;
     onGround.collider = ground->GetComponent<platform::Collider2D>();
     ver2->OnContactBegin(onGround);
@@ -101,6 +103,31 @@ TEST_F(PlayerBody, SmallBodyComponentLandsIdlesAndJumps) {
     offPin.collider = pin->GetComponent<platform::Collider2D>();
     ver2->OnContactEnd(offPin);
     EXPECT_EQ(anim->currentAnim, "jump");
+}
+
+TEST_F(PlayerBody, SwitchesOffTheHandLayersAgainstThePlayerByName) {
+    using platform::Physics2D;
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(Layer("Hand"), Layer("Player")));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(Layer("HandItem"), Layer("Player")));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(Layer("Hand"), Layer("Obstacle")));
+}
+
+TEST(PlayerBodyLayers, ALayerNameMissingFromLayersJsonFailsTheLoad) {
+    platform::Engine engine;
+    const int hand = platform::Layers::Require("Hand");
+    platform::Layers::SetName(hand, "");
+    platform::Template::ClearCache();
+    try {
+        platform::Template::Load("templates/player");
+        ADD_FAILURE() << "the player loaded without a \"Hand\" layer";
+    } catch (const platform::DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("needs the layer \"Hand\", which layers.json does not name"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_THROW(platform::Layers::Require("Hand"), platform::DataError);
+    platform::Layers::SetName(hand, "Hand");
+    platform::Template::ClearCache();
 }
 
 }  // namespace

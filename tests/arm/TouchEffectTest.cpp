@@ -40,3 +40,29 @@ TEST_F(ArmWorld, TouchSpawnsATrailThatFollowsThePointerUntilRelease) {
     engine.Frame(1.0f / 60.0f);
     EXPECT_NEAR(fx->transform.Position().x, 1.0f, 1e-3f);  // no longer follows
 }
+
+TEST_F(ArmWorld, FinishedTrailsAreLeftBehindAndDestroyedAfterTheirTime) {
+    engine.AddModule<platform::InputModule>();
+    platform::GameObject* camObj = scene().CreateObject("Main Camera");
+    camObj->tag = "MainCamera";
+    camObj->AddComponent<platform::Camera>()->orthographicSize = 5.0f;
+    platform::GameObject* fx = scene().CreateObject("TouchEffect");
+    fx->SetActive(false);
+    auto* touch = fx->AddComponent<TouchEffectController>();
+    touch->trailRenderer = platform::Template::FromJson(
+        "trail", {{"name", "Trail"}, {"components", {{{"type", "TrailRenderer"}, {"time", 0.3}}}}});
+    fx->SetActive(true);
+    engine.Frame(1.0f / 60.0f);
+    auto trails = [&] { return scene().FindAll<platform::TrailRenderer>().size(); };
+    for (int i = 0; i < 51; ++i) {
+        platform::Input::Feed({platform::PointerType::Down, {540.0f + i, 960}, false});
+        engine.Frame(1.0f / 60.0f);
+        platform::Input::Feed({platform::PointerType::Up, {540.0f + i, 960}, false});
+        engine.Frame(1.0f / 60.0f);
+    }
+    // At most the trails of the last 0.3 s are still fading, none under the effect.
+    EXPECT_LE(trails(), 10u);
+    EXPECT_TRUE(fx->transform.Children().empty());
+    engine.RunFor(0.5f);
+    EXPECT_EQ(trails(), 0u);
+}

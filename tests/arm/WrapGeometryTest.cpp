@@ -1,5 +1,8 @@
 // The arm's bend points around polygon obstacles in a real physics world.
+#include <algorithm>
 #include <cmath>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "ArmFixture.h"
 #include "arm/ArmMath.h"
@@ -139,6 +142,28 @@ TEST_F(BoxWrap, CollisionRayOntoWsOwnObstacleOnlyMovesTheCentre) {
     EXPECT_NEAR(pc->centerOfObs.y, 0.5f, 1e-4f);
 }
 
+TEST_F(BoxWrap, WindingIsBoundedAndTheHandLetsGoAtTheBound) {
+    // Circling the box adds a bend per corner and lap; past the bound the hand
+    // slips from the finger and draws back along the wound path.
+    pc->isDraging = true;
+    const vec2 centre{1, 0.5f};
+    size_t most = 0;
+    int step = 0;
+    for (; step < 40 * 100 && pc->isDraging; ++step) {
+        float a = -glm::half_pi<float>() + glm::two_pi<float>() * static_cast<float>(step) / 40.0f;
+        PutHand(pc, centre + 2.5f * vec2(std::cos(a), std::sin(a)));
+        pc->FindDrawPoint();
+        most = std::max(most, pc->wrapPoints.size());
+    }
+    EXPECT_FALSE(pc->isDraging);
+    EXPECT_GT(step, 40 * 30);  // dozens of laps first
+    EXPECT_LE(most, PlayerController::kMaxBends + 2);
+    EXPECT_TRUE(pc->wrapPoints.empty());
+    EXPECT_GT(pc->lastWrapPoints.size(), PlayerController::kMaxBends);
+    EXPECT_EQ(pc->index, static_cast<int>(pc->lastWrapPoints.size()) - 1);
+    EXPECT_TRUE(log.Contains("The arm is wound too far; the hand lets go"));
+}
+
 TEST_F(BoxWrap, NearestVertexTieTakesTheFirstInOutlineOrder) {
     arm::RayHit hit;
     hit.hit = true;
@@ -147,6 +172,61 @@ TEST_F(BoxWrap, NearestVertexTieTakesTheFirstInOutlineOrder) {
     EXPECT_EQ(v, vec2(0, 1));
     EXPECT_EQ(pc->GetClosestColliderPointFromRaycastHit(hit, nullptr), vec2(0, 0));
 }
+
+// The same world box (0, 0)-(2, 1) with its clockwise local outline placed
+// by transforms that do or do not mirror it: the bend walks round the box
+// the same way in the world.
+struct PlacedBox {
+    const char* name;
+    glm::vec3 position;
+    glm::quat rotation;
+    glm::vec3 scale;
+};
+
+class PlacedBoxWrap : public ArmWorld, public ::testing::WithParamInterface<PlacedBox> {};
+
+TEST_P(PlacedBoxWrap, FastSweepWalksToTheWorldNeighbourOfTheCorner) {
+    const PlacedBox& c = GetParam();
+    auto* o = scene().CreateObject("Placed");
+    o->layer = armtest::kObstacle;
+    o->transform.SetPosition(c.position);
+    o->transform.SetRotation(c.rotation);
+    o->transform.localScale = c.scale;
+    // Local outline: the inverse placement of the world box, clockwise in local space.
+    std::vector<vec2> world{{0, 1}, {2, 1}, {2, 0}, {0, 0}};
+    std::vector<vec2> local;
+    glm::mat4 toLocal = glm::inverse(o->transform.LocalToWorld());
+    for (vec2 p : world) local.push_back(vec2(toLocal * glm::vec4(p, 0, 1)));
+    if (platform::PolygonCollider2D::SignedArea2(local) > 0) std::reverse(local.begin(), local.end());
+    o->AddComponent<platform::PolygonCollider2D>()->SetPoints(local);
+
+    const vec2 rest{1, -2};
+    PlayerController* pc = Hand({3, -1});
+    StartPath(pc, rest);
+    for (float y = -1.0f; y <= 2.5f + 1e-4f; y += 0.1f) {
+        PutHand(pc, {3, y});
+        pc->FindDrawPoint();
+    }
+    ASSERT_EQ(pc->wrapPoints.size(), 2u) << c.name;
+    PutHand(pc, {1, 2.5f});
+    pc->FindDrawPoint();
+    ExpectPath(pc->wrapPoints, {rest, {2, 0}, {2, 1}});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Transforms, PlacedBoxWrap,
+    ::testing::Values(PlacedBox{"plain", {0, 0, 0}, glm::quat(1, 0, 0, 0), {1, 1, 1}},
+                      PlacedBox{"mirroredX", {2, 0, 0}, glm::quat(1, 0, 0, 0), {-1, 1, 1}},
+                      PlacedBox{"mirroredY", {0, 1, 0}, glm::quat(1, 0, 0, 0), {1, -1, 1}},
+                      PlacedBox{"halfTurnAboutVertical",
+                                {2, 0, 0},
+                                glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)),
+                                {1, 1, 1}},
+                      PlacedBox{"halfTurnInPlane",
+                                {2, 1, 0},
+                                glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)),
+                                {1, 1, 1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArmMath, PointHelpers) {
     EXPECT_TRUE(arm::PointsEqual(vec2(0, 0), vec2(9e-6f, 0)));

@@ -59,14 +59,14 @@ TEST_F(GameControllerTest, FailureRunsTheSequenceOnceWithPainSoundAndPanelAfterO
     // Further failures are ignored until the level is reset.
     game->isLevelFalse = true;
     game->triggerWithSaw = true;
-    int checksBefore = connect->checks;
+    const int checksBefore = fakes.network->queries;
     Frames(89);
     EXPECT_EQ(ui->restartPanelsShown, 0);
     Frames(1);  // 1.5 s after the frame that started it
     EXPECT_EQ(ui->restartPanelsShown, 1);
     EXPECT_EQ(Played("playerDeath"), 1);
-    EXPECT_EQ(ads->interRequests, 1);
-    EXPECT_EQ(connect->checks, checksBefore + 1);
+    EXPECT_EQ(InterstitialsShown(), 1);
+    EXPECT_EQ(fakes.network->queries, checksBefore + 1);
     EXPECT_EQ(Played("femaleOuch"), 1);
     EXPECT_TRUE(game->isLevelFalse);  // stays raised and unhandled
     Frames(120);

@@ -135,11 +135,14 @@ TEST_F(LevelFlowTest, ChapterStringsAndLevelAnalytics) {
          std::vector<std::pair<int, std::string>>{{0, "00"}, {5, "05"}, {9, "09"}, {10, "10"}, {123, "123"}})
         EXPECT_EQ(LevelController::GetChapString(n), s);
     BuildScene();
+    firebase->Initialize();
+    fakes.analytics->FinishCheck(0);
+    Frames(1);
     level->StartPlay();
     level->ResetChapter();
     level->SetCompleteLevel();
     level->NextLevel();
-    EXPECT_EQ(firebase->sentEvents, (std::vector<std::string>{"Level_Failed_00", "Level_Finished_01"}));
+    EXPECT_EQ(fakes.analytics->Names(), (std::vector<std::string>{"Level_Failed_00", "Level_Finished_01"}));
     EXPECT_EQ(ui->levelText->text, "LEVEL 2");
     EXPECT_EQ(ChapterName(), "Chapter1");
 }
@@ -148,6 +151,7 @@ TEST_F(LevelFlowTest, CompleteLevelPaysAndMovesOnAfterTwoAndAHalfSeconds) {
     BuildScene();
     sfx->UIClick = {"UIClick"};
     sfx->collectEndLevelCoin = {"collectEndLevelCoin"};
+    Frames(1);
     level->StartPlay();
     level->CoinInLevel = 20;
     level->SetCompleteLevel();
@@ -156,7 +160,7 @@ TEST_F(LevelFlowTest, CompleteLevelPaysAndMovesOnAfterTwoAndAHalfSeconds) {
     EXPECT_FALSE(ui->rewardBonusButton->interactable);
     EXPECT_EQ(gameManager->UserData.Money, 120);
     EXPECT_EQ(Played("collectEndLevelCoin"), 1);
-    EXPECT_EQ(ads->interRequests, 1);
+    EXPECT_EQ(InterstitialsShown(), 1);
     engine->RunFor(2.45f);
     EXPECT_EQ(ChapterName(), "Chapter0");
     engine->RunFor(0.1f);
@@ -181,13 +185,13 @@ TEST_F(LevelFlowTest, RatePromptOnceAtLevelIndexFivePerRun) {
     level->StartPlay();
     level->SetCompleteLevel();
     level->NextLevel();
-    EXPECT_EQ(gameManager->rateDialogsShown, 1);
+    EXPECT_EQ(DialogsOpen(Quorlan::PopupType::RATE), 1);
     EXPECT_TRUE(level->isRateDisplayed);
     level->PreChap();
     level->SetCompleteLevel();
     level->NextLevel();
     EXPECT_EQ(level->nextChap, 5);
-    EXPECT_EQ(gameManager->rateDialogsShown, 1);
+    EXPECT_EQ(DialogsOpen(Quorlan::PopupType::RATE), 1);
 }
 
 TEST_F(LevelFlowTest, StepBackAndRestartKeepTheStoredPositionValid) {

@@ -8,7 +8,9 @@
 #include "economy/CoinManager.h"
 #include "economy/GameManager.h"
 #include "platform/templates/Template.h"
+#include "services/AdsController.h"
 #include "services/Services.h"
+#include "services/quorlan/Popups.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
 
@@ -19,6 +21,11 @@ class LevelFlowTest : public testing_support::EngineTest {
         game = GameController::Instance();
         sfx = SFXManager::Instance();
         GameObject* managers = scene().CreateObject("Managers");
+        // Interstitials may show from the first frame, and one is loaded.
+        platform::Settings::Override({{"ads", {{"interAdsInterval", 0}}}});
+        adsController = scene().CreateObject("AdsController")->AddComponent<AdsController>();
+        fakes.ads->FinishInit();
+        fakes.ads->LoadSucceeds(platform::AdFormat::Interstitial);
         ads = managers->AddComponent<AdsManager>();
         firebase = managers->AddComponent<FirebaseManager>();
         connect = managers->AddComponent<ConnectCheck>();
@@ -45,6 +52,17 @@ class LevelFlowTest : public testing_support::EngineTest {
         lcObj->SetActive(true);
     }
     std::string ChapterName() const { return level->pre_chap ? level->pre_chap->name : std::string(); }
+    // Interstitials shown so far.
+    int InterstitialsShown() const {
+        int n = 0;
+        for (auto& s : fakes.ads->shows) n += s.format == platform::AdFormat::Interstitial;
+        return n;
+    }
+    int DialogsOpen(Quorlan::PopupType type) {
+        int n = 0;
+        for (auto* p : scene().FindAll<Quorlan::PopupController>(true)) n += p->m_Type == type;
+        return n;
+    }
     int Played(const std::string& clip) const {
         return static_cast<int>(std::count(sfx->playedLog.begin(), sfx->playedLog.end(), clip));
     }
@@ -54,6 +72,7 @@ class LevelFlowTest : public testing_support::EngineTest {
     UIController* ui = nullptr;
     SFXManager* sfx = nullptr;
     AdsManager* ads = nullptr;
+    AdsController* adsController = nullptr;
     FirebaseManager* firebase = nullptr;
     ConnectCheck* connect = nullptr;
     GameManager* gameManager = nullptr;

@@ -35,6 +35,12 @@ class GameSceneTest : public EngineTest {
         return platform::Files::ReadAll(Quorlan::GameUtils::PlayerDataPath()).has_value();
     }
 
+    // The ad network is up and a rewarded ad is loaded.
+    void ReadyRewarded() {
+        fakes.ads->FinishInit();
+        fakes.ads->LoadSucceeds(platform::AdFormat::Rewarded);
+    }
+
     GameManager* gm = nullptr;
 };
 

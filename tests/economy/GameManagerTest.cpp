@@ -117,9 +117,10 @@ TEST_F(GameManagerTest, RewardRequestsWithoutAReadyAdOrClosedEarlyChangeNothing)
     ASSERT_NE(ads, nullptr);
     int reloads = 0;
     auto token = AdsController::OnRewardAdReload.Add([&] { ++reloads; });
-    for (auto mode : {AdsController::RewardedMode::NotReady, AdsController::RewardedMode::ClosedEarly}) {
-        ads->rewardedMode = mode;
+    enum class Mode { NotReady, ClosedEarly };
+    for (auto mode : {Mode::NotReady, Mode::ClosedEarly}) {
         for (const Wrapper& w : Wrappers()) {
+            if (mode == Mode::ClosedEarly) ReadyRewarded();
             SCOPED_TRACE(w.placement);
             platform::LogCapture log;
             SFXManager::Instance()->playedLog.clear();
@@ -127,10 +128,10 @@ TEST_F(GameManagerTest, RewardRequestsWithoutAReadyAdOrClosedEarlyChangeNothing)
             const int nextChap = LevelController::Instance()->nextChap;
             reloads = 0;
             w.request(*gm);
+            if (mode == Mode::ClosedEarly) fakes.ads->Watch(false);
             EXPECT_EQ(ads->CurrentAdRewardPlacement(), w.placement);
             EXPECT_EQ(reloads, 1);
-            EXPECT_EQ(log.Contains("Show Reward Ads Failed : ads no ready"),
-                      mode == AdsController::RewardedMode::NotReady);
+            EXPECT_EQ(log.Contains("Show Reward Ads Failed : ads no ready"), mode == Mode::NotReady);
             EXPECT_EQ(SFXManager::Instance()->playedLog,
                       w.clicks ? std::vector<std::string>{"UIClick"} : std::vector<std::string>{});
             EXPECT_TRUE(gm->UserData == before);
@@ -143,17 +144,17 @@ TEST_F(GameManagerTest, RewardRequestsWithoutAReadyAdOrClosedEarlyChangeNothing)
 }
 
 TEST_F(GameManagerTest, WatchedSkipLevelAdvancesAndAddsProgressWithoutWrapping) {
-    AdsController::Instance()->rewardedMode = AdsController::RewardedMode::Rewarded;
+    ReadyRewarded();
     gm->UserData.CurrentUnlockProgress = 80;
     const int nextChap = LevelController::Instance()->nextChap;
     gm->SkipLevel();
+    fakes.ads->Watch(true);
     EXPECT_EQ(LevelController::Instance()->nextChap, nextChap + 1);
     EXPECT_EQ(platform::Prefs::GetInt("Current Level", -1), nextChap + 1);
     EXPECT_FLOAT_EQ(Saved().CurrentUnlockProgress, 100.0f);
 }
 
 TEST_F(GameManagerTest, WatchedSkinAdGrantsTheSkinAndSwapsTheButtons) {
-    AdsController::Instance()->rewardedMode = AdsController::RewardedMode::Rewarded;
     struct Case {
         std::function<void(const ShopItemData&)> request;
         platform::Ref<platform::GameObject>& getBtn;
@@ -168,7 +169,9 @@ TEST_F(GameManagerTest, WatchedSkinAdGrantsTheSkinAndSwapsTheButtons) {
         c.getBtn = scene().CreateObject("get");
         c.equipBtn = scene().CreateObject("equip");
         c.equipBtn->SetActive(false);
+        ReadyRewarded();
         c.request(ShopItemData{id, "", 0, true});
+        fakes.ads->Watch(true);
         EXPECT_TRUE(gm->UserData.HasSkin(id));
         EXPECT_EQ(gm->m_CanEquipSkinId, id);
         EXPECT_FALSE(c.getBtn->ActiveSelf());

@@ -1,12 +1,11 @@
 // Sliding pins in a real world: tap and drag decisions, the direction test,
 // the block test's bump, the level-state guards, MovePin's following and
 // the load-time check of the pull axis.
-#include "level_objects/Pins.h"
-
 #include <cmath>
 
 #include "LevelObjectsFixture.h"
 #include "app/App.h"
+#include "level_objects/Pins.h"
 #include "platform/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"

@@ -115,7 +115,7 @@ TEST_F(PhysicsTest, DestroyingAndSpawningInsideACallbackIsSafe) {
         void OnTriggerBegin(Collider2D& other) override {
             ++eaten;
             Scene& scene = Engine::Current().GetScene();
-            scene.DestroyImmediate(other.gameObject);
+            scene.Destroy(other.gameObject);
             GameObject* o = scene.CreateObject("spawned");
             o->AddComponent<Rigidbody2D>();
             o->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
@@ -134,6 +134,29 @@ TEST_F(PhysicsTest, DestroyingAndSpawningInsideACallbackIsSafe) {
     EXPECT_EQ(engine.GetScene().FindByName("a"), nullptr);
     world->Sync();
     EXPECT_EQ(world->BodyCount(), 3u);  // zone + the two spawned by the last callbacks
+}
+
+TEST_F(PhysicsTest, DestroyImmediateInsideACallbackFailsNamingDestroy) {
+    auto* zone = Box("zone", {0, 0}, {2, 2});
+    zone->SetIsTrigger(true);
+    struct Eater : Component {
+        void OnTriggerBegin(Collider2D& other) override {
+            Engine::Current().GetScene().DestroyImmediate(other.gameObject);
+        }
+    };
+    zone->gameObject->AddComponent<Eater>();
+    Ball("a", {0.5f, 0}, 0.25f, RigidbodyType2D::Dynamic);
+    try {
+        Step();
+        ADD_FAILURE() << "an immediate destroy inside a trigger callback went through";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("use Destroy()"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("\"a\""), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(engine.InHookIteration());
+    Scene& scene = engine.GetScene();
+    scene.DestroyImmediate(scene.FindByName("a"));  // between frames it is allowed
+    EXPECT_EQ(scene.FindByName("a"), nullptr);
 }
 
 TEST_F(PhysicsTest, KinematicHandMovedByMovePositionPushesADynamicBody) {

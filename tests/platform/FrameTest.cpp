@@ -269,10 +269,16 @@ class Registered : public Component, public StaticInstance<Registered> {
 TEST_F(FrameTest, SingletonFindsOrCreatesAndStaticInstanceFirstWins) {
     Solo::Reset();
     EXPECT_FALSE(Solo::Exists());
+    LogCapture log;
     Solo* s = Solo::Instance();
     EXPECT_EQ(s->gameObject->name, "Solo");
     EXPECT_TRUE(Solo::Exists());
     EXPECT_EQ(Solo::Instance(), s);
+    // Created implicitly once: that means the scene lacks one, so it says so.
+    EXPECT_EQ(log.Count("Singleton Solo was created implicitly: the scene holds no Solo"), 1u);
+    Solo::Reset();
+    EXPECT_EQ(Solo::Instance(), s);  // found in the scene: no warning
+    EXPECT_EQ(log.Lines().size(), 1u);
 
     auto* first = scene().CreateObject("r1")->AddComponent<Registered>();
     auto* second = scene().CreateObject("r2")->AddComponent<Registered>();

@@ -202,3 +202,12 @@ TEST_F(SFXManagerTest, RandomPlaysPickEveryClipOfTheirSet) {
 }
 
 }  // namespace
+
+TEST_F(SFXManagerTest, PlayLogStaysBoundedOverALongSession) {
+    SFXManager* sfx = Build();
+    // Ten minutes of ticks and tacks: the log keeps only the latest plays.
+    for (int i = 0; i < 6000; ++i) sfx->PlayOneTime(i % 2 ? sfx->tack : sfx->explosion);
+    EXPECT_LE(sfx->playedLog.size(), SFXManager::kPlayedLogLimit);
+    EXPECT_GE(sfx->playedLog.size(), SFXManager::kPlayedLogLimit / 2);
+    EXPECT_EQ(sfx->playedLog.back(), "short");
+}

@@ -1,9 +1,11 @@
 #include "platform/scene/Engine.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/Log.h"
+#include "platform/services/MainThread.h"
 
 namespace platform {
 
@@ -57,6 +59,7 @@ Engine::Engine() : previous_(g_current) {
 }
 
 Engine::~Engine() {
+    MainThread::Clear();
     scene_->ClearAll();
     for (auto& r : running_)
         if (r->handle && !r->busy) r->handle.destroy();
@@ -77,6 +80,7 @@ bool Engine::HasCurrent() {
 
 // The frame, in its fixed order (modules are walked by index: one may be
 // added from inside a module hook, e.g. the first tween started by a touch):
+//  0. work handed over by other threads and due service callbacks;
 //  1. physics steps of 0.02 s (components' PhysicsStep, then the physics module,
 //     which steps the world and delivers that step's contacts);
 //  2. touch events; 3. OnStart of new components, then Update;
@@ -84,6 +88,8 @@ bool Engine::HasCurrent() {
 //  5. LateUpdate; 6. draw; 7. sequences waiting for the end of the frame,
 //     then the destroy queue.
 void Engine::Frame(float dt) {
+    // Results of other threads and due service callbacks, between frames.
+    MainThread::Drain();
     auto pending = std::move(nextFrame_);
     nextFrame_.clear();
     for (auto& action : pending) action();
@@ -91,6 +97,12 @@ void Engine::Frame(float dt) {
     ++Time::frameCount;
     Time::time += dt;
     Time::deltaTime = dt;
+    struct Iterating {
+        int& depth;
+        explicit Iterating(int& d) : depth(d) { ++depth; }
+        ~Iterating() { --depth; }
+    };
+    std::optional<Iterating> iterating(std::in_place, hookIteration_);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameBegin();
 
     RunPhysics(dt);
@@ -125,6 +137,7 @@ void Engine::Frame(float dt) {
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
 
     RunSequences(true);
+    iterating.reset();
     scene_->ProcessDestroyQueue(Time::time + kTimeEpsilon);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FrameEnd(dt);
     Compact();

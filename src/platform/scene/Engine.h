@@ -84,6 +84,11 @@ class Engine {
 
     float maxStepTime = 0.3333f;
 
+    // True while the frame iterates the components' hooks (physics steps and their
+    // contacts, touch, OnStart/Update, sequences, LateUpdate, drawing); false only
+    // at the frame's destroy point and between frames.
+    bool InHookIteration() const { return hookIteration_ > 0; }
+
   private:
     struct Running;
     struct Invocation;
@@ -100,6 +105,7 @@ class Engine {
     Running* current_ = nullptr;
     uint64_t nextSequenceId_ = 1;
     double accumulator_ = 0.0;
+    int hookIteration_ = 0;
     Engine* previous_ = nullptr;
 };
 

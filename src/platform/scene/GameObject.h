@@ -98,6 +98,7 @@ class GameObject : public Object {
 
     // For the template builder: hooks wait until a whole copy exists.
     void SetHooksSuspended(bool v) { suspendHooks_ = v; }
+    bool HooksSuspended() const { return suspendHooks_; }
     void InitActive(bool value) {
         activeSelf_ = value;
         RefreshActive(!transform.Parent() || transform.Parent()->gameObject->ActiveInHierarchy());

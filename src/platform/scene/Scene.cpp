@@ -1,6 +1,7 @@
 #include "platform/scene/Scene.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "platform/scene/Engine.h"
@@ -110,6 +111,13 @@ void Scene::ProcessDestroyQueue(double now) {
 
 void Scene::DestroyImmediate(Object* target) {
     if (!target) return;
+    auto* asObject = dynamic_cast<GameObject*>(target);
+    auto* asComponent = asObject ? nullptr : dynamic_cast<Component*>(target);
+    const GameObject* owner = asObject ? asObject : asComponent ? asComponent->gameObject : nullptr;
+    if (Engine::HasCurrent() && Engine::Current().InHookIteration() && owner && !owner->HooksSuspended())
+        throw std::logic_error("DestroyImmediate(\"" + owner->name +
+                               "\") inside the frame's iteration of the hooks: use Destroy(), which takes "
+                               "effect at the end of the frame");
     if (auto* g = dynamic_cast<GameObject*>(target))
         DestroyNow(g);
     else if (auto* c = dynamic_cast<Component*>(target))

@@ -19,7 +19,10 @@ class Scene {
 
     // Deferred to the end of the frame (after `delay` seconds of game time).
     void Destroy(Object* target, float delay = 0.0f);
-    // At once; never call it from inside the frame's iteration of a hook.
+    // At once. Inside the frame's iteration of the hooks (a callback, Update, a
+    // sequence...) it throws std::logic_error: callers up the stack still hold the
+    // object; use Destroy(), which takes effect at the frame's end. Objects whose
+    // hooks never ran (a template copy being built) may go at once.
     void DestroyImmediate(Object* target);
     // Runs the due entries of the destroy queue (the frame calls it).
     void ProcessDestroyQueue(double now);

@@ -2,12 +2,16 @@
 //
 // Singleton<T>::Instance() returns the stored instance; if none is stored it
 // finds the first T in the scene, and if there is none it creates an object
-// named after T holding a new T, and stores it.
+// named after T holding a new T, and stores it. That last case means a scene
+// lacks the object (or a link to it), so it logs a warning naming the type.
 //
 // StaticInstance<T> is the "register yourself when created" pattern: the first
 // one wins, a later duplicate destroys its own object.
 #pragma once
 
+#include <string>
+
+#include "platform/Log.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
@@ -20,6 +24,8 @@ class Singleton : public Component {
         Scene& scene = Engine::Current().GetScene();
         T* found = scene.FindFirst<T>(false);
         if (!found) {
+            Log::Warning(std::string("Singleton ") + T::kTypeName +
+                         " was created implicitly: the scene holds no " + T::kTypeName);
             GameObject* o = scene.CreateObject(T::kTypeName);
             found = o->AddComponent<T>();
         }

@@ -67,6 +67,7 @@ struct TypeInfo {
     std::function<void(Component&, LoadContext&)> check;
     // Links a template must set (a component without them does nothing useful).
     std::vector<std::string> required;
+    std::vector<std::string> layers;  // layer names the type's code relies on
 };
 
 class ComponentRegistry {
@@ -95,6 +96,13 @@ class FieldList {
     template <class... Names>
     FieldList& Required(Names... names) {
         (info_.required.emplace_back(names), ...);
+        return *this;
+    }
+    // Layer names the type's code uses (Layers::Require): a template holding the type
+    // fails its load when layers.json does not name one of them.
+    template <class... Names>
+    FieldList& Layers(Names... names) {
+        (info_.layers.emplace_back(names), ...);
         return *this;
     }
     // A field handled by code (for setters or several members at once).

@@ -415,6 +415,12 @@ void Template::Validate() const {
                         ctx.Fail("a required link is not set");
                     }
                 }
+                for (const std::string& layer : info->layers) {
+                    ctx.field.clear();
+                    if (Layers::NameToLayer(layer) < 0)
+                        ctx.Fail(type + " needs the layer \"" + layer +
+                                 "\", which layers.json does not name");
+                }
             }
         }
         if (o.contains("children")) {

@@ -1,0 +1,304 @@
+// Local drivers of the analytics, attribution, notification, store, app and
+// reachability services. They behave like the real kinds and leave traces a
+// developer can read: events as JSON lines, the scheduled reminder in
+// notifications.json, the store page in the log when there is no desktop.
+#include <SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/services/MainThread.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
+
+namespace platform {
+namespace {
+
+std::string DateTimeText(const LocalDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+std::optional<LocalDateTime> ParseDateTime(const std::string& s) {
+    LocalDateTime t{};
+    if (std::sscanf(s.c_str(), "%d-%d-%dT%d:%d:%d", &t.year, &t.month, &t.day, &t.hour, &t.minute,
+                    &t.second) != 6)
+        return std::nullopt;
+    return t;
+}
+
+// One JSON line per event in the data directory, and optionally a POST to
+// the collector URL of the settings.
+class EventLog {
+  public:
+    explicit EventLog(std::string kind) : kind_(std::move(kind)) {}
+    void Write(nlohmann::json line) {
+        line["kind"] = kind_;
+        line["time"] = DateTimeText(Clock::LocalNow());
+        const std::string text = line.dump();
+        {
+            std::lock_guard lock(mutex_);
+            std::ofstream out(Files::DataDir() + "/events.jsonl", std::ios::app);
+            out << text << "\n";
+        }
+        const std::string collector = Settings::GetString("analytics.collectorUrl");
+        if (!collector.empty())
+            Services::HttpClient().PostJson(
+                collector, text, HttpOptions{5000, 16 * 1024}, [](const HttpResponse&) {},
+                [](const std::string& error) {
+                    Log::Warning("The analytics collector did not take an event: " + error);
+                });
+    }
+
+  private:
+    std::string kind_;
+    std::mutex mutex_;
+};
+
+class LocalAnalytics : public Analytics {
+  public:
+    ~LocalAnalytics() override {
+        if (worker_.joinable()) worker_.join();
+    }
+    void CheckAndFixDependencies(std::function<void(int)> done) override {
+        if (worker_.joinable()) worker_.join();
+        const int status = Settings::GetInt("analytics.dependencyStatus", 0);
+        const double delay = Settings::GetDouble("analytics.dependencyCheckSeconds", 0.05);
+        // The real SDK finishes the check on one of its task threads.
+        worker_ = std::thread([done = std::move(done), status, delay] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+            done(status);
+        });
+    }
+    void SetCollectionEnabled(bool enabled) override { collecting_ = enabled; }
+    void SetTokenRegistrationOnInit(bool enabled) override { registerToken_ = enabled; }
+    void LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) override {
+        if (!collecting_) return;
+        nlohmann::json ps = nlohmann::json::array();
+        for (const auto& p : params) {
+            nlohmann::json v;
+            if (const auto* s = std::get_if<std::string>(&p.value))
+                v = *s;
+            else
+                v = std::get<double>(p.value);
+            ps.push_back({{"name", p.name}, {"value", v}});
+        }
+        log_.Write({{"event", name}, {"params", ps}});
+    }
+    void SetTokenReceived(std::function<void(const std::string&)> handler) override {
+        tokenHandler_ = std::move(handler);
+        if (tokenHandler_ && registerToken_) {
+            // The messaging service hands out a registration token shortly after start.
+            auto fn = tokenHandler_;
+            MainThread::After(0.1, [fn] { fn("local-" + std::to_string(std::rand())); });
+        }
+    }
+    void SetMessageReceived(std::function<void(const std::string&)> handler) override {
+        messageHandler_ = std::move(handler);
+    }
+
+  private:
+    std::thread worker_;
+    bool collecting_ = false;
+    bool registerToken_ = false;
+    std::function<void(const std::string&)> tokenHandler_;
+    std::function<void(const std::string&)> messageHandler_;
+    EventLog log_{"analytics"};
+};
+
+class LocalAttribution : public Attribution {
+  public:
+    void SendEvent(const std::string& name) override { log_.Write({{"event", name}}); }
+
+  private:
+    EventLog log_{"attribution"};
+};
+
+// The scheduled reminder lives in notifications.json; --notification ID
+// starts the app as if that notification had been tapped.
+class LocalNotifications : public Notifications {
+  public:
+    LocalNotifications() {
+        state_ =
+            nlohmann::json{{"channels", nlohmann::json::array()}, {"scheduled", nlohmann::json::array()}};
+        if (auto text = Files::ReadAll(Path())) {
+            try {
+                auto j = nlohmann::json::parse(*text);
+                if (j.is_object() && j.value("scheduled", nlohmann::json()).is_array()) state_ = j;
+            } catch (const std::exception& e) {
+                Log::Warning("notifications.json is unreadable and is started afresh: " +
+                             std::string(e.what()));
+            }
+        }
+        if (!state_["channels"].is_array()) state_["channels"] = nlohmann::json::array();
+        if (auto id = LaunchNotification()) {
+            NotificationIntent intent;
+            intent.id = *id;
+            for (const auto& n : state_["scheduled"]) {
+                if (!n.is_object() || n.value("id", -1) != *id) continue;
+                intent.channel = n.value("channel", "");
+                intent.notification = FromJson(n);
+            }
+            intent_ = intent;
+        }
+        for (const auto& n : state_["scheduled"])
+            if (n.is_object()) nextId_ = std::max(nextId_, n.value("id", 0) + 1);
+    }
+    void RegisterChannel(const NotificationChannel& c) override {
+        auto& channels = state_["channels"];
+        for (auto it = channels.begin(); it != channels.end(); ++it)
+            if (it->is_object() && it->value("id", "") == c.id) {
+                channels.erase(it);
+                break;
+            }
+        channels.push_back(
+            {{"id", c.id}, {"name", c.name}, {"description", c.description}, {"importance", c.importance}});
+        Write();
+    }
+    void CancelAllDisplayed() override {}
+    void CancelAllScheduled() override {
+        state_["scheduled"] = nlohmann::json::array();
+        Write();
+    }
+    int Schedule(const LocalNotification& n) override {
+        int id = n.id != 0 ? n.id : nextId_++;
+        state_["scheduled"].push_back({{"id", id},
+                                       {"channel", n.channel},
+                                       {"title", n.title},
+                                       {"text", n.text},
+                                       {"smallIcon", n.smallIcon},
+                                       {"largeIcon", n.largeIcon},
+                                       {"fireTime", DateTimeText(n.fireTime)}});
+        Write();
+        return id;
+    }
+    std::optional<NotificationIntent> LastIntent() override { return intent_; }
+
+  private:
+    static std::string Path() { return Files::DataDir() + "/notifications.json"; }
+    static LocalNotification FromJson(const nlohmann::json& n) {
+        LocalNotification out;
+        out.id = n.value("id", 0);
+        out.channel = n.value("channel", "");
+        out.title = n.value("title", "");
+        out.text = n.value("text", "");
+        out.smallIcon = n.value("smallIcon", "");
+        out.largeIcon = n.value("largeIcon", "");
+        if (auto t = ParseDateTime(n.value("fireTime", ""))) out.fireTime = *t;
+        return out;
+    }
+    void Write() {
+        std::string error;
+        if (!Files::WriteAtomic(Path(), state_.dump(2) + "\n", &error))
+            Log::Warning("notifications.json could not be written: " + error);
+    }
+    nlohmann::json state_;
+    std::optional<NotificationIntent> intent_;
+    int nextId_ = 1;
+};
+
+bool SafePackageId(const std::string& id) {
+    if (id.empty()) return false;
+    for (char c : id)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_')) return false;
+    return true;
+}
+
+class LocalStore : public Store {
+  public:
+    void OpenStorePage(const std::string& packageId) override {
+        if (!SafePackageId(packageId)) {
+            Log::Warning("The store page is not opened: \"" + packageId + "\" is not a package identifier");
+            return;
+        }
+        const std::string deepLink = "market://details?id=" + packageId;
+        const std::string web =
+            Settings::GetString("store.pageUrl", "https://play.google.com/store/apps/details?id=") +
+            packageId;
+        if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
+            Log::Message("Store page: " + deepLink);
+            return;
+        }
+        Log::Message("Store page: " + web);
+        if (SDL_OpenURL(web.c_str()) != 0)
+            Log::Warning(std::string("The store page did not open: ") + SDL_GetError());
+    }
+};
+
+class LocalAppInfo : public AppInfo {
+  public:
+    std::string PackageName() const override {
+        return Settings::GetString("app.packageName", "com.longreach.game");
+    }
+    int VersionCode() const override { return Settings::GetInt("app.versionCode", 1); }
+    std::string UiCulture() const override {
+        std::string c = Settings::GetString("app.uiCulture");
+        if (!c.empty()) return c;
+        const char* lang = std::getenv("LANG");
+        if (!lang || !*lang || std::string(lang) == "C" || std::string(lang) == "POSIX") return "";
+        std::string s = lang;
+        s = s.substr(0, s.find('.'));
+        for (char& ch : s)
+            if (ch == '_') ch = '-';
+        return s;
+    }
+    void Quit() override {
+        Log::Message("Application quit requested");
+        Application::quitRequested = true;
+    }
+};
+
+class LocalReachability : public Reachability {
+  public:
+    NetworkReachability Get() const override {
+        const std::string mode = Settings::GetString("network.reachability", "auto");
+        if (mode == "none") return NetworkReachability::NotReachable;
+        if (mode == "carrier") return NetworkReachability::CarrierData;
+        if (mode == "local") return NetworkReachability::LocalArea;
+        ifaddrs* list = nullptr;
+        if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+        bool up = false;
+        for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+            if (!a->ifa_addr || (a->ifa_flags & IFF_LOOPBACK) || !(a->ifa_flags & IFF_UP)) continue;
+            const int family = a->ifa_addr->sa_family;
+            up = family == AF_INET || family == AF_INET6;
+        }
+        freeifaddrs(list);
+        return up ? NetworkReachability::LocalArea : NetworkReachability::NotReachable;
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<Analytics> MakeLocalAnalytics() {
+    return std::make_unique<LocalAnalytics>();
+}
+std::unique_ptr<Attribution> MakeLocalAttribution() {
+    return std::make_unique<LocalAttribution>();
+}
+std::unique_ptr<Notifications> MakeLocalNotifications() {
+    return std::make_unique<LocalNotifications>();
+}
+std::unique_ptr<Store> MakeLocalStore() {
+    return std::make_unique<LocalStore>();
+}
+std::unique_ptr<AppInfo> MakeLocalAppInfo() {
+    return std::make_unique<LocalAppInfo>();
+}
+std::unique_ptr<Reachability> MakeLocalReachability() {
+    return std::make_unique<LocalReachability>();
+}
+
+}  // namespace platform
