@@ -107,7 +107,7 @@ class ThinSawSweep : public ArmWorld, public ::testing::WithParamInterface<int> 
 
 TEST_P(ThinSawSweep, CutsTheArmWhateverTheStepSize) {
     const int steps = GetParam();
-    Circle({3.5f, 0.5f}, 0.2f, armtest::kSaw);
+    Circle({3.5f, 0.5f}, 0.2f, armtest::Saw());
     PlayerController* pc = Hand({4, 0});
     pc->spark = platform::Template::Load("templates/spark");
     StartPath(pc, {0, 0});
@@ -126,7 +126,7 @@ TEST_P(ThinSawSweep, CutsTheArmWhateverTheStepSize) {
 INSTANTIATE_TEST_SUITE_P(Steps, ThinSawSweep, ::testing::Values(1, 20));
 
 TEST_F(ArmWorld, SweepPastASawWithoutCrossingItLeavesTheArm) {
-    Circle({4.5f, 0.5f}, 0.2f, armtest::kSaw);  // beyond the hand: never under the arm
+    Circle({4.5f, 0.5f}, 0.2f, armtest::Saw());  // beyond the hand: never under the arm
     PlayerController* pc = Hand({4, 0});
     StartPath(pc, {0, 0});
     pc->isDraging = true;

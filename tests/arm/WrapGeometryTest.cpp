@@ -188,7 +188,7 @@ class PlacedBoxWrap : public ArmWorld, public ::testing::WithParamInterface<Plac
 TEST_P(PlacedBoxWrap, FastSweepWalksToTheWorldNeighbourOfTheCorner) {
     const PlacedBox& c = GetParam();
     auto* o = scene().CreateObject("Placed");
-    o->layer = armtest::kObstacle;
+    o->layer = armtest::Obstacle();
     o->transform.SetPosition(c.position);
     o->transform.SetRotation(c.rotation);
     o->transform.localScale = c.scale;

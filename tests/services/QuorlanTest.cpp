@@ -1,0 +1,210 @@
+// The publisher SDK against a configuration service on loopback: the
+// start-up order, the remote configuration and its update prompt, every
+// failure answer, and the start-up that must never hold up a frame.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "ConfigServer.h"
+#include "TestSupport.h"
+#include "economy/GameUtils.h"
+#include "services/quorlan/ConnectionHandler.h"
+#include "services/quorlan/NotificationHandler.h"
+#include "services/quorlan/Popups.h"
+#include "services/quorlan/QuorlanClient.h"
+#include "services/quorlan/QuorlanManager.h"
+
+using testing_support::ConfigServer;
+using Answer = ConfigServer::Answer;
+using Quorlan::PopupType;
+
+namespace {
+
+class QuorlanTest : public testing_support::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Quorlan::QuorlanManager::ResetStartup();
+        Quorlan::QuorlanManager::Reset();
+        Quorlan::NotificationHandler::Reset();
+        Quorlan::QuorlanClient::currentRequest.reset();
+        loadedToken = Quorlan::QuorlanClient::OnAdLoaded.Add([this] { ++loaded; });
+    }
+    void TearDown() override {
+        Quorlan::QuorlanClient::OnAdLoaded.Remove(loadedToken);
+        EngineTest::TearDown();
+    }
+    // Real HTTP against the loopback service.
+    void Use(ConfigServer& server) {
+        platform::Services::Install(platform::MakeHttpClient());
+        platform::Settings::Override({{"quorlan", {{"basePath", server.Url("/api")}}},
+                                      {"network", {{"probeUrl", server.Url("/generate_204")}}}});
+    }
+    // Runs frames until `done` holds (at most `seconds` of wall time); the
+    // longest frame is kept.
+    bool RunUntil(const std::function<bool()>& done, double seconds = 5.0) {
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > until) return false;
+            auto t0 = std::chrono::steady_clock::now();
+            Frames(1);
+            frameTimes.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return true;
+    }
+    int Dialogs(PopupType type) {
+        int n = 0;
+        for (auto* p : scene().FindAll<Quorlan::PopupController>(true)) n += p->m_Type == type;
+        return n;
+    }
+    int loaded = 0;
+    platform::Event<>::Token loadedToken = 0;
+    std::vector<double> frameTimes;
+};
+
+TEST_F(QuorlanTest, TheAnnouncedVersionCodeDecidesTheUpdatePrompt) {
+    ConfigServer server;
+    Use(server);
+    // The manager's own start-up asks once first.
+    scene().CreateObject("QuorlanManager")->AddComponent<Quorlan::QuorlanManager>();
+    ASSERT_TRUE(RunUntil([&] { return loaded == 1; }));
+    struct Case {
+        const char* name;
+        Answer answer;
+        int version;  // the installed one is 7
+        bool prompt;
+    };
+    const std::vector<Case> cases{
+        {"none announced", Answer::Version, 0, false},
+        {"the installed one", Answer::Version, 7, false},
+        {"a newer one", Answer::Version, 8, true},
+        {"an older one", Answer::Version, 3, true},
+        {"an application error", Answer::AppError, 8, false},
+        {"slow but in time", Answer::Slow, 9, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.answer = c.answer;
+        server.versionCode = c.version;
+        server.delayMs = 300;
+        const int before = loaded;
+        const int prompts = Dialogs(PopupType::UPDATE);
+        Quorlan::QuorlanClient::GetAppConfig();
+        ASSERT_TRUE(RunUntil([&] { return loaded > before; }));
+        Frames(1);
+        EXPECT_EQ(loaded, before + 1);
+        EXPECT_EQ(Dialogs(PopupType::UPDATE) - prompts, c.prompt ? 1 : 0);
+    }
+    EXPECT_EQ(nlohmann::json::parse(server.LastBody()),
+              (nlohmann::json{{"package_name", "com.longreach.game"}, {"platform_name", "Android"}}));
+}
+
+TEST_F(QuorlanTest, EveryUnusableAnswerTakesTheFailurePath) {
+    ConfigServer server;
+    Use(server);
+    platform::Settings::Override({{"quorlan", {{"requestTimeoutMs", 400}}}});
+    server.versionCode = 8;
+    for (Answer a : {Answer::Malformed, Answer::Oversized, Answer::HttpError, Answer::NullData,
+                     Answer::TextVersion, Answer::Slow}) {
+        SCOPED_TRACE(static_cast<int>(a));
+        server.answer = a;
+        server.delayMs = 1500;  // past the timeout
+        platform::LogCapture log;
+        const int before = loaded;
+        Quorlan::QuorlanClient::GetAppConfig();
+        ASSERT_TRUE(RunUntil([&] { return loaded > before; }));
+        EXPECT_EQ(Dialogs(PopupType::UPDATE), 0);
+        EXPECT_FALSE(log.ContainsSubstring("Body: ")) << "the success path logs the body";
+        EXPECT_GE(log.Lines().size(), 2u) << "the failure is logged";
+    }
+}
+
+TEST_F(QuorlanTest, StartUpProbesThenAsksForTheConfigurationThenSchedulesTheReminder) {
+    ConfigServer server;
+    Use(server);
+    server.versionCode = 7;
+    platform::LogCapture log;
+    scene().CreateObject("QuorlanManager")->AddComponent<Quorlan::QuorlanManager>();
+    ASSERT_TRUE(RunUntil([&] { return loaded > 0 && !fakes.notifications->scheduled.empty(); }));
+    EXPECT_EQ(server.Probes(), 1);
+    EXPECT_EQ(server.Posts(), 1);
+    // Order: the configuration request goes out before the reminder is set up.
+    size_t post = 0, reminder = 0;
+    for (size_t i = 0; i < log.Lines().size(); ++i) {
+        if (log.Lines()[i].text.rfind("POST ", 0) == 0) post = i + 1;
+        if (log.Lines()[i].text == "NotificationManager: Start") reminder = i + 1;
+    }
+    EXPECT_GT(post, 0u);
+    EXPECT_GT(reminder, post);
+    EXPECT_FALSE(log.ContainsSubstring("lr-local-sdk-key")) << "no secret in the log";
+
+    // A second manager (a scene without one, a delayed call) never reruns the start-up.
+    Quorlan::QuorlanManager::Reset();
+    scene().CreateObject("Late")->AddComponent<Quorlan::QuorlanManager>();
+    Quorlan::GameUtils::ExcuteFunction([] {}, 0.1f);
+    engine->RunFor(0.5f);
+    EXPECT_EQ(server.Probes(), 1);
+    EXPECT_EQ(server.Posts(), 1);
+    EXPECT_EQ(fakes.notifications->scheduledCancels, 1);
+}
+
+TEST_F(QuorlanTest, WithoutNetworkTheRequiredConnectionDialogShowsAndTheFramesGoOn) {
+    ConfigServer server;
+    Use(server);
+    // A probe that hangs past its timeout: the frames go on meanwhile.
+    server.probeDelayMs = 1500;
+    bool answered = false, ok = true;
+    int framesWhileWaiting = 0;
+    Quorlan::ConnectionHandler::CheckForInternetConnectionAsync(300, std::nullopt, [&](bool result) {
+        answered = true;
+        ok = result;
+    });
+    ASSERT_TRUE(RunUntil([&] {
+        if (!answered) ++framesWhileWaiting;
+        return answered;
+    }));
+    EXPECT_FALSE(ok);
+    EXPECT_GT(framesWhileWaiting, 20) << "frames ran while the probe waited";
+    // The frame-time log of the wait, for whoever reads the test's XML output.
+    RecordProperty("longestFrameMs", std::to_string(*std::max_element(frameTimes.begin(), frameTimes.end())));
+
+    // The SDK's start-up with no network and a configuration that needs one:
+    // the dialog, then the reminder; no configuration request.
+    Quorlan::QuorGameConfig config;
+    config.isInternetConnectionRequired = true;
+    Quorlan::GameUtils::SaveSDKSettings(config);
+    platform::Settings::Override({{"network", {{"probeUrl", "http://127.0.0.1:9/"}}}});
+    platform::LogCapture log;
+    scene().CreateObject("QuorlanManager")->AddComponent<Quorlan::QuorlanManager>();
+    ASSERT_TRUE(RunUntil([&] { return !fakes.notifications->scheduled.empty(); }));
+    EXPECT_EQ(Dialogs(PopupType::CONNECTION_REQUIRED), 1);
+    EXPECT_EQ(server.Posts(), 0);
+    EXPECT_EQ(loaded, 0);
+}
+
+TEST_F(QuorlanTest, TheProbeAnswersTrueOnlyForAnAnswerInTime) {
+    ConfigServer server;
+    platform::Services::Install(platform::MakeHttpClient());
+    using Quorlan::ConnectionHandler;
+    EXPECT_TRUE(ConnectionHandler::CheckForInternetConnection(2000, server.Url("/generate_204")));
+    EXPECT_FALSE(ConnectionHandler::CheckForInternetConnection(2000, server.Url("/status_500")));
+    EXPECT_FALSE(ConnectionHandler::CheckForInternetConnection(2000, "not a url"));
+    EXPECT_FALSE(ConnectionHandler::CheckForInternetConnection(2000, "file:///etc/passwd")) << "http(s) only";
+    server.probeDelayMs = 800;
+    EXPECT_FALSE(ConnectionHandler::CheckForInternetConnection(200, server.Url("/generate_204")));
+    // The endpoint follows the interface language; an unknown one probes nothing.
+    platform::Settings::Override(
+        {{"network", {{"probeUrl", "http://a/"}, {"probeUrlFa", "http://b/"}, {"probeUrlZh", "http://c/"}}}});
+    EXPECT_EQ(ConnectionHandler::EndpointForCulture("fa-IR"), "http://b/");
+    EXPECT_EQ(ConnectionHandler::EndpointForCulture("zh-CN"), "http://c/");
+    EXPECT_EQ(ConnectionHandler::EndpointForCulture("en-GB"), "http://a/");
+    EXPECT_EQ(ConnectionHandler::EndpointForCulture(""), std::nullopt);
+    fakes.app->culture = "";
+    EXPECT_FALSE(ConnectionHandler::CheckForInternetConnection(200));
+}
+
+}  // namespace
