@@ -20,6 +20,8 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json INTERFACE ${LONGREACH_WEB_HEADERS})
 set(LONGREACH_STB_INCLUDE ${LONGREACH_WEB_HEADERS}/stb)
 set(LONGREACH_PLATFORM_LIBS "")
+# No threads in the page: sounds are made as they are needed, saves inline.
+set(LONGREACH_THREADS OFF)
 
 # Not in the browser: the libcurl HTTP driver (the page gets the stub driver).
 set(LONGREACH_WEB_EXCLUDE ".*[Cc]url[^/]*\\.cpp$")

@@ -6,7 +6,7 @@
 #include "platform/Files.h"
 
 SaveWriter::Mode SaveWriter::DefaultMode() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || defined(LONGREACH_NO_THREADS)
     return Mode::Inline;
 #else
     return Mode::Background;
