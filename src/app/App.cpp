@@ -22,6 +22,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
@@ -284,6 +285,7 @@ std::optional<int> GameRun::Start() {
     }
 
     engine_ = std::make_unique<platform::Engine>();
+    platform::Application::quitRequested = false;
     AddGameModules(*engine_, options.headless, replay_ ? &*replay_ : nullptr);
     if (!options.traceFile.empty()) {
         auto* trace = engine_->AddModule<TraceModule>(options.traceFile);
@@ -313,8 +315,16 @@ std::optional<int> GameRun::Start() {
     return std::nullopt;
 }
 
+const std::string& GameRun::ReplayError() const {
+    static const std::string none;
+    auto* player = engine_ ? engine_->GetModule<platform::ReplayPlayer>() : nullptr;
+    return player ? player->Error() : none;
+}
+
 bool GameRun::Step() {
     if ((frames_ && frame_ >= *frames_) || session_.Finished() || g_quitSignal) return false;
+    // The game asked to end (a scene that cannot start), or a replay's tap found nothing to press.
+    if (platform::Application::quitRequested || !ReplayError().empty()) return false;
     if (window_ && !window_->PollEvents(engine_->GetScene())) return false;
     float dt = realTime_ ? window_->FrameTime() : options_.dt;
     session_.BeforeFrame(frame_);
@@ -328,6 +338,14 @@ bool GameRun::Step() {
 int GameRun::Finish() {
     const Options& options = options_;
     int code = session_.Finish(options);
+    if (!ReplayError().empty()) {
+        std::cerr << "longreach: " << ReplayError() << "\n";
+        code = 2;
+    } else if (platform::Application::quitRequested) {
+        if (!platform::Application::quitMessage.empty())
+            std::cerr << "longreach: " << platform::Application::quitMessage << "\n";
+        if (platform::Application::quitCode != 0) code = platform::Application::quitCode;
+    }
     if (!options.screenshotFile.empty()) {
         std::string error;
         if (!platform::RenderModule::SaveScreenshot(engine_->GetScene(), options.screenshotFile, 1080, 1920,

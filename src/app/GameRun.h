@@ -35,6 +35,8 @@ class GameRun {
     int Finish();
 
     platform::Engine& GetEngine() { return *engine_; }
+    // Why a replay stopped the run early ("" while it plays on).
+    const std::string& ReplayError() const;
     GameSession& Session() { return session_; }
     int FramesRun() const { return frame_; }
 

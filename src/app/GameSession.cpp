@@ -5,44 +5,80 @@
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/GameManager.h"
+#include "economy/GameUtils.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/Screen.h"
 #include "platform/scene/Engine.h"
+#include "platform/templates/SceneManager.h"
 #include "platform/templates/Template.h"
+#include "rewards/SpinBonusController.h"
+#include "ui/SplashController.h"
 #include "ui/UIController.h"
 
 namespace app {
+namespace {
+
+template <class T>
+T* Find() {
+    return platform::Engine::Current().GetScene().FindFirst<T>();
+}
+
+bool Shown(const platform::Ref<platform::GameObject>& o) {
+    return o && o->ActiveInHierarchy();
+}
+
+std::optional<std::string> CheckCredit(const GameManager& gm, int amount) {
+    const int64_t balance = static_cast<int64_t>(gm.UserData.Money) + amount;
+    if (balance < 0)
+        return "--add-money " + std::to_string(amount) + " would leave a negative balance (the player has " +
+               std::to_string(gm.UserData.Money) + " coins)";
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::string> GameSession::Start(const Options& options) {
     try {
-        auto scene = platform::Template::Load("scenes/SampleScene");
-        platform::InstantiateAll(*scene);
+        if (!options.chapter) {
+            // The whole game: the splash loads the record and opens the game scene.
+            platform::SceneManager::SwitchNow("splash");
+            if (!options.addMoney) return std::nullopt;
+            // A credit asked for on the command line needs the record now:
+            // it is loaded here, and the splash keeps it.
+            GameManager* gm = GameManager::Instance();
+            if (!gm) return std::string("the splash has no GameManager to credit --add-money");
+            if (!gm->HasUserData()) gm->SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
+            if (auto err = CheckCredit(*gm, *options.addMoney)) return err;
+            gm->AddMoney(*options.addMoney);
+            return std::nullopt;
+        }
+        // Straight into a chapter: what the splash would have made and loaded comes first.
+        platform::InstantiateAll(*platform::Template::Load("templates/persistent"));
+        if (GameManager* gm = GameManager::Instance(); gm && !gm->HasUserData())
+            gm->SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
+        platform::SceneManager::SwitchNow("SampleScene");
     } catch (const platform::TemplateError& e) {
         return std::string("bad data file: ") + e.what();
     }
-    LevelController* level = LevelController::Instance();
-    if (options.chapter) {
-        int count = static_cast<int>(level->chapters.size());
-        if (*options.chapter < 0 || *options.chapter >= count) {
-            std::string past = " is past the last chapter (there are " + std::to_string(count) + ")";
-            if (options.chapterFromReplay)
-                return "the replay " + options.replayFile + " plays chapter " +
-                       std::to_string(*options.chapter) + ", which" + past;
-            return "--chapter " + std::to_string(*options.chapter) + past;
-        }
-        // Played without moving the player's stored position.
-        level->HoldPosition(*options.chapter);
+    LevelController* level = Find<LevelController>();
+    if (!level) return std::string("the game scene has no LevelController");
+    int count = static_cast<int>(level->chapters.size());
+    if (*options.chapter < 0 || *options.chapter >= count) {
+        std::string past = " is past the last chapter (there are " + std::to_string(count) + ")";
+        if (options.chapterFromReplay)
+            return "the replay " + options.replayFile + " plays chapter " + std::to_string(*options.chapter) +
+                   ", which" + past;
+        return "--chapter " + std::to_string(*options.chapter) + past;
     }
+    // Played without moving the player's stored position.
+    level->HoldPosition(*options.chapter);
     GameManager* gm = nullptr;
     if (options.addMoney) {
         gm = GameManager::Instance();
         if (!gm) return std::string("the game scene has no GameManager to credit --add-money");
-        const int64_t balance = static_cast<int64_t>(gm->UserData.Money) + *options.addMoney;
-        if (balance < 0)
-            return "--add-money " + std::to_string(*options.addMoney) +
-                   " would leave a negative balance (the player has " + std::to_string(gm->UserData.Money) +
-                   " coins)";
+        if (auto err = CheckCredit(*gm, *options.addMoney)) return err;
     }
     level->StartPlay();
     if (gm) gm->AddMoney(*options.addMoney);
@@ -54,15 +90,31 @@ void GameSession::AfterFrame(int) {
     ++framesRun;
 }
 
+std::string GameSession::Screen() {
+    if (Find<SplashController>()) return "splash";
+    UIController* ui = Find<UIController>();
+    if (!ui) return "none";
+    if (auto* bonus = Find<SpinBonusController>(); bonus && Shown(bonus->NewSkinPopup)) return "newSkinPopup";
+    if (Shown(ui->m_GUI)) return "settings";
+    if (Shown(ui->completeLevelUI)) return "complete";
+    if (Shown(ui->failLevelUI)) return "fail";
+    if (Shown(ui->homeScreen)) return "home";
+    return "level";
+}
+
 nlohmann::json GameSession::BuildReport() const {
     nlohmann::json r;
-    GameController* g = GameController::Instance();
-    for (const auto& flag : GameController::Flags()) r[flag.name] = g->*flag.member;
-    LevelController* l = LevelController::Instance();
-    r["nextChap"] = l->nextChap;
-    r["realChap"] = l->realChap;
-    r["coinInLevel"] = l->CoinInLevel;
-    if (GameManager* gm = GameManager::Instance()) {
+    r["screen"] = Screen();
+    r["frames"] = framesRun;
+    GameController* g = Find<GameController>();
+    if (g)
+        for (const auto& flag : GameController::Flags()) r[flag.name] = g->*flag.member;
+    if (LevelController* l = Find<LevelController>()) {
+        r["nextChap"] = l->nextChap;
+        r["realChap"] = l->realChap;
+        r["coinInLevel"] = l->CoinInLevel;
+    }
+    if (GameManager* gm = GameManager::Instance(); gm && gm->HasUserData()) {
         const UserData& u = gm->UserData;
         auto strings = [](const Quorlan::NullableStringArray& a) {
             nlohmann::json out = nlohmann::json::array();
@@ -76,10 +128,16 @@ nlohmann::json GameSession::BuildReport() const {
         r["buyableSkins"] = strings(u.BuyableSkins);
         r["currentUnlockProgress"] = u.CurrentUnlockProgress;
     }
-    UIController* ui = UIController::Instance();
-    r["levelText"] = ui->levelText ? ui->levelText->text : std::string();
-    r["frames"] = framesRun;
-    if (!expect.empty()) {
+    if (UIController* ui = Find<UIController>()) {
+        r["levelText"] = ui->levelText ? ui->levelText->text : std::string();
+        r["moneyText"] = ui->moneyText ? ui->moneyText->text : std::string();
+    }
+    // The progress-skin meter as the complete screen shows it.
+    if (auto* bonus = Find<SpinBonusController>()) {
+        r["meter"] = bonus->imgProgressFill ? bonus->imgProgressFill->fillAmount * 100.0f : 0.0f;
+        r["meterText"] = bonus->currentProcessText ? bonus->currentProcessText->text : std::string();
+    }
+    if (!expect.empty() && g) {
         bool met = expect == "complete" ? (g->isLevelComplete && !g->isRestartLevel)
                    : expect == "failed" ? (g->isRestartLevel && !g->isLevelComplete)
                                         : (!g->isLevelComplete && !g->isRestartLevel && !g->isLevelFalse);

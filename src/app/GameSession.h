@@ -21,6 +21,9 @@ class GameSession {
     int Finish(const Options& options);
 
     nlohmann::json BuildReport() const;
+    // Which screen shows: "splash", "home", "level", "complete", "fail",
+    // "settings", "newSkinPopup" ("none" before any scene).
+    static std::string Screen();
     int framesRun = 0;
     std::string expect;  // a replay's expected end: "complete", "failed" or "playing"
 };

@@ -6,6 +6,7 @@
 #include "core/GameController.h"
 #include "platform/Layers.h"
 #include "platform/Log.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "ui/SFXManager.h"
 
@@ -102,11 +103,30 @@ void PlayerBodyController::OnContactEnd(const platform::Contact2D& contact) {
 platform::Sequence PlayerBodyController::PlayOnGround() {
     ShowHands(false);
     if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerGrounding(1.0f);
+    isLanding = true;
     co_await platform::Seconds(0.75f);
+    FinishLanding();
+}
+
+void PlayerBodyController::FinishLanding() {
+    isLanding = false;
     if (PlayerController* r = redHand.Get()) r->UpdateLocation();
     if (PlayerController* b = blueHand.Get()) b->UpdateLocation();
     ShowHands(true);
     if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerIdleFrown();
+}
+
+void PlayerBodyController::Update() {
+    // The hands are hidden while the body lands, so a press then lands on
+    // nothing. Rather than lose it, the landing ends at once (hands at their
+    // rest positions and shown) and the held press goes to the hand under the
+    // finger in the next frame.
+    if (!isLanding || !platform::Input::PressUnclaimed()) return;
+    const GameController& gc = GC();
+    if (gc.isLevelFalse || gc.isRestartLevel || gc.isLevelComplete) return;
+    StopAllSequences();
+    FinishLanding();
+    platform::Input::RetryPress();
 }
 
 void PlayerBodyController::PlayerDeadByBomb() {

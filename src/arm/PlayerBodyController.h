@@ -28,6 +28,8 @@ class PlayerBodyController : public platform::Component {
 
     void OnCreate() override;
     void OnStart() override;
+    // A press while the body lands ends the landing at once (see below).
+    void Update() override;
     void OnTriggerBegin(platform::Collider2D& other) override;
     void OnContactBegin(const platform::Contact2D& contact) override;
     void OnContactEnd(const platform::Contact2D& contact) override;
@@ -35,7 +37,11 @@ class PlayerBodyController : public platform::Component {
     void PlayerDeadByBomb();
 
   private:
+    // True while a landing keeps the hands hidden (the 0.75 s of PlayOnGround).
+    bool isLanding = false;
     platform::Sequence PlayOnGround();
+    // The end of a landing: hands re-anchored and shown, idle pose.
+    void FinishLanding();
     void SwitchOffLayerPairs();
     void ShowHands(bool show);
 };

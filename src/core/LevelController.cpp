@@ -77,6 +77,7 @@ void LevelController::SpawnChapter() {
     glm::vec3 at(0.0f);
     if (platform::Transform* parent = transform().Parent()) at = parent->Position();
     pre_chap = platform::Instantiate(*chapters[realChap], at, glm::quat(1, 0, 0, 0), nullptr);
+    levelPaid_ = false;
     SetLevelLabel();
 }
 
@@ -162,6 +163,8 @@ void LevelController::SpawnNewChap() {
 }
 
 void LevelController::CompleteLevel() {
+    if (levelPaid_) return;  // the bonus or the plain payout was already taken
+    levelPaid_ = true;
     CheckInternet();
     UIController* ui = UIController::Instance();
     if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = false;
@@ -173,7 +176,7 @@ void LevelController::CompleteLevel() {
         glm::vec3 at = ui->nextLevelBtn ? ui->nextLevelBtn->transform().Position() : glm::vec3(0.0f);
         AddCoinToStock({at.x, at.y}, CoinInLevel + CoinPerLevel);
     }
-    StartSequence(StartNextLevelEvent());
+    nextLevelEvent_ = StartSequence(StartNextLevelEvent());
     ShowInterAds();
 }
 
@@ -183,6 +186,7 @@ platform::Sequence LevelController::StartNextLevelEvent() {
 }
 
 void LevelController::GetSpinReward() {
+    if (levelPaid_) return;
     isRewardBonusCoin = true;
     if (GameManager* gm = GameManager::Instance()) gm->RewardCoinBonus();
     UIController* ui = UIController::Instance();
@@ -191,11 +195,13 @@ void LevelController::GetSpinReward() {
 }
 
 void LevelController::OnSuccessRewardBonusCoin() {
+    if (levelPaid_) return;
+    levelPaid_ = true;
     UIController* ui = UIController::Instance();
     if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
     glm::vec3 at = ui->rewardBonusButton ? ui->rewardBonusButton->transform().Position() : glm::vec3(0.0f);
     AddCoinToStock({at.x, at.y}, BonusCoin);
-    StartSequence(StartNextLevelEvent());
+    nextLevelEvent_ = StartSequence(StartNextLevelEvent());
 }
 
 void LevelController::SkipLevel() {
@@ -240,7 +246,11 @@ void LevelController::OpenHomeScreen() {
     SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
     if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
     CheckInternet();
-    if (GameController::Instance()->storyDone) {
+    // Going home from the complete screen ends the pending move to the next level.
+    if (nextLevelEvent_) StopSequence(nextLevelEvent_);
+    nextLevelEvent_ = {};
+    if (GameController::Instance()->storyDone && !levelPaid_) {
+        levelPaid_ = true;
         if (GameManager* gm = GameManager::Instance()) {
             gm->AddMoney(CoinPerLevel + CoinInLevel);
             gm->QuickSave();
@@ -280,4 +290,13 @@ LR_REGISTER(LevelController, f("CoinPerLevel", &LevelController::CoinPerLevel);
                      });
             f("BonusCoin", &LevelController::BonusCoin); f("CoinInLevel", &LevelController::CoinInLevel);
             f("OpenStory", &LevelController::OpenStory); f("coinManager", &LevelController::coinManager);
-            f("cameraController", &LevelController::cameraController);)
+            f("cameraController", &LevelController::cameraController);
+            // What the interface's buttons may call.
+            f.Method("StartPlay", &LevelController::StartPlay);
+            f.Method("OpenHomeScreen", &LevelController::OpenHomeScreen);
+            f.Method("GetSpinReward", &LevelController::GetSpinReward);
+            f.Method("SkipLevel", &LevelController::SkipLevel);
+            f.Method("CompleteLevel", &LevelController::CompleteLevel);
+            f.Method("SkipToNextLevel", &LevelController::SkipToNextLevel);
+            f.Method("ResetChapter", &LevelController::ResetChapter);
+            f.Method("PreChap", &LevelController::PreChap);)

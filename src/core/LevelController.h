@@ -58,7 +58,13 @@ class LevelController : public platform::Singleton<LevelController> {
 
     void LoadLevelData();
 
+    // True once the won level's coins were paid (plain, bonus or on the way
+    // home): a level pays once and moves on once.
+    bool IsLevelPaid() const { return levelPaid_; }
+
   private:
+    bool levelPaid_ = false;
+    platform::SequenceHandle nextLevelEvent_;
     void SpawnNewChap();
     void RespawnWithClick();
     void SpawnChapter();

@@ -4,9 +4,14 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/scene/Engine.h"
+#include "platform/ui/RectTransform.h"
 
 void CoinManager::OnCreate() {
-    targetPosition = target ? target->transform.Position() : transform().Position();
+    // A counter on the interface is where the camera shows it.
+    if (auto* rect = target ? target->GetComponent<platform::RectTransform>() : nullptr)
+        targetPosition = rect->WorldPosition();
+    else
+        targetPosition = target ? target->transform.Position() : transform().Position();
     if (!animatedCoinPrefab) {
         if (maxCoins > 0)
             platform::Log::Warning("CoinManager: no coin template, payouts are credited without coins");

@@ -13,6 +13,7 @@
 #include "services/AdsManager.h"
 #include "services/quorlan/Popups.h"
 #include "ui/SFXManager.h"
+#include "ui/UIController.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void GameManager::OnCreate() {
     adsNotLoadedToken_ = AdsManager::OnRewardAdsNotLoaded.Add([this] { OnRewardAdsNotReady(); });
     // Only objects at the top of the tree can outlive the scene.
     if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
-    if (!hasUserData_) SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
+    if (!hasUserData_ && loadRecordOnCreate) SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
 }
 
 void GameManager::SetUserData(::UserData data) {
@@ -152,24 +153,28 @@ void GameManager::AddCoinAndResetCount() {
     LevelController::Instance()->OnSuccessRewardBonusCoin();
 }
 
-void GameManager::GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
-                            const platform::Ref<platform::GameObject>& equipButton) {
-    if (fireworkEffect) {
-        platform::GameObject* effect = platform::Instantiate(fireworkEffect);
+void GameManager::GrantSkin(const ShopItemData& item, bool daily) {
+    UIController* ui = UIController::Instance();
+    if (ui->fireworkEffect) {
+        platform::Transform* holder = ui->fireworkHolder ? &ui->fireworkHolder->transform : nullptr;
+        platform::GameObject* effect =
+            platform::Instantiate(ui->fireworkEffect, std::nullopt, std::nullopt, holder);
         gameObject->GetScene()->Destroy(effect, 3.0f);
     }
     m_CanEquipSkinId = item.SkinID;
     AddSkin(item.SkinID);
+    const auto& getButton = daily ? ui->GetDailySkinBtn : ui->GetProcessSkinBtn;
+    const auto& equipButton = daily ? ui->equipDailySkinBtn : ui->equipSkinBtn;
     if (getButton) getButton->SetActive(false);
     if (equipButton) equipButton->SetActive(true);
     QuickSave();
 }
 
 void GameManager::GetProcessSkin(const ShopItemData& item) {
-    GrantSkin(item, GetProcessSkinBtn, equipSkinBtn);
+    GrantSkin(item, false);
 }
 void GameManager::GetDailySkin(const ShopItemData& item) {
-    GrantSkin(item, GetDailySkinBtn, equipDailySkinBtn);
+    GrantSkin(item, true);
 }
 
 void GameManager::ShowRateDialog() {
@@ -180,8 +185,5 @@ bool GameManager::InternetAvailable() {
     return platform::Services::Network().Get() != platform::NetworkReachability::NotReachable;
 }
 
-LR_REGISTER(GameManager, f("fireworkEffect", &GameManager::fireworkEffect);
-            f("GetProcessSkinBtn", &GameManager::GetProcessSkinBtn);
-            f("equipSkinBtn", &GameManager::equipSkinBtn);
-            f("GetDailySkinBtn", &GameManager::GetDailySkinBtn);
-            f("equipDailySkinBtn", &GameManager::equipDailySkinBtn);)
+LR_REGISTER(GameManager, f("loadRecordOnCreate", &GameManager::loadRecordOnCreate);
+            f.Method("OnEquipSkin", &GameManager::OnEquipSkin);)

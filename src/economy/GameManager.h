@@ -37,12 +37,9 @@ class GameManager : public platform::Component, public platform::StaticInstance<
     // coin counter redraws itself from it.
     static inline platform::Event<int> OnMoneyChanged;
 
-    // Reward screens driven by the skin rewards (scene data).
-    platform::TemplateRef fireworkEffect;
-    platform::Ref<platform::GameObject> GetProcessSkinBtn;
-    platform::Ref<platform::GameObject> equipSkinBtn;
-    platform::Ref<platform::GameObject> GetDailySkinBtn;
-    platform::Ref<platform::GameObject> equipDailySkinBtn;
+    // The splash hands the record over (false in its scene data); a
+    // manager made anywhere else loads it when created.
+    bool loadRecordOnCreate = true;
 
     // Money and skins.
     void AddMoney(int additive);
@@ -80,8 +77,7 @@ class GameManager : public platform::Component, public platform::StaticInstance<
     int saveCount = 0;
 
   private:
-    void GrantSkin(const ShopItemData& item, const platform::Ref<platform::GameObject>& getButton,
-                   const platform::Ref<platform::GameObject>& equipButton);
+    void GrantSkin(const ShopItemData& item, bool daily);
     bool hasUserData_ = false;
     platform::Event<>::Token adsLoadedToken_ = 0;
     platform::Event<>::Token adsNotLoadedToken_ = 0;

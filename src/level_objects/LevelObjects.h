@@ -11,16 +11,7 @@
 #include "platform/tween/Easing.h"
 #include "ui/SFXManager.h"
 
-// Easing names as the tweening library writes them ("OutQuad", "InOutSine").
-template <>
-struct platform::FieldReader<platform::Ease> {
-    static void Read(const nlohmann::json& j, platform::Ease& out, LoadContext& ctx) {
-        std::optional<platform::Ease> e;
-        if (j.is_string()) e = platform::ParseEase(j.get<std::string>());
-        if (!e) ctx.Fail("expected an easing name such as \"OutQuad\"");
-        out = *e;
-    }
-};
+// Easing names are read by the engine's own field reader (platform/templates/Registry.h).
 
 namespace level_objects {
 

@@ -1,6 +1,8 @@
 // The screen (window or offscreen target) size in pixels.
 #pragma once
 
+#include <string>
+
 namespace platform {
 
 struct Screen {
@@ -16,8 +18,16 @@ struct Screen {
 struct Application {
     // Frames per second at most; 0 or less: as fast as the display's refresh allows.
     static inline int targetFrameRate = 0;
-    // Set by a quit request; the frame host ends the run after the frame.
+    // The game asks to end the run (the host stops after the frame and exits
+    // with `quitCode`, printing `quitMessage` when there is one).
     static inline bool quitRequested = false;
+    static inline int quitCode = 0;
+    static inline std::string quitMessage;
+    static void Quit(int code, std::string message) {
+        quitRequested = true;
+        quitCode = code;
+        quitMessage = std::move(message);
+    }
 };
 
 }  // namespace platform

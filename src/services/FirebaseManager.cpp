@@ -8,7 +8,9 @@ using platform::AnalyticsParam;
 using platform::Services;
 
 void FirebaseManager::OnCreate() {
-    ClaimInstance(this);
+    if (!ClaimInstance(this)) return;
+    // Made by the splash; the game scene reaches it through Instance().
+    if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
 }
 
 void FirebaseManager::Initialize() {

@@ -106,6 +106,8 @@ void SFXManager::DescribeFields(platform::FieldList<SFXManager>& f) {
     f("soundTrackAudioSouce", &SFXManager::soundTrackAudioSouce);
     f("audioSource", &SFXManager::audioSource);
     f("soundSilder", &SFXManager::soundSilder);
+    f.Method("TurnOnAndOffSound", &SFXManager::TurnOnAndOffSound);
+    f.Method("TurnOffSoundTrack", &SFXManager::TurnOffSoundTrack);
     f("musicSlider", &SFXManager::musicSlider);
 }
 

@@ -151,9 +151,47 @@ TEST(CommandLine, BadDataFileNamesTheFileAndTheObject) {
     std::ofstream(assets + "/chapters/chapter04.json")
         << R"({"id": "chapter", "children": [{"id": "saw", "components": [{"type": "Sawblade"}]}]})";
     std::string dir = testing_support::MakeTempDir("cli-assets-data");
-    Result r = RunBinary("--headless --frames 1 --data-dir " + dir, "LONGREACH_ASSET_DIR=" + assets);
+    // The splash loads the game scene behind its bar; the error ends the run at once.
+    Result r = RunBinary("--headless --frames 600 --data-dir " + dir, "LONGREACH_ASSET_DIR=" + assets);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("chapters/chapter04.json: object \"saw\": unknown component type \"Sawblade\""),
+              std::string::npos)
+        << r.err;
+}
+
+// The whole game by taps only: the splash, the home screen's play button, a
+// won chapter, then the complete screen's next button (or its home button and
+// play again) into the second chapter.
+TEST(CommandLine, TheWholeLoopPlaysByTapsFromTheSplash) {
+    struct Case {
+        const char* replay;
+        int money;
+    } cases[] = {{"win_next", 150}, {"win_home_play", -1}};
+    for (const auto& c : cases) {
+        std::string dir = testing_support::MakeTempDir("cli-loop");
+        Result r =
+            RunBinary("--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/game/" +
+                      c.replay + ".json --data-dir " + dir + " --report " + dir + "/r.json");
+        ASSERT_EQ(r.code, 0) << c.replay << ": " << r.err;
+        std::ifstream in(dir + "/r.json");
+        auto j = nlohmann::json::parse(in);
+        EXPECT_EQ(j["screen"], "level") << c.replay;
+        EXPECT_EQ(j["realChap"], 1) << c.replay;
+        EXPECT_EQ(j["levelText"], "LEVEL 2") << c.replay;
+        EXPECT_EQ(j["currentUnlockProgress"], 20.0) << c.replay << ": one complete screen moved the meter";
+        if (c.money >= 0) {
+            EXPECT_EQ(j["money"], c.money) << c.replay << ": 100 for the level and the coin picked up";
+            EXPECT_EQ(j["moneyText"], std::to_string(c.money)) << c.replay;
+        }
+    }
+}
+
+TEST(CommandLine, AReplayTapOnAMissingElementFailsTheRunWithItsName) {
+    std::string dir = testing_support::MakeTempDir("cli-tap");
+    std::ofstream(dir + "/tap.json") << R"({"events": [{"frame": 5, "tap": "NextLevelButton"}]})";
+    Result r = RunBinary("--headless --replay " + dir + "/tap.json --data-dir " + dir);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("replay events[0]: frame 5: no UI element named \"NextLevelButton\" shows"),
               std::string::npos)
         << r.err;
 }

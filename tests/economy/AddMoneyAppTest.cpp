@@ -17,7 +17,7 @@ TEST(AddMoneyApp, EachRunCreditsItsAmountToTheSaveFile) {
     platform::Prefs::Reset();
     app::Options o;
     o.headless = true;
-    o.frames = 10;
+    o.frames = 200;  // through the splash (which loads the record) to the home screen
     o.dataDir = dir;
     o.reportFile = dir + "/report.json";
 

@@ -12,9 +12,12 @@ class GameSceneTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        platform::InstantiateAll(*platform::Template::Load("scenes/SampleScene"));
+        // What the splash owns, with the record loaded, then the game scene.
+        platform::InstantiateAll(*platform::Template::Load("templates/persistent"));
         gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
+        gm->SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
+        platform::InstantiateAll(*platform::Template::Load("scenes/SampleScene"));
     }
     void TearDown() override {
         Quorlan::GameUtils::FlushPlayerData();

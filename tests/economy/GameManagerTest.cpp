@@ -6,6 +6,7 @@
 #include "core/LevelController.h"
 #include "services/AdsController.h"
 #include "ui/SFXManager.h"
+#include "ui/UIController.h"
 
 using testing_support::GameSceneTest;
 
@@ -160,10 +161,11 @@ TEST_F(GameManagerTest, WatchedSkinAdGrantsTheSkinAndSwapsTheButtons) {
         platform::Ref<platform::GameObject>& getBtn;
         platform::Ref<platform::GameObject>& equipBtn;
     };
+    UIController* ui = UIController::Instance();
     std::vector<Case> cases{
-        {[&](const ShopItemData& i) { gm->OnRewardProcessSkin(i); }, gm->GetProcessSkinBtn, gm->equipSkinBtn},
-        {[&](const ShopItemData& i) { gm->OnRewardDailySkin(i); }, gm->GetDailySkinBtn,
-         gm->equipDailySkinBtn}};
+        {[&](const ShopItemData& i) { gm->OnRewardProcessSkin(i); }, ui->GetProcessSkinBtn, ui->equipSkinBtn},
+        {[&](const ShopItemData& i) { gm->OnRewardDailySkin(i); }, ui->GetDailySkinBtn,
+         ui->equipDailySkinBtn}};
     std::string id = "10";
     for (Case& c : cases) {
         c.getBtn = scene().CreateObject("get");

@@ -136,6 +136,32 @@ TEST_F(InputTest, DeactivatingTheCapturedObjectDropsTheCaptureWithoutARelease) {
     EXPECT_EQ(Input::CapturedCollider(), nullptr);
 }
 
+TEST_F(InputTest, UnclaimedHeldPressCanBeRoutedAgainOnce) {
+    Touches* hand = Target("hand", {1, 1}, 1);
+    hand->gameObject->SetActive(false);  // hidden when the finger comes down
+    At(PointerType::Down, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_TRUE(Input::PressUnclaimed());
+    hand->gameObject->SetActive(true);
+    Input::RetryPress();
+    engine.Frame(1 / 60.f);
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(Input::PressUnclaimed());
+    At(PointerType::Up, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PDR");
+    // Nothing to retry after the finger lifted, nor for a press the UI took.
+    Input::RetryPress();
+    engine.Frame(1 / 60.f);
+    Input::SetUiPressHook([](glm::vec2) { return true; });
+    At(PointerType::Down, {1, 1});
+    engine.Frame(1 / 60.f);
+    EXPECT_FALSE(Input::PressUnclaimed());
+    Input::RetryPress();
+    engine.Frame(1 / 60.f);
+    EXPECT_EQ(hand->log, "PDR");
+}
+
 TEST_F(InputTest, TopmostColliderWinsAndTheUiTakesThePressFirst) {
     Touches* low = Target("low", {0, 0}, 2);
     Touches* high = Target("high", {0, 0}, 2);

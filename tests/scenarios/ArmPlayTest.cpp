@@ -146,6 +146,25 @@ TEST_F(ChapterPlay, HandCutOffDuringItsDragGetsNoRelease) {
     EXPECT_EQ(platform::Input::CapturedCollider(), nullptr);
 }
 
+// The body lands for 0.75 s at the start of every chapter with the hands
+// hidden; a press on a hand's place then shows the hands at once and takes
+// that hand on the next frame.
+TEST_F(ChapterPlay, PressWhileTheBodyLandsTakesTheHand) {
+    Start(0, 4);
+    PlayerController* blue = Blue();
+    ASSERT_FALSE(blue->gameObject->ActiveInHierarchy()) << "the landing hides the hands";
+    Down(blue->originalPoint);
+    Frames(2);
+    EXPECT_TRUE(blue->gameObject->ActiveInHierarchy());
+    EXPECT_TRUE(blue->isDraging);
+    DragTo(blue->originalPoint + vec2(0, 2), 10);
+    Frames(3);
+    EXPECT_GT(blue->HandPosition().y, blue->originalPoint.y + 1.5f);
+    Up();
+    Frames(60);
+    EXPECT_LT(arm::Distance(blue->HandPosition(), blue->originalPoint), 1e-4f);
+}
+
 // The hands are hidden with the body's death pose and cannot be pressed.
 TEST_F(ChapterPlay, HandsDisappearWithTheBombDeath) {
     Start(0);

@@ -12,6 +12,7 @@
 #include "economy/GameManager.h"
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
+#include "platform/ui/UiModule.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -22,12 +23,19 @@ class LevelLoop : public testing_support::EngineTest {
         ASSERT_FALSE(testing_support::StartReplay(*engine, replayName, replay, session));
         Frames(static_cast<int>(replay.LastFrame()) + 1);
     }
-    // A tap at a point of the 1080 x 1920 reference canvas (centre origin, y up).
-    void TapCanvas(float x, float y) {
-        glm::vec2 screen{540.0f + x, 960.0f - y};
-        platform::Input::Feed({platform::PointerType::Down, screen, false});
+    // Waits until the element shows and takes presses, then taps its centre.
+    void Tap(const std::string& name) {
+        glm::vec2 at{0.0f};
+        WaitFor(
+            [&] {
+                platform::GameObject* o = platform::UiModule::FindVisible(name, &at);
+                return o && platform::UiModule::PickAt(at) == o;
+            },
+            8.0f);
+        ASSERT_EQ(platform::UiModule::PickAt(at), platform::UiModule::FindVisible(name)) << name;
+        platform::Input::Feed({platform::PointerType::Down, at, false});
         Frames(2);
-        platform::Input::Feed({platform::PointerType::Up, screen, false});
+        platform::Input::Feed({platform::PointerType::Up, at, false});
         Frames(1);
     }
     void WaitFor(const std::function<bool()>& cond, float seconds) {
@@ -47,11 +55,12 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
     EXPECT_EQ(level->nextChap, 1);  // the panel advanced the stored position at once
     int before = GameManager::Instance()->UserData.Money;
-    TapCanvas(170, -230);  // the next-level button
+    Tap("NextLevelButton");
     WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter02"; }, 6.0f);
     ASSERT_TRUE(level->pre_chap);
     EXPECT_EQ(level->pre_chap->name, "Chapter02");
     EXPECT_EQ(ui->levelText->text, "LEVEL 2");
+    Frames(30);  // the panel fades out
     EXPECT_FALSE(ui->completeLevelUI->ActiveInHierarchy());
     EXPECT_FALSE(GameController::Instance()->isLevelComplete);
     Frames(120);  // the coins have landed
@@ -61,9 +70,8 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     GameController::Instance()->isLevelComplete = true;
     WaitFor([&] { return ui->completeLevelUI->ActiveInHierarchy(); }, 5.0f);
     ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
-    EXPECT_TRUE(ui->nextLevelBtn->interactable);
     EXPECT_FALSE(ui->rewardBonusButton->interactable);  // no reward ad is ready
-    TapCanvas(170, -230);
+    Tap("NextLevelButton");
     WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter03"; }, 6.0f);
     EXPECT_EQ(ui->levelText->text, "LEVEL 3");
 }
@@ -73,8 +81,8 @@ TEST_F(LevelLoop, FailingOpensThePanelAndRestartPlaysTheChapterAgain) {
     UIController* ui = UIController::Instance();
     WaitFor([&] { return ui->failLevelUI->ActiveInHierarchy(); }, 5.0f);
     ASSERT_TRUE(ui->failLevelUI->ActiveInHierarchy());
-    TapCanvas(-170, -230);  // restart
-    Frames(2);
+    Tap("RestartButton");
+    Frames(30);  // the screen fades out
     EXPECT_FALSE(ui->failLevelUI->ActiveInHierarchy());
     EXPECT_FALSE(GameController::Instance()->isRestartLevel);
     EXPECT_EQ(LevelController::Instance()->pre_chap->name, "Chapter06");

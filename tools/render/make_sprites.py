@@ -297,6 +297,84 @@ write("ui", {"ui_panel": sprite((8, 10), panel), "ui_button_play": sprite((2, 2)
              "ui_button_next": sprite((2, 2), ui_button("green", next_icon)),
              "ui_button_blank": sprite((2, 2), ui_button("gold", []))}, outline_width=0.08)
 
+# ---------------------------------------------------------------- screens (1 unit = 100 canvas pixels)
+cart_icon = [line([(0.45, 1.45), (0.62, 1.45), (0.78, 0.85), (1.45, 0.85), (1.58, 1.3), (0.7, 1.3)], 0.1, "white", cornerVertices=3, capVertices=3),
+             circle(0.86, 0.62, 0.11, "white", outlineWidth=0.04), circle(1.36, 0.62, 0.11, "white", outlineWidth=0.04)]
+wheel_icon = [circle(1.0, 1.05, 0.55, "white", outlineWidth=0.06)] + \
+             [poly([(1.0, 1.05)] + arc(1.0, 1.05, 0.5, a, a + 45, 4), c, **NO) for a, c in
+              ((0, "red"), (90, "gold"), (180, "mint"), (270, "sky"))] + \
+             [circle(1.0, 1.05, 0.1, "navy"), poly([(0.92, 1.68), (1.08, 1.68), (1.0, 1.5)], "red", outlineWidth=0.04)]
+noads_icon = [rect(0.45, 0.7, 1.55, 1.4, "white", 0.12, outlineWidth=0.05), poly([(0.85, 0.85), (0.85, 1.25), (1.2, 1.05)], "gold", **NO),
+              line([(0.45, 0.55), (1.55, 1.55)], 0.14, "red", capVertices=3)]
+video_icon = [rect(0.4, 0.68, 1.3, 1.42, "white", 0.14, outlineWidth=0.05), poly([(1.3, 1.05), (1.65, 1.35), (1.65, 0.75)], "white", outlineWidth=0.05),
+              poly([(0.72, 0.85), (0.72, 1.25), (1.05, 1.05)], "orange", **NO)]
+close_icon = [line([(0.6, 0.65), (1.4, 1.45)], 0.2, "white", capVertices=4), line([(0.6, 1.45), (1.4, 0.65)], 0.2, "white", capVertices=4)]
+check_icon = [line([(0.55, 1.05), (0.9, 0.7), (1.5, 1.4)], 0.2, "white", cornerVertices=4, capVertices=4)]
+speaker = [poly([(0.45, 0.85), (0.7, 0.85), (1.05, 0.55), (1.05, 1.55), (0.7, 1.25), (0.45, 1.25)], "white", outlineWidth=0.05),
+           line(arc(1.1, 1.05, 0.28, -45, 45, 6), 0.08, "white", capVertices=3), line(arc(1.1, 1.05, 0.48, -45, 45, 8), 0.08, "white", capVertices=3)]
+note = [line([(0.85, 0.65), (0.85, 1.5), (1.4, 1.62), (1.4, 0.78)], 0.1, "white", cornerVertices=3), ellipse(0.7, 0.65, 0.2, 0.15, "white", outlineWidth=0.05),
+        ellipse(1.25, 0.78, 0.2, 0.15, "white", outlineWidth=0.05)]
+pill = [rect(0.0, -0.06, 3.6, 0.94, "shadow", 0.5, **NO), rect(0.0, 0.0, 3.6, 1.0, "cream", 0.5), rect(0.12, 0.62, 3.48, 0.85, "#ffffff88", 0.12, **NO)]
+zones = [("green", 0.0), ("sky", 1.0), ("gold", 2.0), ("sky", 3.0), ("green", 4.0)]
+bonus_bar = [rect(-0.08, -0.14, 8.08, 1.06, "shadow", 0.5, **NO), rect(-0.08, -0.08, 8.08, 1.08, "navy", 0.5)] + \
+            [rect(x * 1.6 + 0.06, 0.06, (x + 1) * 1.6 - 0.06, 0.94, c, 0.36 if x in (0, 4) else 0.12, outlineWidth=0.04) for c, x in zones]
+pointer = [poly([(0.0, 1.0), (0.8, 1.0), (0.4, 0.2)], "red", outlineWidth=0.07), circle(0.4, 1.05, 0.16, "white", outlineWidth=0.05)]
+frame = [rect(0.0, -0.06, 6.0, 0.74, "shadow", 0.35, **NO), rect(0.0, 0.0, 6.0, 0.8, "navy", 0.4), rect(0.1, 0.1, 5.9, 0.7, "#2c2a45", 0.3, **NO)]
+fill = [rect(0.0, 0.0, 5.8, 0.6, "mint", 0.3, outlineWidth=0.03), rect(0.15, 0.38, 5.65, 0.5, "#ffffff77", 0.05, **NO)]
+gold_fill = [rect(0.0, 0.0, 5.8, 0.6, "gold", 0.3, outlineWidth=0.03), rect(0.15, 0.38, 5.65, 0.5, "#ffffff77", 0.05, **NO)]
+ribbon = [poly([(0.0, 0.2), (0.8, 0.2), (0.8, 1.1), (0.0, 1.1), (0.35, 0.65)], "redDark"),
+          poly([(7.2, 0.2), (8.0, 0.2), (7.65, 0.65), (8.0, 1.1), (7.2, 1.1)], "redDark"),
+          rect(0.55, 0.35, 7.45, 1.6, "red", 0.25), rect(0.75, 1.25, 7.25, 1.45, "#ffffff55", 0.08, **NO)]
+star_badge = [circle(2.0, 2.0, 1.9, "lemon"), poly(star(2.0, 2.0, 1.5, 0.68), "gold", outlineWidth=0.08),
+              circle(1.55, 2.25, 0.14, "ink", **NO), circle(2.45, 2.25, 0.14, "ink", **NO), line(arc(2.0, 2.0, 0.42, 200, 340, 8), 0.1, "ink")]
+sad_badge = [circle(2.0, 2.0, 1.9, "sky"), circle(2.0, 2.0, 1.45, "white", outlineWidth=0.06), circle(1.5, 2.3, 0.16, "ink", **NO),
+             circle(2.5, 2.3, 0.16, "ink", **NO), line(arc(2.0, 1.2, 0.55, 30, 150, 8), 0.12, "ink"), ellipse(2.62, 1.82, 0.1, 0.18, "blue", **NO)]
+tower = [rect(0.6, 0.0, 3.4, 6.0, "lavender", 0.1), rect(0.3, 5.8, 3.7, 6.8, "lavenderDark", 0.12)] + \
+        [rect(0.3 + i * 0.74, 6.7, 0.3 + i * 0.74 + 0.5, 7.3, "lavenderDark", 0.06) for i in range(5)] + \
+        [rect(1.55, 0.0, 2.45, 1.5, "brownDark", 0.42), rect(1.6, 3.4, 2.4, 4.5, "sky", 0.38), line([(2.0, 3.4), (2.0, 4.5)], 0.06, "ink"),
+         rect(0.0, -0.2, 4.0, 0.15, "greenDark", 0.07)] + [rect(0.9, 1.9 + j * 1.3, 1.3, 2.1 + j * 1.3, "lavenderDark", 0.05, **NO) for j in range(3)]
+logo = [rect(0.0, 0.0, 8.0, 2.4, "shadow", 1.1, **NO), rect(0.0, 0.15, 8.0, 2.55, "peach", 1.1),
+        line([(0.9, 1.3), (1.9, 1.9), (3.0, 0.8), (4.6, 1.9), (6.1, 0.8), (7.1, 1.4)], 0.28, "red", cornerVertices=5, capVertices=5),
+        circle(7.1, 1.4, 0.32, "red"), circle(0.9, 1.3, 0.32, "blue")]
+dunmere = [poly([(0.1, 0.2), (1.0, 1.7), (1.5, 1.0), (1.9, 1.6), (2.9, 0.2)], "mint"), poly([(0.75, 1.25), (1.0, 1.7), (1.25, 1.3)], "white", **NO),
+           circle(2.4, 1.7, 0.22, "gold")]
+ostrel = [ellipse(1.5, 0.95, 1.2, 0.75, "sky"), poly([(1.0, 1.0), (1.9, 1.55), (2.4, 1.0), (1.9, 1.1)], "white", outlineWidth=0.05),
+          circle(2.2, 1.25, 0.08, "ink", **NO), poly([(2.5, 1.2), (2.85, 1.05), (2.5, 1.0)], "orange")]
+coin_holder_icon = [circle(0.5, 0.5, 0.45, "goldDark"), circle(0.5, 0.5, 0.34, "gold", **NO), poly(star(0.5, 0.5, 0.18, 0.08), "lemon", outlineWidth=0.03)]
+dim = [rect(0.0, 0.0, 1.0, 1.0, "#2a243acc", 0.0, **NO)]
+toggle_on = [rect(0.0, 0.0, 1.6, 0.8, "green", 0.4), circle(1.2, 0.4, 0.3, "white")]
+toggle_off = [rect(0.0, 0.0, 1.6, 0.8, "grey", 0.4), circle(0.4, 0.4, 0.3, "white")]
+def wide_button(color, w=4.4, h=1.5):
+    r = h * 0.42
+    return [rect(0.0, 0.0, w, h - 0.1, "shadow", r, **NO), rect(0.0, 0.1, w, h, color, r),
+            rect(0.25, h - 0.4, w - 0.25, h - 0.18, "#ffffff55", 0.1, **NO)]
+
+
+write("screens", {"ui_wide_green": sprite((4.4, 1.5), wide_button("green")),
+                  "ui_wide_orange": sprite((4.4, 1.5), wide_button("orange")),
+                  "ui_wide_sky": sprite((4.4, 1.5), wide_button("sky")),
+                  "ui_icon_play": sprite((1, 1), [poly([(0.25, 0.1), (0.25, 0.9), (0.9, 0.5)], "white", outlineWidth=0.07)]),
+                  "ui_icon_video": sprite((1.3, 0.8), [rect(0.0, 0.0, 0.9, 0.8, "white", 0.14, outlineWidth=0.06),
+                                                       poly([(0.9, 0.4), (1.3, 0.7), (1.3, 0.1)], "white", outlineWidth=0.06),
+                                                       poly([(0.3, 0.2), (0.3, 0.6), (0.65, 0.4)], "orange", **NO)]),
+                  "ui_icon_next": sprite((1, 1), [line([(0.1, 0.5), (0.85, 0.5)], 0.18, "white", capVertices=4),
+                                                  line([(0.5, 0.85), (0.88, 0.5), (0.5, 0.15)], 0.18, "white", cornerVertices=4, capVertices=4)]),
+                  "ui_icon_check": sprite((1, 1), [line([(0.1, 0.5), (0.4, 0.2), (0.92, 0.82)], 0.18, "white", cornerVertices=4, capVertices=4)]),
+"ui_button_shop": sprite((2, 2), ui_button("pink", cart_icon)),
+                  "ui_button_spin": sprite((2, 2), ui_button("gold", wheel_icon)),
+                  "ui_button_noads": sprite((2, 2), ui_button("sky", noads_icon)),
+                  "ui_button_ad": sprite((2, 2), ui_button("orange", video_icon)),
+                  "ui_button_close": sprite((2, 2), ui_button("red", close_icon)),
+                  "ui_button_equip": sprite((2, 2), ui_button("green", check_icon)),
+                  "ui_button_sound": sprite((2, 2), ui_button("mint", speaker)),
+                  "ui_button_music": sprite((2, 2), ui_button("lavender", note)),
+                  "ui_pill": sprite((3.6, 1), pill), "ui_bonus_bar": sprite((8, 1), bonus_bar), "ui_pointer": sprite((0.8, 1.25), pointer),
+                  "ui_bar_frame": sprite((6, 0.8), frame), "ui_bar_fill": sprite((5.8, 0.6), fill), "ui_bar_fill_gold": sprite((5.8, 0.6), gold_fill),
+                  "ui_ribbon": sprite((8, 1.7), ribbon), "ui_star_badge": sprite((4, 4), star_badge, ppu=60), "ui_sad_badge": sprite((4, 4), sad_badge, ppu=65),
+                  "home_tower": sprite((4, 7.3), tower), "logo_title": sprite((8, 2.6), logo), "logo_dunmere": sprite((3, 2), dunmere),
+                  "logo_ostrel": sprite((3, 2), ostrel), "ui_coin": sprite((1, 1), coin_holder_icon), "ui_dim": sprite((1, 1), dim),
+                  "ui_toggle_on": sprite((1.6, 0.8), toggle_on), "ui_toggle_off": sprite((1.6, 0.8), toggle_off)}, outline_width=0.08)
+
 with open(os.path.join(OUT, "palette.json"), "w") as f:
     json.dump({"palette": PALETTE}, f, indent=1)
     f.write("\n")

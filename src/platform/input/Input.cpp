@@ -1,5 +1,7 @@
 #include "platform/input/Input.h"
 
+#include <algorithm>
+
 #include "platform/Camera.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/GameObject.h"
@@ -18,6 +20,8 @@ struct PointerState {
     std::function<int(const GameObject&)> sortingOrder;
     LayerMask pressMask = LayerMask::Everything();
     Ref<Collider2D> captured;
+    bool unclaimed = false;  // the held press went to nothing
+    bool retry = false;      // route it again in the next touch phase
 };
 
 PointerState& State() {
@@ -67,6 +71,7 @@ void Input::Feed(const PointerEvent& event) {
             if (!s.held) return;
             s.held = false;
             s.up = true;
+            s.unclaimed = s.retry = false;
             break;
         case PointerType::Move:
             break;
@@ -108,6 +113,12 @@ void Input::SetPressMask(LayerMask mask) {
 Collider2D* Input::CapturedCollider() {
     return State().captured.Get();
 }
+bool Input::PressUnclaimed() {
+    return State().held && State().unclaimed;
+}
+void Input::RetryPress() {
+    if (PressUnclaimed()) State().retry = true;
+}
 void Input::DropCapture(const Collider2D* collider) {
     if (collider && State().captured.Get() == collider) State().captured.Reset();
 }
@@ -130,7 +141,18 @@ InputModule::InputModule() {
 
 void InputModule::Touch() {
     bool pressed = false;
-    for (const PointerEvent& e : Input::TakeEvents()) {
+    std::vector<PointerEvent> events = Input::TakeEvents();
+    PointerState& s = State();
+    if (s.retry) {
+        s.retry = false;
+        bool newDown = std::any_of(events.begin(), events.end(),
+                                   [](const PointerEvent& e) { return e.type == PointerType::Down; });
+        if (s.held && s.unclaimed && !newDown) {
+            PressColliders(s.position);
+            pressed = true;
+        }
+    }
+    for (const PointerEvent& e : events) {
         if (e.type == PointerType::Down) {
             Press(e.position);
             pressed = true;
@@ -150,7 +172,14 @@ void InputModule::FrameEnd(float) {
 void InputModule::Press(glm::vec2 screenPx) {
     PointerState& s = State();
     s.captured.Reset();
+    s.unclaimed = false;
     if (s.uiHook && s.uiHook(screenPx)) return;
+    PressColliders(screenPx);
+}
+
+void InputModule::PressColliders(glm::vec2 screenPx) {
+    PointerState& s = State();
+    s.unclaimed = true;
     glm::vec3 w = ToWorld(screenPx);
     Collider2D* best = nullptr;
     int bestOrder = 0;
@@ -162,6 +191,7 @@ void InputModule::Press(glm::vec2 screenPx) {
         }
     }
     if (!best) return;
+    s.unclaimed = false;
     s.captured = best;
     SendToObject(best->gameObject, &Component::OnPress);
 }

@@ -68,6 +68,13 @@ class Input {
 
     // The collider holding the pointer, or null.
     static Collider2D* CapturedCollider();
+    // True while the pointer is held after a press that neither the UI nor a
+    // collider took (it landed on nothing).
+    static bool PressUnclaimed();
+    // Asks for the unclaimed held press to be routed to colliders again, at
+    // the pointer's position, in the next touch phase (for a press that came
+    // while its target was hidden and is now shown).
+    static void RetryPress();
     // Lets go of the pointer if `collider` holds it, without a release: its
     // object was deactivated (or the collider disabled), so it gets no more
     // drag or release events for this touch.
@@ -91,6 +98,7 @@ class InputModule : public EngineModule {
 
   private:
     void Press(glm::vec2 screenPx);
+    void PressColliders(glm::vec2 screenPx);
     void Release();
 };
 

@@ -3,19 +3,35 @@
 #include <algorithm>
 
 #include "platform/Files.h"
+#include "platform/ui/UiModule.h"
 
 namespace platform {
 Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
     JsonReader root(json, file.empty() ? std::string("replay") : file);
     root.RequireObject();
     Replay r;
-    r.chapter = root.Int("chapter", std::nullopt, 0);
-    r.expect = root.Choice("expect", {"complete", "failed", "playing"});
-    if (!root.Has("expect")) root.FailField("expect", "is missing (complete, failed or playing)");
+    // Without a chapter the replay plays the whole game from the splash and may expect nothing.
+    if (root.Has("chapter")) r.chapter = root.Int("chapter", std::nullopt, 0);
+    if (root.Has("expect") || r.chapter) {
+        r.expect = root.Choice("expect", {"complete", "failed", "playing"});
+        if (!root.Has("expect")) root.FailField("expect", "is missing (complete, failed or playing)");
+    }
     for (const JsonReader& e : root.List("events")) {
         e.RequireObject();
         ReplayEvent ev;
         ev.frame = static_cast<uint64_t>(e.Int64("frame", std::nullopt, 0));
+        ev.where = e.Path();
+        if (e.Has("tap")) {
+            ev.tap = e.String("tap");
+            if (ev.tap.empty()) e.FailField("tap", "must name a UI element");
+            if (e.Has("type") || e.Has("x") || e.Has("y") || e.Has("wx") || e.Has("wy") || e.Has("to"))
+                e.Fail("a \"tap\" takes no \"type\", position or \"to\"");
+            r.events.push_back(ev);
+            ev.frame += 1;
+            ev.tapRelease = true;
+            r.events.push_back(ev);
+            continue;
+        }
         const std::string type = e.Choice("type", {"down", "move", "up"});
         if (!e.Has("type")) e.FailField("type", "is missing (down, move or up)");
         ev.pointer.type = type == "down"   ? PointerType::Down
@@ -55,8 +71,19 @@ Replay Replay::Load(const std::string& path) {
 }
 
 void ReplayPlayer::FrameBegin() {
-    while (next_ < replay_.events.size() && replay_.events[next_].frame <= frame_)
-        Input::Feed(replay_.events[next_++].pointer);
+    while (error_.empty() && next_ < replay_.events.size() && replay_.events[next_].frame <= frame_) {
+        const ReplayEvent& ev = replay_.events[next_++];
+        if (ev.tap.empty()) {
+            Input::Feed(ev.pointer);
+        } else if (ev.tapRelease) {
+            Input::Feed({PointerType::Up, tapAt_, false});
+        } else if (UiModule::FindVisible(ev.tap, &tapAt_)) {
+            Input::Feed({PointerType::Down, tapAt_, false});
+        } else {
+            error_ = "replay " + ev.where + ": frame " + std::to_string(frame_) + ": no UI element named \"" +
+                     ev.tap + "\" shows (it is missing, inactive or faded out)";
+        }
+    }
     ++frame_;
 }
 

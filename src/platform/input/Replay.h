@@ -12,10 +12,16 @@
 // (same kind of coordinates as the event) and "frames": n >= 1: a straight
 // drag of n move events on the n following frames, the last one on "to".
 // Events of one frame are fed in file order.
+//
+// {"frame": n, "tap": "PlayButton"} presses the centre of the UI element of
+// that name at frame n and releases it at frame n + 1; the run fails with a
+// clear message when no such element shows at frame n. Without "chapter" the
+// replay plays the whole game from the splash; "expect" may then be left out.
 #pragma once
 
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,11 +37,14 @@ using ReplayError = DataError;
 struct ReplayEvent {
     uint64_t frame = 0;
     PointerEvent pointer;
+    std::string tap;          // the element to press (a "tap" event), else empty
+    std::string where;        // "events[i]", for messages
+    bool tapRelease = false;  // the release half of a tap
 };
 
 struct Replay {
-    int chapter = 0;
-    std::string expect;               // "complete", "failed" or "playing" (neither)
+    std::optional<int> chapter;       // none: the whole game from the splash
+    std::string expect;               // "complete", "failed", "playing" (neither) or "" (nothing)
     std::vector<ReplayEvent> events;  // sorted by frame, holds expanded
 
     // Throws ReplayError naming `file` and the faulty entry.
@@ -52,6 +61,8 @@ class ReplayPlayer : public EngineModule {
     void FrameBegin() override;
     // True once every event was fed.
     bool Finished() const { return next_ >= replay_.events.size(); }
+    // Set when a tap found nothing to press; the run stops with it.
+    const std::string& Error() const { return error_; }
     uint64_t Frame() const { return frame_; }  // frames seen so far
     const Replay& GetReplay() const { return replay_; }
 
@@ -59,6 +70,8 @@ class ReplayPlayer : public EngineModule {
     Replay replay_;
     size_t next_ = 0;
     uint64_t frame_ = 0;
+    std::string error_;
+    glm::vec2 tapAt_{0.0f};
 };
 
 }  // namespace platform

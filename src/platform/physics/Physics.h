@@ -139,6 +139,11 @@ class Rigidbody2D : public Component {
     // Engine side.
     b2Body* Body() const { return body_; }
 
+    // Where to draw the body `fraction` of a step after the last physics step:
+    // between its world pose before and after that step. False when it was
+    // not moved by a step (static, new) or has been moved since by other means.
+    bool StepPose(float fraction, glm::vec2& position, float& degrees) const;
+
   private:
     friend class PhysicsWorld;
     friend struct Rigidbody2DFields;
@@ -159,6 +164,10 @@ class Rigidbody2D : public Component {
     TransformChainKey syncedChain_;   // the transforms behind pushedPosition_/pushedAngle_
     glm::vec2 syncedPosition_{0.0f};  // pushedPosition_/pushedAngle_ when syncedChain_ was taken
     float syncedAngle_ = 0.0f;
+    // World poses before and after the last step (see StepPose).
+    glm::vec2 stepFrom_{0.0f}, stepTo_{0.0f};
+    float stepFromAngle_ = 0.0f, stepToAngle_ = 0.0f;
+    bool stepped_ = false;
 };
 
 // The base of the collider shapes. Template fields: "isTrigger", "offset"

@@ -486,6 +486,15 @@ QueryBatch::~QueryBatch() {
 void PhysicsWorld::FixedStep(float dt) {
     Impl& m = *impl_;
     m.Sync();
+    // The poses the step starts from, for drawing between steps.
+    for (Rigidbody2D* rb : m.bodies) {
+        rb->stepped_ = false;
+        if (!rb->body_ || rb->bodyType_ == RigidbodyType2D::Static) continue;
+        glm::vec3 p = rb->transform().Position();
+        rb->stepFrom_ = {p.x, p.y};
+        rb->stepFromAngle_ = rb->transform().Angle2D();
+        rb->stepped_ = true;
+    }
     struct Moved {
         Rigidbody2D* rb;
         b2Vec2 velocity;
@@ -541,9 +550,23 @@ void PhysicsWorld::FixedStep(float dt) {
         rb->pushedPosition_ = {now.x, now.y};
         rb->pushedAngle_ = rb->transform().Angle2D() * kRad;
         if (AngleDiff(rb->pushedAngle_, a) < 1e-4f) rb->pushedAngle_ = a;
+        if (rb->stepped_) {
+            rb->stepTo_ = {now.x, now.y};
+            rb->stepToAngle_ = rb->transform().Angle2D();
+        }
     }
     batchSynced_ = false;
     m.Deliver();
+}
+
+bool Rigidbody2D::StepPose(float fraction, glm::vec2& position, float& degrees) const {
+    if (!stepped_ || !body_) return false;
+    glm::vec3 p = transform().Position();
+    if (p.x != stepTo_.x || p.y != stepTo_.y || transform().Angle2D() != stepToAngle_) return false;
+    position = glm::mix(stepFrom_, stepTo_, fraction);
+    float turn = std::remainder(stepToAngle_ - stepFromAngle_, 360.0f);
+    degrees = stepFromAngle_ + turn * fraction;
+    return true;
 }
 
 size_t PhysicsWorld::BodyCount() const {

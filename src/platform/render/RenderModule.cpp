@@ -10,6 +10,7 @@
 #include "platform/Log.h"
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/DrawPose.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Png.h"
@@ -53,13 +54,6 @@ const std::string* LibraryName(const std::string& name) {
     auto it = aliases.find(name);
     if (it == aliases.end()) return nullptr;
     return &it->second;
-}
-
-Affine2 ObjectTransform(const GameObject& o) {
-    const Transform& t = o.transform;
-    glm::vec3 p = t.Position();
-    glm::vec3 s = t.LossyScale();
-    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {t.Mirrored() ? -s.x : s.x, s.y});
 }
 
 // The collider's extent in the object's local space (before the object's scale).
@@ -115,8 +109,9 @@ TagStyle StyleFor(const GameObject& o) {
 void AppendCollider(DrawList& list, const GameObject& o, int order) {
     TagStyle style = StyleFor(o);
     const float edge = 0.06f;
+    const Affine2 drawn = DrawPose::Correction(o);
     if (auto* circle = o.GetComponent<CircleCollider2D>()) {
-        glm::vec2 c = circle->WorldCenter();
+        glm::vec2 c = drawn.Apply(circle->WorldCenter());
         float r = circle->WorldRadius();
         if (style.ring) {
             list.Circle(Space::World, c, r, style.edge, {}, 0, order);
@@ -134,6 +129,7 @@ void AppendCollider(DrawList& list, const GameObject& o, int order) {
     else if (auto* poly = o.GetComponent<PolygonCollider2D>())
         outline = poly->WorldPoints();
     if (outline.size() < 3) return;
+    for (glm::vec2& p : outline) p = drawn.Apply(p);
     list.Polygon(Space::World, outline, style.fill, {}, 0, order);
     PolylineShape rim;
     rim.points = std::move(outline);
@@ -168,7 +164,7 @@ void AppendSprite(DrawList& list, const SpriteRenderer& sr) {
         local =
             Affine2::Translate((min + max) * 0.5f) * Affine2::Scale({s, s}) * Affine2::Translate(-boxCenter);
     }
-    SpriteLibrary::Shared().AppendSprite(list, *name, ObjectTransform(o) * local, sr.color, 0,
+    SpriteLibrary::Shared().AppendSprite(list, *name, DrawPose::ObjectAffine(o) * local, sr.color, 0,
                                          sr.sortingOrder);
 }
 
@@ -176,7 +172,7 @@ void AppendLine(DrawList& list, const LineRenderer& line) {
     if (line.points.size() < 2) return;
     PolylineShape shape;
     shape.points.reserve(line.points.size());
-    for (const glm::vec3& p : line.points) shape.points.push_back({p.x, p.y});
+    for (const glm::vec3& p : line.points) shape.points.push_back(DrawPose::WorldPoint({p.x, p.y}));
     shape.width = line.width;
     shape.cornerVertices = line.numCornerVertices;
     shape.capVertices = line.numCapVertices;
@@ -188,6 +184,8 @@ void AppendTrail(DrawList& list, const TrailRenderer& trail) {
     if (trail.trail.size() < 2) return;
     PolylineShape shape;
     for (const auto& p : trail.trail) shape.points.push_back({p.position.x, p.position.y});
+    // Its newest point is where its object is, and is drawn there.
+    shape.points.back() = DrawPose::Correction(*trail.gameObject).Apply(shape.points.back());
     shape.width = trail.width;
     shape.cornerVertices = 4;
     shape.capVertices = 4;
@@ -234,15 +232,16 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
     for (Component* c : scene.ComponentList()) {
         if (!c || !c->IsActiveAndEnabled() || c->IsDestroyRequested()) continue;
         if (auto* sr = dynamic_cast<SpriteRenderer*>(c)) {
-            if (!DrawnSkeleton(*sr->gameObject)) AppendSprite(list, *sr);
+            if (!DrawnSkeleton(*sr->gameObject) && !ui::UnderCanvas(*sr->gameObject)) AppendSprite(list, *sr);
         } else if (auto* skeleton = dynamic_cast<SkeletonAnimation*>(c)) {
+            if (ui::UnderCanvas(*skeleton->gameObject)) continue;  // drawn with its canvas
             // A built rig replaces the object's sprite, at the sprite's place in the order.
             if (DrawnSkeleton(*skeleton->gameObject) == skeleton) {
                 const auto* sprite = skeleton->gameObject->GetComponent<SpriteRenderer>();
                 AppendSkeleton(list, *skeleton, sprite ? sprite->sortingOrder : 0);
             }
         } else if (auto* effect = dynamic_cast<ParticleEffect*>(c)) {
-            AppendParticles(list, *effect, kParticleOrder);
+            if (!ui::UnderCanvas(*effect->gameObject)) AppendParticles(list, *effect, kParticleOrder);
         } else if (auto* line = dynamic_cast<LineRenderer*>(c)) {
             AppendLine(list, *line);
         } else if (auto* trail = dynamic_cast<TrailRenderer*>(c)) {
@@ -288,7 +287,10 @@ void RenderModule::Draw() {
     const int previous = current_;
     current_ = 1 - current_;
     DrawList& list = lists_[current_];
-    BuildList(Engine::Current().GetScene(), list, w, h);
+    {
+        DrawPose::Frame poses(Engine::Current().GetScene(), Engine::Current().StepFraction());
+        BuildList(Engine::Current().GetScene(), list, w, h);
+    }
     const uint64_t textures = TextureStore::Shared().Generation();
     if (valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_ &&
         list == lists_[previous])

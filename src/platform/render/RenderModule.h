@@ -36,7 +36,9 @@ class RenderModule : public EngineModule {
     // The next frame renders even if nothing changed (the window was exposed or resized).
     void Invalidate() { valid_ = false; }
 
-    // Fills `list` with the scene as seen on a target of the given pixel size.
+    // Fills `list` with the scene as seen on a target of the given pixel size,
+    // at the true poses unless inside a DrawPose::Frame (Draw opens one, so
+    // the window shows bodies between physics steps).
     static void BuildList(Scene& scene, DrawList& list, int pixelWidth, int pixelHeight);
     // The list of the last frame drawn to the backend.
     const DrawList& LastList() const { return lists_[current_]; }

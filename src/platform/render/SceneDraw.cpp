@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/DrawPose.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SpriteLibrary.h"
@@ -12,13 +13,6 @@
 
 namespace platform {
 namespace {
-
-Affine2 ObjectAffine(const GameObject& o) {
-    const Transform& t = o.transform;
-    glm::vec3 p = t.Position();
-    glm::vec3 s = t.LossyScale();
-    return Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {t.Mirrored() ? -s.x : s.x, s.y});
-}
 
 Affine2 FromMat3(const glm::mat3& m) {
     return {m[0][0], m[0][1], m[1][0], m[1][1], m[2][0], m[2][1]};
@@ -73,7 +67,7 @@ const SkeletonAnimation* DrawnSkeleton(const GameObject& o) {
 }
 
 size_t AppendSkeleton(DrawList& list, const SkeletonAnimation& skeleton, int order) {
-    const Affine2 object = ObjectAffine(*skeleton.gameObject);
+    const Affine2 object = DrawPose::ObjectAffine(*skeleton.gameObject);
     size_t added = 0;
     for (const PartPose& part : skeleton.ComputePose()) {
         if (!part.visible || part.color.a <= 0.0f) continue;

@@ -167,6 +167,10 @@ void Engine::RunPhysics(float dt) {
     if (accumulator_ < 0) accumulator_ = 0;
 }
 
+float Engine::StepFraction() const {
+    return static_cast<float>(std::clamp(accumulator_ / Time::fixedDeltaTime, 0.0, 1.0));
+}
+
 SequenceHandle Engine::StartSequence(Component* owner, Sequence sequence) {
     if (!sequence.Valid()) return {};
     auto r = std::make_unique<Running>();

@@ -83,6 +83,9 @@ class Engine {
     void AtNextFrameStart(std::function<void()> action) { nextFrame_.push_back(std::move(action)); }
 
     float maxStepTime = 0.3333f;
+    // How far the frame's time has run past the last physics step, in steps
+    // (0..1): drawing places bodies that far between their last two poses.
+    float StepFraction() const;
 
     // True while the frame iterates the components' hooks (physics steps and their
     // contacts, touch, OnStart/Update, sequences, LateUpdate, drawing); false only

@@ -30,6 +30,8 @@
 #include "platform/JsonReader.h"
 #include "platform/Layers.h"
 #include "platform/scene/GameObject.h"
+#include "platform/tween/AnimationCurve.h"
+#include "platform/tween/Easing.h"
 
 namespace platform {
 
@@ -58,10 +60,14 @@ struct FieldReader;
 
 using FieldSetter = std::function<void(Component&, const nlohmann::json&, LoadContext&)>;
 
+// An operation without arguments that scene data may call by name (buttons).
+using MethodCall = std::function<void(Component&)>;
+
 struct TypeInfo {
     std::string name;
     std::function<std::unique_ptr<Component>()> create;
     std::map<std::string, FieldSetter> fields;
+    std::map<std::string, MethodCall> methods;
     // Runs once the whole copy is built and its references resolved; fails
     // the load (through ctx.Fail) on data the component cannot work with.
     std::function<void(Component&, LoadContext&)> check;
@@ -75,6 +81,8 @@ class ComponentRegistry {
     static const TypeInfo* Find(const std::string& name);
     static void Add(TypeInfo info);
     static std::vector<std::string> Names();
+    // The operation `method` of the registered type `type`, or null.
+    static const MethodCall* FindMethod(const std::string& type, const std::string& method);
 
     template <class C, class F>
     static bool Register(const char* name, F describe);
@@ -113,6 +121,12 @@ class FieldList {
         return *this;
     }
 
+    // An operation scene data may bind to (a button's onClick).
+    template <class R>
+    FieldList& Method(const char* name, R (C::*fn)()) {
+        info_.methods[name] = [fn](Component& c) { (static_cast<C&>(c).*fn)(); };
+        return *this;
+    }
     // A load-time test of the finished component (see TypeInfo::check).
     FieldList& Check(std::function<void(C&, LoadContext&)> fn) {
         info_.check = [fn](Component& c, LoadContext& ctx) { fn(static_cast<C&>(c), ctx); };
@@ -167,15 +181,35 @@ struct FieldReader<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     }
 };
 
-// Enums: a number, or a name listed by EnumNames<T>::names (if specialised).
+// Enums: a number, or a name listed by EnumNames<T>::names (if specialised;
+// names stand for 0, 1, 2... in list order). An enum whose members carry
+// explicit values lists them in EnumValues<T>::values instead: names map to
+// their values, and a number must be one of the values.
 template <class T>
 struct EnumNames {
     static inline const std::vector<std::string> names{};
+};
+template <class T>
+struct EnumValues {
+    static inline const std::vector<std::pair<std::string, int>> values{};
 };
 
 template <class T>
 struct FieldReader<T, std::enable_if_t<std::is_enum_v<T>>> {
     static void Read(const nlohmann::json& j, T& out, LoadContext& ctx) {
+        const auto& values = EnumValues<T>::values;
+        if (!values.empty()) {
+            std::string listed;
+            for (const auto& [name, value] : values) {
+                if ((j.is_number_integer() && j.get<int64_t>() == value) ||
+                    (j.is_string() && j.get<std::string>() == name)) {
+                    out = static_cast<T>(value);
+                    return;
+                }
+                listed += (listed.empty() ? "" : ", ") + name + " = " + std::to_string(value);
+            }
+            ctx.Fail("expected one of " + listed + ", got " + j.dump());
+        }
         if (j.is_number_integer()) {
             if (auto problem = json_check::Whole(j, INT_MIN, INT_MAX)) ctx.Fail(*problem);
             out = static_cast<T>(j.get<int>());
@@ -190,6 +224,28 @@ struct FieldReader<T, std::enable_if_t<std::is_enum_v<T>>> {
                 }
         }
         ctx.Fail("expected an enum value (number or name)");
+    }
+};
+
+// Easings by name ("OutQuad", "InOutBounce", "Linear"; also "easeOutQuad").
+template <>
+struct FieldReader<Ease> {
+    static void Read(const nlohmann::json& j, Ease& out, LoadContext& ctx) {
+        std::optional<Ease> e = j.is_string() ? ParseEase(j.get<std::string>()) : std::nullopt;
+        if (!e) ctx.Fail("expected an easing name such as \"OutQuad\" or \"InOutBounce\", got " + j.dump());
+        out = *e;
+    }
+};
+
+// An authored curve: a list of keys (see AnimationCurve::FromJson) or {"keys": [...]}.
+template <>
+struct FieldReader<AnimationCurve> {
+    static void Read(const nlohmann::json& j, AnimationCurve& out, LoadContext& ctx) {
+        const nlohmann::json& keys = j.is_object() && j.contains("keys") ? j["keys"] : j;
+        std::string error;
+        std::optional<AnimationCurve> curve = AnimationCurve::FromJson(keys, &error);
+        if (!curve) ctx.Fail("expected an animation curve: " + error);
+        out = std::move(*curve);
     }
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/Screen.h"
 #include "platform/scene/Engine.h"
 
 namespace platform {
@@ -31,9 +32,16 @@ class SceneLoadModule : public EngineModule {
                 continue;
             }
             if (op->allowSceneActivation) {
-                SceneManager::SwitchNow(op->sceneName);
-                op->progress = 1.0f;
                 op->isDone = true;
+                try {
+                    SceneManager::SwitchNow(op->sceneName);
+                    op->progress = 1.0f;
+                } catch (const TemplateError& e) {
+                    // The old scene is gone and the new one did not start:
+                    // nothing is left to run, so the run ends with the reason.
+                    op->error = e.what();
+                    Application::Quit(2, "the scene " + op->sceneName + " could not be started: " + e.what());
+                }
             }
         }
         std::erase_if(pending, [](auto& op) { return op->isDone; });

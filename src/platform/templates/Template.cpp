@@ -242,6 +242,13 @@ void ComponentRegistry::Add(TypeInfo info) {
     Types()[info.name] = std::move(info);
 }
 
+const MethodCall* ComponentRegistry::FindMethod(const std::string& type, const std::string& method) {
+    const TypeInfo* info = Find(type);
+    if (!info) return nullptr;
+    auto it = info->methods.find(method);
+    return it == info->methods.end() ? nullptr : &it->second;
+}
+
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> out;
     for (auto& [k, v] : Types()) out.push_back(k);

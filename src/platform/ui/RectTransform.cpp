@@ -43,14 +43,61 @@ UiRect RectTransform::CanvasRect() const {
     return out;
 }
 
+glm::vec3 RectTransform::WorldPosition() const {
+    glm::vec2 size = ui::CurrentCanvasSize();
+    UiRect r = ui::LayoutRect(*gameObject, size);
+    glm::vec2 pivotAt = r.min + pivot * r.Size();
+    // The element's own scale acts about the pivot, so the parent's mapping is enough.
+    const Transform* parent = gameObject->transform.Parent();
+    Affine2 up = parent ? ui::ElementToCanvas(*parent->gameObject, size) : Affine2{};
+    return ui::CanvasToWorld(up.Apply(pivotAt));
+}
+
+void RectTransform::SetWorldPosition(glm::vec3 world) {
+    glm::vec2 size = ui::CurrentCanvasSize();
+    const Transform* parent = gameObject->transform.Parent();
+    Affine2 up = parent ? ui::ElementToCanvas(*parent->gameObject, size) : Affine2{};
+    glm::vec2 wanted = up.Inverse().Apply(ui::WorldToCanvas(world));
+    UiRect r = ui::LayoutRect(*gameObject, size);
+    anchoredPosition += wanted - (r.min + pivot * r.Size());
+}
+
 namespace ui {
+
+glm::vec3 CanvasToWorld(glm::vec2 canvasPoint) {
+    const int w = std::max(Camera::ScreenWidth(), 1), h = std::max(Camera::ScreenHeight(), 1);
+    CanvasScaler scaler;
+    glm::vec2 canvas = scaler.CanvasSize(w, h);
+    glm::vec2 px = scaler.CanvasToPixel(w, h).Apply({canvasPoint.x, canvas.y - canvasPoint.y});
+    Camera* cam = Camera::Main();
+    if (!cam) return {canvasPoint, 0.0f};
+    glm::vec3 p = cam->ScreenToWorld(px);
+    return {p.x, p.y, 0.0f};
+}
+
+glm::vec2 WorldToCanvas(glm::vec3 world) {
+    Camera* cam = Camera::Main();
+    if (!cam) return {world.x, world.y};
+    const int w = std::max(Camera::ScreenWidth(), 1), h = std::max(Camera::ScreenHeight(), 1);
+    CanvasScaler scaler;
+    glm::vec2 canvas = scaler.CanvasSize(w, h);
+    glm::vec2 down = scaler.CanvasToPixel(w, h).Inverse().Apply(cam->WorldToScreen(world));
+    return {down.x, canvas.y - down.y};
+}
 
 glm::vec2 CurrentCanvasSize() {
     return CanvasScaler{}.CanvasSize(std::max(Camera::ScreenWidth(), 1), std::max(Camera::ScreenHeight(), 1));
 }
 
+namespace {
+bool IsRootCanvas(const GameObject& o) {
+    const Canvas* c = o.GetComponent<Canvas>();
+    return c && c->IsRoot();
+}
+}  // namespace
+
 UiRect LayoutRect(const GameObject& o, glm::vec2 canvasSize) {
-    if (o.GetComponent<Canvas>()) return {{0, 0}, canvasSize};
+    if (IsRootCanvas(o)) return {{0, 0}, canvasSize};
     const Transform* parent = o.transform.Parent();
     UiRect parentRect = parent ? LayoutRect(*parent->gameObject, canvasSize) : UiRect{{0, 0}, canvasSize};
     if (auto* rt = o.GetComponent<RectTransform>()) return rt->RectIn(parentRect);
@@ -70,7 +117,7 @@ Affine2 ElementLocal(const GameObject& o, const UiRect& rect) {
 }
 
 Affine2 ElementToCanvas(const GameObject& o, glm::vec2 canvasSize) {
-    if (o.GetComponent<Canvas>()) return {};
+    if (IsRootCanvas(o)) return {};
     const Transform* parent = o.transform.Parent();
     Affine2 up = parent ? ElementToCanvas(*parent->gameObject, canvasSize) : Affine2{};
     return up * ElementLocal(o, LayoutRect(o, canvasSize));

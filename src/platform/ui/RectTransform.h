@@ -44,6 +44,13 @@ class RectTransform : public Component {
     UiRect CanvasRect() const;
     // Width and height (anchors' box plus sizeDelta).
     glm::vec2 Size() const { return Rect().Size(); }
+
+    // The pivot as a world point (z 0), seen through the main camera: where
+    // the element shows over the room. Without a camera, canvas pixels.
+    glm::vec3 WorldPosition() const;
+    // Moves the element (its anchoredPosition) so that its pivot shows at
+    // this world point; the parent's scales and angles are taken into account.
+    void SetWorldPosition(glm::vec3 world);
 };
 
 namespace ui {
@@ -57,6 +64,9 @@ UiRect LayoutRect(const GameObject& o, glm::vec2 canvasSize);
 Affine2 ElementToCanvas(const GameObject& o, glm::vec2 canvasSize);
 // The scale and angle of one element about its pivot (with the button press factor).
 Affine2 ElementLocal(const GameObject& o, const UiRect& rect);
+// A canvas point (y up) as a world point through the main camera, and back.
+glm::vec3 CanvasToWorld(glm::vec2 canvasPoint);
+glm::vec2 WorldToCanvas(glm::vec3 world);
 
 }  // namespace ui
 }  // namespace platform

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/render/SceneDraw.h"
 #include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -149,6 +153,59 @@ struct Painter {
         list.Text(Space::Screen, std::move(shape), color, ScreenTransform(e), e.sortingOrder, order++);
     }
 
+    // Items drawn in world units brought onto the canvas through `m`, at the element's order.
+    void Adopt(const Element& e, DrawList& scratch, const Affine2& m, float alpha) {
+        for (DrawItem item : scratch.Items()) {
+            item.space = Space::Screen;
+            item.transform = m * item.transform;
+            item.layer = e.sortingOrder;
+            item.order = order++;
+            item.color.a *= alpha;
+            list.Add(std::move(item));
+        }
+    }
+
+    // A rig on the canvas: one rig unit is one canvas pixel at the pivot,
+    // times the scales of the element and its parents.
+    void DrawSkeleton(const Element& e, const SkeletonAnimation& skeleton) {
+        if (e.alpha <= 0.0f) return;
+        DrawList scratch;
+        AppendSkeleton(scratch, skeleton, 0);
+        const GameObject& o = *e.object;
+        glm::vec2 pivot = e.rect.Center();
+        if (auto* rt = o.GetComponent<RectTransform>()) pivot = e.rect.min + rt->pivot * e.rect.Size();
+        const Transform& t = o.transform;
+        glm::vec3 p = t.Position(), ls = t.LossyScale();
+        Affine2 object = Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {ls.x, ls.y});
+        Affine2 m = ScreenTransform(e) * Affine2::Translate({pivot.x, height - pivot.y}) *
+                    Affine2::Scale({1.0f, -1.0f}) * object.Inverse();
+        Adopt(e, scratch, m, e.alpha);
+    }
+
+    // Particles fly in the world: they show on the canvas where the camera sees them.
+    void DrawParticles(const Element& e, const ParticleEffect& effect) {
+        if (e.alpha <= 0.0f) return;
+        DrawList scratch;
+        AppendParticles(scratch, effect, 0);
+        glm::vec2 o = WorldToCanvas({0, 0, 0}), x = WorldToCanvas({1, 0, 0}), y = WorldToCanvas({0, 1, 0});
+        Affine2 worldToCanvas{x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
+        Adopt(e, scratch, Flip() * worldToCanvas, e.alpha);
+    }
+
+    // A sprite renderer on a canvas draws where the camera sees its object (coins flying to the counter).
+    void DrawWorldSprite(const Element& e, const SpriteRenderer& sr) {
+        if (e.alpha <= 0.0f || sr.sprite.empty()) return;
+        const Transform& t = sr.gameObject->transform;
+        glm::vec3 p = t.Position(), ls = t.LossyScale();
+        DrawList scratch;
+        SpriteLibrary::Shared().AppendSprite(
+            scratch, sr.sprite, Affine2::TRS({p.x, p.y}, glm::radians(t.Angle2D()), {ls.x, ls.y}), sr.color,
+            0, 0);
+        glm::vec2 o = WorldToCanvas({0, 0, 0}), x = WorldToCanvas({1, 0, 0}), y = WorldToCanvas({0, 1, 0});
+        Affine2 worldToCanvas{x.x - o.x, x.y - o.y, y.x - o.x, y.y - o.y, o.x, o.y};
+        Adopt(e, scratch, Flip() * worldToCanvas, e.alpha);
+    }
+
     void DrawSlider(const Element& e, const Slider& s) {
         if (s.fillRect || s.handleRect) return;  // the scene's own images show it
         UiRect r = Down(e.rect);
@@ -186,6 +243,12 @@ void AppendCanvases(Scene& scene, DrawList& list) {
                 painter.DrawText(e, *text);
             else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
                 painter.DrawSlider(e, *slider);
+            else if (auto* skeleton = dynamic_cast<const SkeletonAnimation*>(c.get())) {
+                if (DrawnSkeleton(*e.object) == skeleton) painter.DrawSkeleton(e, *skeleton);
+            } else if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get()))
+                painter.DrawParticles(e, *effect);
+            else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()))
+                painter.DrawWorldSprite(e, *sr);
         }
     });
 }

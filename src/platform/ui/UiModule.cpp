@@ -30,7 +30,10 @@ const ui::Element* Pick(glm::vec2 canvasPoint, ui::Element& out) {
     bool found = false;
     int bestOrder = 0;
     ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
-        if (!e.interactable || !e.blocksRaycasts || !TakesInput(*e.object) || !e.Hit(canvasPoint)) return;
+        // Nothing invisible takes a press (a screen faded out to nothing, a hidden button).
+        if (!e.interactable || !e.blocksRaycasts || e.alpha <= 0.0f || !TakesInput(*e.object) ||
+            !e.Hit(canvasPoint))
+            return;
         if (found && e.sortingOrder < bestOrder) return;
         out = e;
         bestOrder = e.sortingOrder;
@@ -62,6 +65,23 @@ glm::vec2 UiModule::ScreenToCanvas(glm::vec2 screenPx) {
 GameObject* UiModule::PickAt(glm::vec2 screenPx) {
     ui::Element e;
     return Pick(ScreenToCanvas(screenPx), e) ? e.object : nullptr;
+}
+
+GameObject* UiModule::FindVisible(const std::string& name, glm::vec2* centerPx) {
+    if (!Engine::HasCurrent()) return nullptr;
+    GameObject* found = nullptr;
+    glm::vec2 center{0.0f};
+    ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
+        if (found || e.alpha <= 0.0f || e.object->name != name) return;
+        found = e.object;
+        center = e.toCanvas.Apply(e.rect.Center());
+    });
+    if (found && centerPx) {
+        CanvasScaler scaler;
+        glm::vec2 canvas = scaler.CanvasSize(ScreenW(), ScreenH());
+        *centerPx = scaler.CanvasToPixel(ScreenW(), ScreenH()).Apply({center.x, canvas.y - center.y});
+    }
+    return found;
 }
 
 bool UiModule::Press(glm::vec2 screenPx) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <glm/glm.hpp>
+#include <string>
 
 #include "platform/scene/Engine.h"
 #include "platform/scene/Object.h"
@@ -31,6 +32,9 @@ class UiModule : public EngineModule {
     static glm::vec2 ScreenToCanvas(glm::vec2 screenPx);
     // The object that would take a press at this screen pixel, or null.
     static GameObject* PickAt(glm::vec2 screenPx);
+    // The first element named `name` that shows (active, on a canvas, not
+    // faded out to nothing), or null; `centerPx` gets its centre in screen pixels.
+    static GameObject* FindVisible(const std::string& name, glm::vec2* centerPx = nullptr);
 
     // The press hook: true when the UI takes the press.
     bool Press(glm::vec2 screenPx);

@@ -58,7 +58,15 @@ class Button : public Component {
     // Runs the listeners when the button takes input (the UI calls it on a tap).
     bool Click();
     size_t AddListener(std::function<void()> fn);
-    void RemoveAllListeners() { listeners_.clear(); }
+    void RemoveAllListeners() {
+        listeners_.clear();
+        bindings_.clear();
+    }
+    // Calls target's registered operation `method` on every click (scene
+    // data binds buttons this way: "onClick": [{"target": "@id:Type", "method": "Name"}]).
+    void Bind(Component& target, const std::string& method);
+    // "Type.Method" of every bound operation, in order.
+    const std::vector<std::string>& Bindings() const { return bindings_; }
 
     // Press feedback (the UiModule sets it while the pointer holds the button).
     void SetPressed(bool pressed) { pressed_ = pressed; }
@@ -70,6 +78,7 @@ class Button : public Component {
 
   private:
     std::vector<std::function<void()>> listeners_;
+    std::vector<std::string> bindings_;
     bool pressed_ = false;
     float pressAmount_ = 0.0f;
 };
