@@ -43,11 +43,12 @@ EM_JS(void, longreach_js_notice, (const char* text), {
 
 // Timing for the page and its test: when the first frame was drawn, and
 // how long each frame's work took.
-EM_JS(void, longreach_js_frame, (double started, double ended), {
+EM_JS(void, longreach_js_frame, (double started, double ended, double gameTime), {
     var t = Module.longreachTiming;
-    if (!t) t = Module.longreachTiming = {firstFrame: -1, frames: 0, work: [], starts: []};
+    if (!t) t = Module.longreachTiming = {firstFrame: -1, frames: 0, gameTime: 0, work: [], starts: []};
     if (t.firstFrame < 0) t.firstFrame = ended;
     t.frames++;
+    t.gameTime = gameTime;
     if (t.work.length < 100000) {
         t.work.push(ended - started);
         t.starts.push(started);
@@ -80,7 +81,7 @@ void Frame() {
     if (g.failed) return;
     double started = emscripten_get_now();
     bool more = g.run->Step();
-    longreach_js_frame(started, emscripten_get_now());
+    longreach_js_frame(started, emscripten_get_now(), platform::Time::time + platform::Time::deltaTime);
     if (!more) {
         g.run->Finish();
         emscripten_cancel_main_loop();
@@ -147,6 +148,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int longreach_button_center(const char* name, fl
                                    found = true;
                                });
     return found ? 1 : 0;
+}
+
+// Holds the game between frames (1) or lets it go on (0): a test takes its
+// picture of a known moment.
+extern "C" EMSCRIPTEN_KEEPALIVE void longreach_hold(int hold) {
+    if (hold)
+        emscripten_pause_main_loop();
+    else
+        emscripten_resume_main_loop();
 }
 
 // The page is being hidden or closed: keep the preferences.

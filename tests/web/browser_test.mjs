@@ -95,10 +95,35 @@ async function dragReplay(page, cdp, replay) {
   return { from: t0, to: t1 };
 }
 
+// From the splash to the home screen, then the play button, as a player does.
+async function playFromHome(page, cdp) {
+  await waitFor(page, () => {
+    const r = window.longreach.report();
+    return r && r.screen === "home";
+  }, null, "the home screen", 30000);
+  await waitFrames(page, 30);  // the screen settles as a player's eye would
+  for (let attempt = 1; attempt <= 3; attempt++) {
+    const play = await waitFor(page, () => window.longreach.buttonOnPage("PlayButton"), null, "the play button");
+    await tap(page, cdp, play);
+    try {
+      return await waitFor(page, () => {
+        const r = window.longreach.report();
+        return r && r.screen === "level" ? r : false;
+      }, null, "the level after the play button", 3000);
+    } catch (e) {
+      const r = await page.evaluate(() => window.longreach.report());
+      await page.screenshot({ path: path.join(outDir, `play-tap-${attempt}.png`) });
+      console.log(`note - the play button's tap at (${play.x.toFixed(0)}, ${play.y.toFixed(0)}) did not open ` +
+        `the level (screen "${r && r.screen}"); see build/web-test/play-tap-${attempt}.png`);
+    }
+  }
+  throw new Error("the play button does not open the level");
+}
+
 async function tap(page, cdp, p) {
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: p.x, y: p.y, id: 3 }] });
-  await nextFrame(page);
-  await nextFrame(page);
+  for (let i = 0; i < 4; i++) await nextFrame(page);
+  await sleep(60);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
 }
 
@@ -229,10 +254,10 @@ async function main() {
       null, "the first frame", 30000);
     figures.firstFrameMs = await page.evaluate(() => window.longreach.timing().firstFrame);
     check(true, `the page drew its first frame (${figures.firstFrameMs.toFixed(0)} ms after navigation)`);
+    const before = await playFromHome(page, cdp);
+    check(before.levelText === "LEVEL 1" && before.realChap === 0,
+      "the splash leads to the home screen, whose play button opens chapter 1", JSON.stringify(before));
     await waitFrames(page, replay.events[0].frame);
-    const before = await page.evaluate(() => window.longreach.report());
-    check(before && before.levelText === "LEVEL 1" && before.realChap === 0, "the page opens chapter 1",
-      JSON.stringify(before));
     const storage = await page.evaluate(() => window.longreach.storage());
     check(storage && storage.state === 1, "IndexedDB holds the save folder", JSON.stringify(storage));
 
@@ -286,7 +311,10 @@ async function main() {
     await page.goto(`${base}/`);
     await waitFor(page, () => window.longreach && window.longreach.timing() && window.longreach.timing().frames > 0,
       null, "the first frame after the reload", 30000);
-    await waitFrames(page, 90);
+    await waitFor(page, () => {
+      const r = window.longreach.report();
+      return r && r.screen === "home";
+    }, null, "the home screen after the reload", 30000);
     const saved = await page.evaluate(() => {
       const read = (name) => {
         try {
@@ -303,15 +331,21 @@ async function main() {
     const again = await page.evaluate(() => window.longreach.report());
     check(saved.prefs.int && saved.prefs.int["Current Level"] === 1, "the reloaded page keeps the progress",
       JSON.stringify(saved.prefs));
-    check(again && again.money === paid.money && again.realChap === 1,
-      `the reloaded page keeps the ${paid.money} coins and opens chapter 2`, JSON.stringify(again));
+    check(again && again.money === paid.money && again.realChap === 1 && again.levelText === "LEVEL 2",
+      `the reloaded page keeps the ${paid.money} coins and is at chapter 2`, JSON.stringify(again));
 
-    // ---- the picture against the desktop software renderer in the same state ----
+    // ---- the picture against the desktop software renderer: the same state, the same game time ----
+    await waitFor(page, () => window.longreach.timing().gameTime >= 4, null, "4 s of play after the reload");
+    const moment = await page.evaluate(() => {
+      window.longreach.hold(true);
+      return window.longreach.timing().gameTime;
+    });
     const dataDir = mkdtempSync(path.join(os.tmpdir(), "longreach-web-desktop-"));
     writeFileSync(path.join(dataDir, "prefs.json"), JSON.stringify(saved.prefs));
     writeFileSync(path.join(dataDir, "player.quorlan"), Buffer.from(saved.record));
     const reference = path.join(outDir, "desktop.png");
-    execFileSync(desktop, ["--headless", "--frames", "90", "--data-dir", dataDir, "--screenshot", reference],
+    const desktopFrames = String(Math.max(1, Math.round(moment * 60)));
+    execFileSync(desktop, ["--headless", "--frames", desktopFrames, "--data-dir", dataDir, "--screenshot", reference],
       { stdio: ["ignore", "ignore", "pipe"] });
     rmSync(dataDir, { recursive: true, force: true });
     const box = await page.evaluate(() => {
@@ -319,6 +353,7 @@ async function main() {
       return { x: r.left, y: r.top, width: r.width, height: r.height };
     });
     const shot = await page.screenshot({ clip: box });
+    await page.evaluate(() => window.longreach.hold(false));
     writeFileSync(path.join(outDir, "browser.png"), shot);
     const cmp = await comparePictures(context, readFileSync(reference), shot);
     figures.pictureMeanDiff = cmp.meanDiff;
