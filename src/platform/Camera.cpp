@@ -65,4 +65,5 @@ Camera* Camera::Main() {
 }  // namespace platform
 
 using platform::Camera;
-LR_REGISTER(Camera, f("orthographicSize", &Camera::orthographicSize);)
+LR_REGISTER(Camera, f("orthographicSize", &Camera::orthographicSize);
+            f("backgroundColor", &Camera::backgroundColor);)

@@ -9,6 +9,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/Color.h"
 #include "platform/scene/Component.h"
 #include "platform/templates/Registry.h"
 
@@ -18,6 +19,9 @@ class Camera : public Component {
     LR_COMPONENT(Camera)
   public:
     float orthographicSize = 5.0f;
+    // What the frame is cleared to where nothing is drawn (scene data: "backgroundColor").
+    static constexpr Color kDefaultBackground{0x2a / 255.0f, 0x2f / 255.0f, 0x3a / 255.0f, 1.0f};
+    Color backgroundColor = kDefaultBackground;
 
     static void SetScreenSize(int widthPx, int heightPx);
     static int ScreenWidth();

@@ -1,10 +1,11 @@
 // Turns the scene into a DrawList once a frame and hands it to a backend.
 //
-// World pass (through Camera::Main()): the room background, every active
-// SpriteRenderer (by sorting order), collider outlines as stand-in art for
-// objects whose sprite the library does not have (walls, ground, thorns),
-// LineRenderer arms and TrailRenderer trails. Screen pass: the active Text
-// components under the "Canvas" object, stacked from the top centre.
+// It walks the scene's active components in creation order and lets each
+// drawable one append its own items (DrawRegistry: sprites, rigs, lines,
+// colliders' stand-in art, the backdrop...), then runs the registered passes
+// (the UI's canvases), so the list holds the world and then the screen.
+// The clear colour is the main camera's backgroundColor. The list sorts its
+// items by layer and order; the backend draws them.
 //
 // With no backend attached Draw() does nothing, so a headless run pays
 // nothing for it; BuildList / SaveScreenshot work on demand either way.

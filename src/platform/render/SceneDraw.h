@@ -1,6 +1,11 @@
-// The scene's animated and effect art as draw items: skeleton rigs drawn from
-// their pose, particles of a ParticleEffect and a line renderer's material
-// pattern. RenderModule calls these from its world pass.
+// The world's drawable components and how each appends its items
+// (registered with LR_DRAW in SceneDraw.cpp): SpriteRenderer (library art
+// sized to the collider, or the collider's stand-in art when the library has
+// no such sprite), SkeletonAnimation (its pose), ParticleEffect, LineRenderer
+// (with its material pattern), TrailRenderer, colliders of objects with no
+// art of their own (stand-in art by tag, so a level is never invisible) and
+// Backdrop (a sprite covering the camera's view). The helpers below are
+// shared with tools and tests.
 #pragma once
 
 #include "platform/render/DrawList.h"

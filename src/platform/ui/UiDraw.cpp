@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/DrawRegistry.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/SceneDraw.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/scene/Transform.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
@@ -258,3 +260,46 @@ bool UnderCanvas(const GameObject& o) {
 }
 
 }  // namespace platform::ui
+
+namespace {
+
+// A Text outside any canvas (a "+50" over a picked coin) is drawn in the
+// world at its object, one world unit per 100 canvas pixels (the reference
+// canvas is 19.2 units tall), centred on the object.
+constexpr float kWorldUnitsPerCanvasPixel = 0.01f;
+constexpr int kWorldTextOrder = 30;  // over the room's art and the sparks
+
+void DrawWorldText(const platform::Text& t, platform::DrawContext& ctx) {
+    using namespace platform;
+    if (t.text.empty() || t.color.a <= 0.0f || ui::UnderCanvas(*t.gameObject)) return;
+    const Transform& tr = t.gameObject->transform;
+    const glm::vec3 p = tr.Position();
+    const glm::vec3 s = tr.LossyScale();
+    const float k = kWorldUnitsPerCanvasPixel;
+    TextShape shape;
+    shape.text = t.text;
+    const glm::vec2 half{8.0f * t.fontSize * k, 0.75f * t.fontSize * k};
+    shape.min = -half;
+    shape.max = half;
+    int a = static_cast<int>(t.alignment);
+    shape.style.hAlign = static_cast<HAlign>(a % 3);
+    shape.style.vAlign = static_cast<VAlign>(a / 3);
+    shape.style.face = t.bold ? FontFace::Bold : FontFace::Regular;
+    shape.style.fontSize = t.fontSize * k;
+    shape.style.richText = t.richText;
+    shape.style.wrap = false;
+    const Affine2 at = Affine2::TRS({p.x, p.y}, glm::radians(tr.Angle2D()), {s.x, s.y});
+    // A soft dark copy underneath keeps light text readable on the pale wall and the coins.
+    Color shadow;
+    Color::ParseHex("#3b3049", shadow);
+    ctx.list.Text(Space::World, shape, shadow.WithAlpha(0.55f * t.color.a),
+                  at * Affine2::Translate({4.0f * k, -5.0f * k}), 0, kWorldTextOrder);
+    ctx.list.Text(Space::World, std::move(shape), t.color, at, 0, kWorldTextOrder + 1);
+}
+
+// The canvases draw after the world, as one pass over the scene.
+[[maybe_unused]] const bool lr_canvas_pass = platform::DrawRegistry::AddPass(
+    [](platform::Scene& scene, platform::DrawList& list) { platform::ui::AppendCanvases(scene, list); });
+}  // namespace
+
+LR_DRAW(platform::Text, DrawWorldText)

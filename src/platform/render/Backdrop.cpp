@@ -1,0 +1,7 @@
+#include "platform/render/Backdrop.h"
+
+namespace platform {
+
+LR_REGISTER(Backdrop, f("sprite", &Backdrop::sprite);)
+
+}  // namespace platform
