@@ -6,6 +6,8 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -277,7 +279,7 @@ std::optional<int> GameRun::Start() {
             std::cerr << "longreach: bad replay file: " << e.what() << "\n";
             return 2;
         }
-        if (!run.chapter) {
+        if (!run.chapter && replay_->chapter) {
             run.chapter = replay_->chapter;
             run.chapterFromReplay = true;
         }
@@ -341,7 +343,27 @@ bool GameRun::Step() {
     session_.AfterFrame(frame_);
     if (window_) window_->Present();
     ++frame_;
+    MarkStartup();
     return true;
+}
+
+// LONGREACH_STARTUP_MARKS=1 prints the monotonic clock (ns) when the first
+// frame is drawn and when the home screen first shows, for the start-up
+// benchmark; "home" also ends the run there.
+void GameRun::MarkStartup() {
+    static const char* marks = std::getenv("LONGREACH_STARTUP_MARKS");
+    if (!marks || homeMarked_) return;
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    };
+    if (frame_ == 1) std::fprintf(stderr, "startup-mark first-frame %lld\n", now());
+    if (GameSession::Screen() == "home") {
+        homeMarked_ = true;
+        std::fprintf(stderr, "startup-mark home %lld\n", now());
+        if (std::string(marks) == "home") platform::Application::quitRequested = true;
+    }
 }
 
 int GameRun::Finish() {

@@ -49,6 +49,8 @@ class ChapterPlay : public ::testing::Test {
 
     // Spawns chapter `index` (0-based) and lets the body land (one second).
     void Start(int index, int settleFrames = 60) {
+        engine.reset();  // one engine at a time
+        session = app::GameSession();
         engine = std::make_unique<platform::Engine>();
         app::AddGameModules(*engine, true, nullptr);
         app::Options options;

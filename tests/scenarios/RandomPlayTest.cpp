@@ -83,6 +83,29 @@ class RandomPlay : public ChapterPlay, public ::testing::WithParamInterface<Play
         }
     }
 
+    // A sound end: won or failed with that panel shown, or still playing with
+    // both hands back at rest.
+    void CheckEnd(const std::string& what) {
+        GameController& g = gc();
+        UIController* ui = UIController::Instance();
+        EXPECT_FALSE(g.isPlayerMoving) << what;
+        EXPECT_FALSE(g.isMouseUp) << what;
+        if (g.isLevelComplete) {
+            EXPECT_FALSE(g.isRestartLevel) << what;
+            EXPECT_TRUE(ui->completeLevelUI && ui->completeLevelUI->ActiveInHierarchy()) << what;
+        } else if (g.isRestartLevel) {
+            EXPECT_TRUE(ui->failLevelUI && ui->failLevelUI->ActiveInHierarchy()) << what;
+        } else {
+            for (PlayerController* hand : {Red(), Blue()}) {
+                ASSERT_NE(hand, nullptr);
+                EXPECT_TRUE(hand->gameObject->ActiveInHierarchy()) << what;
+                EXPECT_FALSE(hand->isDraging) << what;
+                EXPECT_TRUE(hand->lastWrapPoints.empty()) << what;
+                EXPECT_LT(arm::Distance(hand->HandPosition(), hand->originalPoint), 1e-3f) << what;
+            }
+        }
+    }
+
     void Gesture() {
         switch (Int(0, 5)) {
             case 0:
@@ -128,34 +151,22 @@ TEST_P(RandomPlay, EndsSound) {
     const PlayRun& run = GetParam();
     rng.seed(run.seed * 7919u + static_cast<unsigned>(run.chapter));
     platform::Random::Seed(run.seed);
-    Start(run.chapter, Int(0, 60));  // sometimes straight into the landing
-    const uint64_t end = platform::Time::frameCount + kFramesPerRun;
-    while (platform::Time::frameCount < end && !Over() && !HasFatalFailure()) Gesture();
-    if (HasFatalFailure()) return;
-    if (platform::Input::GetMouseButton(0)) Up();
-    Wait(420);  // the failure or the ending plays out, a pull arrives, the hands come home
-    if (HasFatalFailure()) return;
-
-    GameController& g = gc();
-    UIController* ui = UIController::Instance();
-    const std::string what = "chapter index " + std::to_string(run.chapter) + ", seed " +
-                             std::to_string(run.seed) + "\n" + story.str();
-    EXPECT_FALSE(g.isPlayerMoving) << what;
-    EXPECT_FALSE(g.isMouseUp) << what;
-    if (g.isLevelComplete) {
-        EXPECT_FALSE(g.isRestartLevel) << what;
-        EXPECT_TRUE(ui->completeLevelUI && ui->completeLevelUI->ActiveInHierarchy()) << what;
-    } else if (g.isRestartLevel) {
-        EXPECT_TRUE(ui->failLevelUI && ui->failLevelUI->ActiveInHierarchy()) << what;
-    } else {
-        // Still playing: both hands back at rest and pressable.
-        for (PlayerController* hand : {Red(), Blue()}) {
-            ASSERT_NE(hand, nullptr);
-            EXPECT_TRUE(hand->gameObject->ActiveInHierarchy()) << what;
-            EXPECT_FALSE(hand->isDraging) << what;
-            EXPECT_TRUE(hand->lastWrapPoints.empty()) << what;
-            EXPECT_LT(arm::Distance(hand->HandPosition(), hand->originalPoint), 1e-3f) << what;
-        }
+    // Plays the chapter again after each win or failure until the frames are used up.
+    int used = 0;
+    for (int episode = 1; used < kFramesPerRun && !HasFatalFailure(); ++episode) {
+        story.str("");
+        Start(run.chapter, Int(0, 60));  // sometimes straight into the landing
+        const uint64_t begin = platform::Time::frameCount;
+        while (used + static_cast<int>(platform::Time::frameCount - begin) < kFramesPerRun && !Over() &&
+               !HasFatalFailure())
+            Gesture();
+        used += static_cast<int>(platform::Time::frameCount - begin);
+        if (HasFatalFailure()) return;
+        if (platform::Input::GetMouseButton(0)) Up();
+        Wait(420);  // the failure or the ending plays out, a pull arrives, the hands come home
+        if (HasFatalFailure()) return;
+        CheckEnd("chapter index " + std::to_string(run.chapter) + ", seed " + std::to_string(run.seed) +
+                 ", episode " + std::to_string(episode) + "\n" + story.str());
     }
 }
 

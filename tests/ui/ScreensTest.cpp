@@ -249,3 +249,24 @@ TEST_F(ScreensTest, TheDailySpinCloseButtonWaitsThreeSecondsEachOpening) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ScreensTest, NoticesShowForTheirTimeAndGoAway) {
+    ui->noAdsText();
+    EXPECT_TRUE(ui->notAbText->gameObject->ActiveInHierarchy());
+    Seconds(1.9f);
+    EXPECT_TRUE(ui->notAbText->gameObject->ActiveInHierarchy());
+    Seconds(0.2f);
+    EXPECT_FALSE(ui->notAbText->gameObject->ActiveSelf());
+
+    ui->ShowNoCoinText();
+    Frames(12);
+    EXPECT_TRUE(ui->noCoinText->gameObject->ActiveInHierarchy());
+    Seconds(2.2f);
+    EXPECT_FALSE(ui->noCoinText->gameObject->ActiveSelf()) << "its animation hides it again";
+    ui->SkipLevel();  // a wrongly bound button: logged, nothing else
+    EXPECT_FALSE(ui->failLevelUI->ActiveSelf());
+}
+
+}  // namespace

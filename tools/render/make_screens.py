@@ -216,7 +216,7 @@ popup = obj("newSkinPopup", "NewSkinPopup", [rt(stretch=True), {"type": "CanvasG
     dim("popupDim"),
     obj("popupBox", "Panel", [rt((0, 0), (860, 1180)), image("ui_panel", preserve=False)], [
         obj("popupTitle", "Title", [rt((0, 495), (700, 100)), text("NEW SKIN!", 76, INK)]),
-        obj("skinAvatar", "Avatar", [rt((0, -250), (10, 10)),
+        obj("skinAvatar", "Avatar", [rt((0, 40), (10, 10)),
                                      {"type": "SkeletonAnimation", "skeleton": "player", "skin": "2",
                                       "animationName": "dance-1", "loop": True}], scale=0.3),
         wide_button("getSkinBtn", "GetSkinButton", "ui_wide_orange", "ui_icon_video", (0, -360), (520, 150), "GET IT",
@@ -232,7 +232,15 @@ popup = obj("newSkinPopup", "NewSkinPopup", [rt(stretch=True), {"type": "CanvasG
 notices = [
     obj("notAbText", "NotAvailable", [rt((0, 200), (760, 110)), image(color="#3b3049dd"),
                                       text("Not available yet", 52, WHITE)], active=False),
-    obj("noCoinText", "NoCoins", [rt((0, 200), (760, 110)), text("Not enough coins", 52, "#f2727a")], active=False),
+    obj("noCoinText", "NoCoins", [rt((0, 200), (760, 110)), image(color="#3b3049dd"),
+                                  text("Not enough coins", 52, "#f2727a"),
+                                  {"type": "UIAnimator", "clips": {"NoCoins": {"keys": [
+                                      {"time": 0, "alpha": 0, "scale": 0.6, "position": [0, 0]},
+                                      {"time": 0.2, "alpha": 1, "scale": 1.05},
+                                      {"time": 0.3, "scale": 1.0},
+                                      {"time": 1.6, "alpha": 1, "position": [0, 40]},
+                                      {"time": 2.0, "alpha": 0, "position": [0, 80]}], "deactivate": True}}}],
+        active=False),
 ]
 
 canvas = obj("canvas", "Canvas", [{"type": "Canvas"}, {
