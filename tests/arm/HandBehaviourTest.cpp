@@ -23,6 +23,11 @@ struct TickCase {
     const char* sound;
     float lastDistanceAfter;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const TickCase& c, std::ostream* os) {
+    *os << "hand at y " << c.handY
+        << (*c.sound ? std::string(", plays ") + c.sound : std::string(", silent"));
+}
 
 class DragSound : public ArmWorld, public ::testing::WithParamInterface<TickCase> {};
 
@@ -183,6 +188,10 @@ struct PullCase {
     float distance;
     bool pulls;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const PullCase& c, std::ostream* os) {
+    *os << "released " << c.distance << " from the target" << (c.pulls ? ", pulls" : ", stays");
+}
 
 class ReleaseNearMoveTarget : public ArmWorld, public ::testing::WithParamInterface<PullCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "ReplaySupport.h"
 #include "app/GameSession.h"
@@ -60,6 +61,10 @@ struct Case {
     const char* replay;
     End end;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.replay;
+}
 
 class ChapterReplay : public ::testing::TestWithParam<Case> {};
 
