@@ -8,12 +8,14 @@
 #include <box2d/box2d.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
 #include "app/GameSession.h"
 #include "arm/PlayerController.h"
 #include "platform/Files.h"
+#include "platform/Layers.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/input/Input.h"
@@ -229,6 +231,57 @@ void BM_GamePhysicsStepOnly(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(world->BodyCount());
 }
 BENCHMARK(BM_GamePhysicsStepOnly);
+
+// One dragging step of an arm wound round a box: the bends grow by four a
+// lap and the step walks them all (sticky-bend test, a saw and a monster ray
+// per segment), up to the bound of PlayerController::kMaxBends.
+void BM_ArmStepWound(benchmark::State& state) {
+    const size_t bends = static_cast<size_t>(state.range(0));
+    platform::Log::SetQuiet(true);
+    platform::Engine engine;
+    engine.AddModule<platform::PhysicsWorld>();
+    auto* box = engine.GetScene().CreateObject("Box");
+    box->layer = platform::Layers::Require("Obstacle");
+    box->AddComponent<platform::PolygonCollider2D>()->SetPoints({{0, 1}, {2, 1}, {2, 0}, {0, 0}});
+    auto* saw = engine.GetScene().CreateObject("Saw");
+    saw->layer = platform::Layers::Require("Saw");
+    saw->transform.SetPosition({6, 6, 0});
+    saw->AddComponent<platform::CircleCollider2D>()->SetRadius(0.3f);
+    auto* hand = engine.GetScene().CreateObject("Hand");
+    hand->transform.SetPosition({1, -2.5f, 0});
+    auto* pc = hand->AddComponent<PlayerController>();
+    pc->obstacleMask = platform::LayerMask::Of(platform::Layers::Require("Obstacle"));
+    pc->sawMask = platform::LayerMask::Of(platform::Layers::Require("Saw"));
+    pc->moggoMask = platform::LayerMask::Of(platform::Layers::Require("Moggo"));
+    pc->wrapPoints = {{1, -2}};
+    pc->normals = {{0, 0}};
+    pc->currentWrapPoint = {1, -2};
+    pc->isDraging = true;
+    const glm::vec2 centre{1, 0.5f};
+    auto at = [&](int step) {
+        float a = -1.5707964f + 6.2831853f * static_cast<float>(step) / 40.0f;
+        return centre + 2.5f * glm::vec2(std::cos(a), std::sin(a));
+    };
+    int step = 0;
+    while (pc->isDraging && pc->wrapPoints.size() < bends + 1) {
+        hand->transform.SetPosition({at(step++), 0});
+        pc->FindDrawPoint();
+    }
+    if (!pc->isDraging || pc->wrapPoints.size() != bends + 1) {
+        state.SkipWithError("the arm did not reach the wanted bends");
+        return;
+    }
+    // Hold the hand still at the winding's end, wiggling it along the arm.
+    const glm::vec2 held = at(step - 1);
+    int i = 0;
+    for (auto _ : state) {
+        hand->transform.SetPosition({held + glm::vec2(0, (i++ & 1) ? 0.01f : -0.01f), 0});
+        pc->FindDrawPoint();
+    }
+    state.counters["bends"] = static_cast<double>(pc->wrapPoints.size() - 1);
+    platform::Log::SetQuiet(false);
+}
+BENCHMARK(BM_ArmStepWound)->Arg(4)->Arg(64)->Arg(PlayerController::kMaxBends);
 
 }  // namespace
 

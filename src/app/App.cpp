@@ -6,6 +6,8 @@
 #include <cctype>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -30,6 +32,8 @@
 #include "platform/render/RenderModule.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
 #include "platform/templates/Template.h"
 #include "platform/ui/UiModule.h"
 
@@ -107,6 +111,7 @@ std::string HelpText() {
            "  --report FILE       write the end state as JSON\n"
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --add-money N       credit N coins at start\n"
+           "  --notification ID   start as if opened from the local notification ID\n"
            "  --help              this text\n"
            "\n"
            "In the window: F11 toggles fullscreen, F12 saves a screenshot into the data\n"
@@ -140,7 +145,8 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
-        } else if (a == "--frames" || a == "--seed" || a == "--chapter" || a == "--add-money") {
+        } else if (a == "--frames" || a == "--seed" || a == "--chapter" || a == "--add-money" ||
+                   a == "--notification") {
             auto v = value(a.c_str());
             if (!v) return a + " needs a value";
             switch (ParseInt(*v, n)) {
@@ -160,6 +166,9 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
             } else if (a == "--chapter") {
                 if (n < 0 || n > 1000000) return "--chapter must be a chapter index (0 or more)";
                 o.chapter = static_cast<int>(n);
+            } else if (a == "--notification") {
+                if (n < 0 || n > 2147483647) return "--notification needs a notification id (0 or more)";
+                o.notification = static_cast<int>(n);
             } else {
                 if (n < -1000000000 || n > 1000000000) return "--add-money is out of range";
                 o.addMoney = static_cast<int>(n);
@@ -259,6 +268,8 @@ std::optional<int> GameRun::Start() {
     platform::AudioModule::ShippedClips();
     platform::Random::Seed(options.seed);
     platform::Prefs::Load();
+    platform::Settings::Reload();
+    platform::SetLaunchNotification(options.notification);
 
     Options run = options;
     if (!options.replayFile.empty()) {
@@ -332,7 +343,27 @@ bool GameRun::Step() {
     session_.AfterFrame(frame_);
     if (window_) window_->Present();
     ++frame_;
+    MarkStartup();
     return true;
+}
+
+// LONGREACH_STARTUP_MARKS=1 prints the monotonic clock (ns) when the first
+// frame is drawn and when the home screen first shows, for the start-up
+// benchmark; "home" also ends the run there.
+void GameRun::MarkStartup() {
+    static const char* marks = std::getenv("LONGREACH_STARTUP_MARKS");
+    if (!marks || homeMarked_) return;
+    auto now = [] {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    };
+    if (frame_ == 1) std::fprintf(stderr, "startup-mark first-frame %lld\n", now());
+    if (GameSession::Screen() == "home") {
+        homeMarked_ = true;
+        std::fprintf(stderr, "startup-mark home %lld\n", now());
+        if (std::string(marks) == "home") platform::Application::quitRequested = true;
+    }
 }
 
 int GameRun::Finish() {
@@ -367,6 +398,8 @@ int GameRun::Finish() {
         if (code == 0) code = 1;
     }
     if (auto* audio = engine_->GetModule<platform::AudioModule>()) audio->ReleaseForExit();
+    // Transfers still running are cut short and their threads joined.
+    platform::Services::Reset();
     return code;
 }
 

@@ -28,6 +28,7 @@ struct Options {
     std::string traceFile;
     std::string screenshotFile;
     std::optional<int> addMoney;
+    std::optional<int> notification;  // the app was opened from this notification
 };
 
 // Parses arguments; returns an error text for bad ones.

@@ -48,6 +48,8 @@ class GameRun {
     GameSession session_;
     std::optional<int> frames_;
     bool realTime_ = false;
+    bool homeMarked_ = false;
+    void MarkStartup();
     int frame_ = 0;
     std::string scratchDir_;  // the temporary data directory of a scripted run
 };

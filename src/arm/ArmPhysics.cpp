@@ -3,6 +3,7 @@
 #include "platform/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/scene/GameObject.h"
 
 namespace arm {
 
@@ -77,6 +78,20 @@ glm::vec2 PointerWorld() {
     }
     glm::vec3 w = Camera::ScreenToWorld(px, {0.0f, 0.0f}, 5.0f);
     return {w.x, w.y};
+}
+bool HoldsPointer(const GameObject& object) {
+    Collider2D* c = Input::CapturedCollider();
+    return c && c->gameObject == &object;
+}
+bool InsideSolid(const GameObject& object, glm::vec2 p) {
+    for (Collider2D* c : Physics2D::OverlapPointAll(p, Physics2D::GetLayerCollisionMask(object.layer))) {
+        const GameObject* o = c->gameObject;
+        if (o == &object || c->IsTrigger() || o->CompareTag("Red Hand") || o->CompareTag("Blue Hand") ||
+            o->CompareTag("Player"))
+            continue;
+        return true;
+    }
+    return false;
 }
 bool PointerDownThisFrame() {
     return Input::GetMouseButtonDown(0);

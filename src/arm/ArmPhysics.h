@@ -52,6 +52,11 @@ void MovePosition(platform::Rigidbody2D* body, glm::vec2 position);
 // The pointer in world space through the main camera.
 glm::vec2 PointerWorld();
 bool PointerDownThisFrame();
+// True while `object`'s collider holds the pointer.
+bool HoldsPointer(const platform::GameObject& object);
+// True when `p` lies inside a solid collider that `object`'s layer collides
+// with (triggers, the hands and the body do not count).
+bool InsideSolid(const platform::GameObject& object, glm::vec2 p);
 bool PointerUpThisFrame();
 void SetMultiTouch(bool enabled);
 void IgnoreLayerCollision(int a, int b);

@@ -46,8 +46,13 @@ PlayerController* PlayerController::OtherController() const {
 }
 
 void PlayerController::SetOtherHandTrigger(bool isTrigger) {
-    if (GameObject* o = otherHand.Get())
-        if (auto* poly = o->GetComponent<PolygonCollider2D>()) arm::SetTrigger(poly, isTrigger);
+    GameObject* o = otherHand.Get();
+    if (!o) return;
+    // A dragged hand stays solid: when the two hands meet while the other one
+    // is dragged, this one lets it pass instead.
+    PlayerController* other = o->GetComponent<PlayerController>();
+    if (isTrigger && other && other->isDraging && !isDraging) o = gameObject;
+    if (auto* poly = o->GetComponent<PolygonCollider2D>()) arm::SetTrigger(poly, isTrigger);
 }
 
 void PlayerController::SetHandSprite(const std::string& sprite) {
@@ -99,7 +104,15 @@ void PlayerController::OnPress() {
         isTouchRefused = true;
         return;
     }
+    // A hand passing through an obstacle on its way back cannot be made solid
+    // there: it takes the finger as soon as it is out.
+    if (arm::InsideSolid(*gameObject, HandPosition())) {
+        isTouchRefused = true;
+        isPressWaiting = true;
+        return;
+    }
     isTouchRefused = false;
+    isPressWaiting = false;
     heldGoal.Reset();
     hasLastFreeSegment = false;
     // A dragged hand is solid, also one grabbed again while it was drawing
@@ -137,6 +150,7 @@ void PlayerController::OnDrag() {
 void PlayerController::OnRelease() {
     if (isTouchRefused) {
         isTouchRefused = false;
+        isPressWaiting = false;
         return;
     }
     if (InputBlocked()) return;
@@ -213,8 +227,9 @@ void PlayerController::FindDrawPoint() {
     if (wrapPoints.size() > 1) RemovePointArm();
     const glm::vec2 wrap = currentWrapPoint, hand = HandPosition();
     CheckLevelFalse(wrapPoints);
+    // A cut-off hand is tested no further.
     if (gameObject->ActiveInHierarchy() && isDraging) CheckSweptSaw(wrap, hand);
-    if (gameObject->ActiveInHierarchy() && isDraging) CheckLevelFailByMoggo(wrapPoints);
+    if (gameObject->ActiveInHierarchy()) CheckLevelFailByMoggo(wrapPoints);
     if (isDraging && wrapPoints.size() > kMaxBends + 1) {
         // Wound past the bound: the hand slips from the finger and draws back.
         platform::Log::Warning("The arm is wound too far; the hand lets go");
@@ -287,6 +302,12 @@ void PlayerController::DrawBackLine() {
 
 void PlayerController::LateUpdate() {
     const float dt = platform::Time::deltaTime;
+    if (isPressWaiting && !isDraging) {
+        if (!arm::HoldsPointer(*gameObject))
+            isPressWaiting = false;
+        else if (!arm::InsideSolid(*gameObject, HandPosition()))
+            OnPress();
+    }
     // Drawing the hand back along the frozen path.
     if (!isDraging && !isOriginPos && !isPlayerMove && index >= 0 &&
         index < static_cast<int>(lastWrapPoints.size())) {

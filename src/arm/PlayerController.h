@@ -112,6 +112,9 @@ class PlayerController : public platform::Component {
     // The touch whose press was refused (level state, a pull in progress) or
     // whose hand let go on its own: its drags and release are ignored.
     bool isTouchRefused = false;
+    // The press came while the hand, drawing back, passed through an
+    // obstacle: it takes the finger once it is out, if the finger still holds it.
+    bool isPressWaiting = false;
     // The goal this drag pushed down by being exactly on it: the hand still
     // holds it until the release.
     platform::Ref<platform::GameObject> heldGoal;

@@ -13,6 +13,10 @@ void FirebaseManager::OnCreate() {
     if (!gameObject->transform.Parent()) gameObject->DontDestroyOnLoad();
 }
 
+void FirebaseManager::OnStart() {
+    if (initializeOnStart && Instance() == this) Initialize();
+}
+
 void FirebaseManager::Initialize() {
     if (isInitialized || checking_) return;
     checking_ = true;
@@ -89,4 +93,4 @@ void FirebaseManager::SendNormalAdsImpression(const platform::AdInfo& ad) {
     Services::AnalyticsService().LogEvent("ad_impression", params);
 }
 
-LR_REGISTER(FirebaseManager, )
+LR_REGISTER(FirebaseManager, f("initializeOnStart", &FirebaseManager::initializeOnStart);)

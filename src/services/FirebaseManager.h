@@ -14,7 +14,11 @@ class FirebaseManager : public platform::Component, public platform::StaticInsta
     LR_COMPONENT(FirebaseManager)
   public:
     void OnCreate() override;
+    void OnStart() override;
     void OnDestroy() override;
+
+    // A scene without the splash starts the SDK itself (Initialize runs once either way).
+    bool initializeOnStart = false;
 
     // Starts the SDK (the splash calls it once).
     void Initialize();

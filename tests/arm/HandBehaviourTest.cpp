@@ -297,6 +297,31 @@ TEST_F(ArmWorld, BombLosesTheHandWhateverTheLevelStateAndFreezesTheBomb) {
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Dynamic);
 }
 
+TEST_F(ArmWorld, HandsMeetingLetTheDraggedOnePassAndKeepItSolid) {
+    PlayerController* red = Hand({0, 0}, true, "Red");
+    PlayerController* blue = Hand({0.4f, 0}, false, "Blue");
+    auto octagon = [](PlayerController* h) {
+        auto* poly = h->gameObject->AddComponent<platform::PolygonCollider2D>();
+        poly->SetPoints({{-0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, -0.25f}, {-0.25f, -0.25f}});
+        return poly;
+    };
+    auto* redPoly = octagon(red);
+    auto* bluePoly = octagon(blue);
+    red->otherHand = blue->gameObject;
+    blue->otherHand = red->gameObject;
+    red->OnPress();
+    ASSERT_TRUE(red->isDraging);
+    bluePoly->SetIsTrigger(false);  // as if the blue hand had been pressed last
+    // Both sides of the solid contact between the dragged red hand and the blue one.
+    platform::Contact2D toBlue, toRed;
+    toBlue.collider = bluePoly;
+    toRed.collider = redPoly;
+    red->OnContactBegin(toBlue);
+    blue->OnContactBegin(toRed);
+    EXPECT_FALSE(redPoly->IsTrigger()) << "a dragged hand never passes through walls";
+    EXPECT_TRUE(bluePoly->IsTrigger());
+}
+
 TEST_F(ArmWorld, BumpedBombStaysStaticAfterTheHandIsLost) {
     // Real contacts: the dragged (dynamic) hand runs into a dynamic bomb; the
     // hand is lost at once and hears nothing of the contact's end.

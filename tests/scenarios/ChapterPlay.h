@@ -34,6 +34,7 @@ class ChapterPlay : public testing_support::EngineTest {
     // Spawns chapter `index` (0-based) and lets the body land (one second).
     void Start(int index, int settleFrames = 60) {
         engine.reset();  // one engine at a time: the old one hands the current slot back first
+        session = app::GameSession();
         engine = std::make_unique<platform::Engine>();
         app::AddGameModules(*engine, true, nullptr);
         app::Options options;

@@ -108,14 +108,14 @@ home = obj("homeScreen", "HomeScreen", [rt(stretch=True), {
     "coinHolder": "@coinHolder:RectTransform", "logo": "@logo:RectTransform", "shopBtn": "@shopBtn:RectTransform",
     "playBtn": "@playBtn:RectTransform", "noAdsBtn": "@noAdsBtn:RectTransform",
     "spinDailyBtn": "@spinDailyBtn:RectTransform", "EaseType": "OutBack", "distance": 1000, "duration": 1.5}], [
-    obj("tower", "Tower", [rt((240, -240), (420, 766)), image("home_tower")]),
-    obj("homePlayer", "HomePlayer", [rt((-60, -560), (10, 10)),
+    obj("tower", "Tower", [rt((240, -170), (420, 766)), image("home_tower")]),
+    obj("homePlayer", "HomePlayer", [rt((-110, -470), (10, 10)),
                                      {"type": "SkeletonAnimation", "skeleton": "player", "skin": "1",
                                       "animationName": "home-idle", "loop": True}], scale=170),
     obj("logo", "Logo", [rt((0, 600), (860, 280)), image("logo_title")], [
-        obj("logoText", "Title", [rt((0, 14), (800, 160)), text("LONGREACH", 118, INK)])]),
+        obj("logoText", "Title", [rt((0, 40), (800, 160)), text("LONGREACH", 118, INK)])]),
     obj("homeLevelText", "HomeLevelText", [rt((0, 380), (600, 110)), text("LEVEL 1", 80, INK)]),
-    wide_button("playBtn", "PlayButton", "ui_wide_green", "ui_icon_play", (0, -740), (540, 180), "PLAY",
+    wide_button("playBtn", "PlayButton", "ui_wide_green", "ui_icon_play", (0, -690), (540, 170), "PLAY",
                 calls((LEVEL, "StartPlay"))),
     icon_button("noAdsBtn", "NoAdsButton", "ui_button_noads", (-380, 120), (150, 150), "NO ADS",
                 calls((UI, "noAdsText"))),
@@ -128,21 +128,21 @@ home = obj("homeScreen", "HomeScreen", [rt(stretch=True), {
 # ------------------------------------------------------------------ settings panel
 settings = obj("settingsPanel", "SettingsPanel", [rt(stretch=True), {"type": "CanvasGroup"}], [
     dim("settingsDim"),
-    obj("settingsBox", "Panel", [rt((0, 40), (820, 820)), image("ui_panel", preserve=False)], [
-        obj("settingsTitle", "Title", [rt((0, 335), (700, 110)), text("SETTINGS", 72, INK)]),
+    obj("settingsBox", "Panel", [rt((0, 40), (820, 900)), image("ui_panel", preserve=False)], [
+        obj("settingsTitle", "Title", [rt((0, 375), (700, 110)), text("SETTINGS", 72, INK)]),
         icon_button("soundBtn", "SoundButton", "ui_button_sound", (-250, 90), (150, 150), "",
                     calls((SFX, "TurnOnAndOffSound"))),
         obj("soundText", "SoundText", [rt((-20, 90), (260, 90)), text("Sound", 64, INK, True, "MiddleLeft")]),
         obj("soundSlider", "SoundSlider", [rt((250, 90), (190, 76)),
                                           {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
                                            "interactable": False, "fillColor": "#a8dd7c"}]),
-        icon_button("musicBtn", "MusicButton", "ui_button_music", (-250, -140), (150, 150), "",
+        icon_button("musicBtn", "MusicButton", "ui_button_music", (-250, -100), (150, 150), "",
                     calls((SFX, "TurnOffSoundTrack"))),
-        obj("musicText", "MusicText", [rt((-20, -140), (260, 90)), text("Music", 64, INK, True, "MiddleLeft")]),
-        obj("musicSlider", "MusicSlider", [rt((250, -140), (190, 76)),
+        obj("musicText", "MusicText", [rt((-20, -100), (260, 90)), text("Music", 64, INK, True, "MiddleLeft")]),
+        obj("musicSlider", "MusicSlider", [rt((250, -100), (190, 76)),
                                           {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
                                            "interactable": False, "fillColor": "#a8dd7c"}]),
-        icon_button("closeSettingsBtn", "CloseButton", "ui_button_close", (0, -420), (140, 140), "CLOSE",
+        icon_button("closeSettingsBtn", "CloseButton", "ui_button_close", (0, -290), (130, 130), "CLOSE",
                     calls((UI, "CloseGUI"))),
     ]),
 ], active=False)
@@ -216,7 +216,7 @@ popup = obj("newSkinPopup", "NewSkinPopup", [rt(stretch=True), {"type": "CanvasG
     dim("popupDim"),
     obj("popupBox", "Panel", [rt((0, 0), (860, 1180)), image("ui_panel", preserve=False)], [
         obj("popupTitle", "Title", [rt((0, 495), (700, 100)), text("NEW SKIN!", 76, INK)]),
-        obj("skinAvatar", "Avatar", [rt((0, -250), (10, 10)),
+        obj("skinAvatar", "Avatar", [rt((0, 40), (10, 10)),
                                      {"type": "SkeletonAnimation", "skeleton": "player", "skin": "2",
                                       "animationName": "dance-1", "loop": True}], scale=0.3),
         wide_button("getSkinBtn", "GetSkinButton", "ui_wide_orange", "ui_icon_video", (0, -360), (520, 150), "GET IT",
@@ -232,7 +232,15 @@ popup = obj("newSkinPopup", "NewSkinPopup", [rt(stretch=True), {"type": "CanvasG
 notices = [
     obj("notAbText", "NotAvailable", [rt((0, 200), (760, 110)), image(color="#3b3049dd"),
                                       text("Not available yet", 52, WHITE)], active=False),
-    obj("noCoinText", "NoCoins", [rt((0, 200), (760, 110)), text("Not enough coins", 52, "#f2727a")], active=False),
+    obj("noCoinText", "NoCoins", [rt((0, 200), (760, 110)), image(color="#3b3049dd"),
+                                  text("Not enough coins", 52, "#f2727a"),
+                                  {"type": "UIAnimator", "clips": {"NoCoins": {"keys": [
+                                      {"time": 0, "alpha": 0, "scale": 0.6, "position": [0, 0]},
+                                      {"time": 0.2, "alpha": 1, "scale": 1.05},
+                                      {"time": 0.3, "scale": 1.0},
+                                      {"time": 1.6, "alpha": 1, "position": [0, 40]},
+                                      {"time": 2.0, "alpha": 0, "position": [0, 80]}], "deactivate": True}}}],
+        active=False),
 ]
 
 canvas = obj("canvas", "Canvas", [{"type": "Canvas"}, {
@@ -263,7 +271,7 @@ splash_canvas = obj("splashCanvas", "SplashCanvas", [{"type": "Canvas"},
      "gameScene": "SampleScene", "moveOnStart": True}], [
     obj("titleLogo", "TitleLogo", [rt((0, 300), (860, 280), anchor=(0.5, 1))], [
         obj("titleArt", "Art", [rt(stretch=True), image("logo_title")]),
-        obj("titleText", "Title", [rt((0, 14), (800, 160)), text("LONGREACH", 118, INK)])]),
+        obj("titleText", "Title", [rt((0, 40), (800, 160)), text("LONGREACH", 118, INK)])]),
     obj("playerRun", "PlayerRun", [rt((1000, -336), (10, 10)),
                                    {"type": "SkeletonAnimation", "skeleton": "player", "skin": "1",
                                     "animationName": "run-fear", "loop": True}], scale=[-150, 150]),
@@ -282,7 +290,7 @@ splash_canvas = obj("splashCanvas", "SplashCanvas", [{"type": "Canvas"},
         obj("ostrelArt", "Art", [rt((0, 25), (210, 140)), image("logo_ostrel")]),
         obj("ostrelName", "Name", [rt((0, -75), (300, 50)), text("OSTREL", 36, INK)])]),
 ])
-camera = obj("camera", "Main Camera", [{"type": "Camera", "orthographicSize": 9.6}])
+camera = obj("camera", "Main Camera", [{"type": "Camera", "orthographicSize": 9.6, "backgroundColor": "#2a2f3a"}])
 camera["tag"] = "MainCamera"
 camera["position"] = [0, 0, -10]
 
@@ -294,7 +302,8 @@ def write(rel, doc):
 
 
 write("templates/persistent.json", {"objects": persistent})
-write("scenes/splash.json", {"objects": [camera] + persistent + [splash_canvas]})
+backdrop = obj("background", "Background", [{"type": "Backdrop", "sprite": "background_wall"}])
+write("scenes/splash.json", {"objects": [camera, backdrop] + persistent + [splash_canvas]})
 
 scene_path = os.path.join(DATA, "scenes", "SampleScene.json")
 scene = json.load(open(scene_path))
@@ -307,6 +316,12 @@ for o in scene["objects"]:
     if not o["children"]:
         del o["children"]
     objects.append(o)
+for o in objects:
+    if o["id"] == "sfx":
+        for c in o["components"]:
+            if c["type"] == "SFXManager":
+                c["soundSilder"] = "@soundSlider:Slider"
+                c["musicSlider"] = "@musicSlider:Slider"
 objects.append(obj("shop", "ShopController", [{"type": "ShopController", "shopData": "shop"}]))
 objects.append(canvas)
 scene["objects"] = objects

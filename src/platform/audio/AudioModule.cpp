@@ -37,13 +37,18 @@ void AudioBackend::CatchUp() {
 }
 
 AudioModule::AudioModule(bool headless, std::shared_ptr<const ClipLibrary> clips)
-    : backend_(std::make_shared<AudioBackend>(clips ? std::move(clips) : ShippedClips(), false)) {
-    if (!headless) {
-        device_ = std::make_unique<AudioDevice>(backend_->GetMixer());
-        device_->Open(false);
-        // A device plays in real time: a frame never waits for a clip.
-        if (!device_->NeedsGameTimeAdvance()) backend_->SetWaitForClips(false);
-    }
+    : backend_(std::make_shared<AudioBackend>(clips ? std::move(clips) : ShippedClips(), false)),
+      wantsDevice_(!headless) {}
+
+// Opening the sound device can take a tenth of a second (a sound server
+// that is slow to answer, or none): it is opened once the first frame is on
+// screen, so the window shows at once.
+void AudioModule::OpenDevice() {
+    wantsDevice_ = false;
+    device_ = std::make_unique<AudioDevice>(backend_->GetMixer());
+    device_->Open(false);
+    // A device plays in real time: a frame never waits for a clip.
+    if (!device_->NeedsGameTimeAdvance()) backend_->SetWaitForClips(false);
 }
 
 AudioModule::~AudioModule() {
@@ -56,6 +61,7 @@ void AudioModule::AfterUpdate(float) {
 }
 
 void AudioModule::FrameEnd(float dt) {
+    if (wantsDevice_ && ++framesEnded_ >= 2) OpenDevice();
     const ClipLibrary& clips = backend_->Clips();
     if (!clips.HasWorker()) clips.Pump();  // no worker: one waiting clip a frame
     clips.ReportErrors();

@@ -81,8 +81,11 @@ class AudioModule : public EngineModule {
     static std::shared_ptr<AudioBackend> CurrentBackend();
 
   private:
+    void OpenDevice();
     std::shared_ptr<AudioBackend> backend_;
     std::unique_ptr<AudioDevice> device_;
+    bool wantsDevice_ = false;
+    int framesEnded_ = 0;
 };
 
 }  // namespace platform

@@ -256,7 +256,7 @@ class LocalAppInfo : public AppInfo {
     }
     void Quit() override {
         Log::Message("Application quit requested");
-        Application::quitRequested = true;
+        Application::Quit(0, "");
     }
 };
 
