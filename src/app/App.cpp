@@ -279,7 +279,7 @@ std::optional<int> GameRun::Start() {
             std::cerr << "longreach: bad replay file: " << e.what() << "\n";
             return 2;
         }
-        if (!run.chapter) {
+        if (!run.chapter && replay_->chapter) {
             run.chapter = replay_->chapter;
             run.chapterFromReplay = true;
         }

@@ -81,6 +81,7 @@ std::optional<std::string> GameSession::Start(const Options& options) {
         if (auto err = CheckCredit(*gm, *options.addMoney)) return err;
     }
     level->StartPlay();
+    if (level->chapterErrors > 0) return "bad data file: " + level->lastChapterError;
     if (gm) gm->AddMoney(*options.addMoney);
     return std::nullopt;
 }
@@ -148,13 +149,16 @@ nlohmann::json GameSession::BuildReport() const {
 }
 
 int GameSession::Finish(const Options& options) {
-    if (options.reportFile.empty()) return 0;
+    // A chapter that could not be built during play is a data error of the run.
+    LevelController* level = Find<LevelController>();
+    const int code = level && level->chapterErrors > 0 ? 2 : 0;
+    if (options.reportFile.empty()) return code;
     std::string error;
     if (!platform::Files::WriteAtomic(options.reportFile, BuildReport().dump(2) + "\n", &error)) {
         platform::Log::Error("The report could not be written: " + error);
         return 2;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace app

@@ -76,7 +76,21 @@ void LevelController::SpawnChapter() {
     }
     glm::vec3 at(0.0f);
     if (platform::Transform* parent = transform().Parent()) at = parent->Position();
-    pre_chap = platform::Instantiate(*chapters[realChap], at, glm::quat(1, 0, 0, 0), nullptr);
+    try {
+        pre_chap = platform::Instantiate(*chapters[realChap], at, glm::quat(1, 0, 0, 0), nullptr);
+    } catch (const std::exception& e) {
+        // A chapter whose data cannot be built: say so and go back to the
+        // home screen rather than play on in a room that is not there.
+        ++chapterErrors;
+        lastChapterError = "chapter " + std::to_string(realChap) + " cannot be played: " + e.what();
+        platform::Log::Error("LevelController: " + lastChapterError + "; back to the home screen");
+        pre_chap.Reset();
+        UIController* ui = UIController::Instance();
+        if (ui->levelText) ui->levelText->gameObject->SetActive(false);
+        SetActive(ui->homeScreen, true);
+        SetActive(ui->coinHolder, true);
+        return;
+    }
     levelPaid_ = false;
     SetLevelLabel();
 }

@@ -46,6 +46,11 @@ class LevelController : public platform::Singleton<LevelController> {
     void ResetChapter();
     void PreChap();
 
+    // Chapters that could not be built when they were to be played (logged;
+    // the game went back to the home screen each time).
+    int chapterErrors = 0;
+    std::string lastChapterError;
+
     // The chapter list holds at least this many (the random pick needs candidates).
     static constexpr int kMinChapters = 8;
     // The level label: "LEVEL " and the displayed number.

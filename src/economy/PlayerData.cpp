@@ -63,7 +63,7 @@ std::optional<QuorGameConfigSO> QuorGameConfigSO::Load(std::string_view resource
 }
 
 std::optional<QuorGameConfigSO> QuorGameConfigSO::LoadFile(const std::string& path) {
-    auto text = platform::Files::ReadAll(path);
+    auto text = platform::Files::ReadAll(path, platform::FileLimit::kSmallData);
     if (!text) return std::nullopt;
     try {
         const auto doc = platform::JsonReader::Parse(*text, path);

@@ -72,7 +72,37 @@ std::optional<std::string> Colour(const nlohmann::json& v, Color& out) {
 
 }  // namespace json_check
 
+namespace {
+// Where the text nests deeper than `limit` lists and objects (npos when it
+// does not). Readers of the parsed tree recurse, so depth is capped up front.
+size_t TooDeepAt(std::string_view text, int limit) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::string_view::npos;
+}
+}  // namespace
+
 nlohmann::json JsonReader::Parse(std::string_view text, const std::string& file) {
+    if (size_t at = TooDeepAt(text, kMaxNesting); at != std::string_view::npos)
+        throw DataError(file + ": nested deeper than " + std::to_string(kMaxNesting) + " levels (at byte " +
+                        std::to_string(at) + ")");
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& e) {  // syntax errors, and numbers past a double ("1e999")
@@ -80,11 +110,13 @@ nlohmann::json JsonReader::Parse(std::string_view text, const std::string& file)
     }
 }
 
-nlohmann::json JsonReader::ParseFile(const std::string& path, const std::string& shown) {
+nlohmann::json JsonReader::ParseFile(const std::string& path, const std::string& shown, size_t limit) {
     const std::string& name = shown.empty() ? path : shown;
-    auto text = Files::ReadAll(path);
-    if (!text) throw DataError(name + ": cannot be read");
-    return Parse(*text, name);
+    FileRead f = Files::Read(path, limit);
+    if (f.status == FileRead::Status::TooLarge)
+        throw DataError(name + ": larger than the " + std::to_string(limit) + " bytes such a file may hold");
+    if (!f.ok()) throw DataError(name + ": cannot be read");
+    return Parse(f.bytes, name);
 }
 
 std::string JsonReader::Field(std::string_view key) const {

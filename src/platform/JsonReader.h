@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "platform/Color.h"
+#include "platform/Files.h"
 
 namespace platform {
 
@@ -49,10 +50,14 @@ class JsonReader {
     JsonReader(const nlohmann::json& value, std::string file, std::string path = {})
         : value_(&value), file_(std::move(file)), path_(std::move(path)) {}
 
-    // Parses JSON text; a syntax error fails naming the file.
+    // The deepest nesting of lists and objects a data file may have.
+    static constexpr int kMaxNesting = 100;
+    // Parses JSON text; a syntax error, or nesting past kMaxNesting, fails naming the file.
     static nlohmann::json Parse(std::string_view text, const std::string& file);
-    // Reads and parses a file; `shown` names it in errors (the path when empty).
-    static nlohmann::json ParseFile(const std::string& path, const std::string& shown = {});
+    // Reads and parses a file of at most `limit` bytes; `shown` names it in
+    // errors (the path when empty).
+    static nlohmann::json ParseFile(const std::string& path, const std::string& shown = {},
+                                    size_t limit = FileLimit::kTemplate);
 
     const nlohmann::json& Json() const { return *value_; }
     const std::string& File() const { return file_; }

@@ -31,7 +31,7 @@ void Layers::LoadNames() {
     const std::string path = Files::AssetPath("layers.json");
     if (!Files::Exists(path)) return;
     try {
-        const nlohmann::json doc = JsonReader::ParseFile(path, "layers.json");
+        const nlohmann::json doc = JsonReader::ParseFile(path, "layers.json", FileLimit::kSmallData);
         for (const auto& [key, name] : JsonReader(doc, "layers.json").Members()) {
             int layer = -1;
             if (!key.empty() && key.size() <= 2 && std::all_of(key.begin(), key.end(), ::isdigit))

@@ -204,7 +204,11 @@ TEST(DataSafety, AQuitSignalEndsTheRunWithItsFinalSaveAndAFailedOneSaysSoOnce) {
         // --add-money saves the record at once; the preferences wait for the end.
         ASSERT_TRUE(WaitFor([&] { return fs::exists(dir + "/player.quorlan"); }));
         EXPECT_FALSE(fs::exists(dir + "/prefs.json"));
-        if (removeDir) fs::remove_all(dir);
+        if (removeDir) {
+            // A file in the directory's place: nothing can write there any more.
+            fs::remove_all(dir);
+            std::ofstream(dir) << "in the way";
+        }
         ::kill(pid, SIGHUP);
         int code = Reap(pid);
         std::string err = Slurp(errFile);

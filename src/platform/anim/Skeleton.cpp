@@ -261,12 +261,16 @@ std::shared_ptr<const SkeletonData> SkeletonData::FromJson(const nlohmann::json&
     return rig;
 }
 
-std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path) {
-    const auto text = Files::ReadAll(path);
-    if (!text) {
-        Log::Error("skeleton " + path + ": cannot read the file");
+std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path, std::string* why) {
+    auto fail = [&](const std::string& text) -> std::shared_ptr<const SkeletonData> {
+        if (why)
+            *why = text;
+        else
+            Log::Error(text);
         return nullptr;
-    }
+    };
+    const auto text = Files::ReadAll(path, FileLimit::kSkeleton);
+    if (!text) return fail("skeleton " + path + ": cannot read the file");
     std::string error;
     std::shared_ptr<const SkeletonData> rig;
     try {
@@ -274,10 +278,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Load(const std::string& path) 
     } catch (const DataError& e) {
         error = e.what();
     }
-    if (!rig) {
-        Log::Error("skeleton " + error);
-        return nullptr;
-    }
+    if (!rig) return fail("skeleton " + error);
     if (rig->name.empty()) {
         // Name it after the file so log lines say which rig they are about.
         auto named = std::make_shared<SkeletonData>(*rig);

@@ -103,8 +103,9 @@ class SkeletonData {
     // `file` names the rig in the error ("rig" when empty).
     static std::shared_ptr<const SkeletonData> FromJson(const nlohmann::json& j, std::string* error = nullptr,
                                                         const std::string& file = {});
-    // Reads and parses a rig file; logs an error and returns nullptr on failure.
-    static std::shared_ptr<const SkeletonData> Load(const std::string& path);
+    // Reads and parses a rig file; nullptr on failure, with the reason in
+    // `why` when given (else it is logged).
+    static std::shared_ptr<const SkeletonData> Load(const std::string& path, std::string* why = nullptr);
 
     int FindBone(std::string_view name) const;  // -1 when absent
     int FindPart(std::string_view name) const;

@@ -11,11 +11,11 @@ namespace platform {
 namespace {
 
 // Rigs are shared by every object using them; keyed by file path.
-std::shared_ptr<const SkeletonData> LoadRig(const std::string& path) {
+std::shared_ptr<const SkeletonData> LoadRig(const std::string& path, std::string* why = nullptr) {
     static std::map<std::string, std::shared_ptr<const SkeletonData>> cache;
     auto it = cache.find(path);
     if (it != cache.end()) return it->second;
-    auto rig = SkeletonData::Load(path);
+    auto rig = SkeletonData::Load(path, why);
     if (rig) cache[path] = rig;
     return rig;
 }
@@ -84,7 +84,17 @@ bool SkeletonAnimation::SetSkin(const std::string& name) {
 
 }  // namespace platform
 
-LR_REGISTER(platform::SkeletonAnimation, f("skeleton", &platform::SkeletonAnimation::skeleton);
+LR_REGISTER(platform::SkeletonAnimation,
+            f.Custom("skeleton",
+                     [](platform::SkeletonAnimation& a, const nlohmann::json& j, platform::LoadContext& ctx) {
+                         platform::FieldReader<std::string>::Read(j, a.skeleton, ctx);
+                         // A rig file that is there but malformed fails the load, before play.
+                         if (!platform::SkeletonAnimation::IsValidRigName(a.skeleton)) return;
+                         const std::string path =
+                             platform::Files::AssetPath("skeletons/" + a.skeleton + ".json");
+                         std::string why;
+                         if (platform::Files::Exists(path) && !platform::LoadRig(path, &why)) ctx.Fail(why);
+                     });
             f("skin", &platform::SkeletonAnimation::skin);
             f("animationName", &platform::SkeletonAnimation::animationName);
             f("loop", &platform::SkeletonAnimation::loop);

@@ -29,7 +29,7 @@ bool ReadRecipes(const std::string& folder, std::vector<Recipe>& out, std::vecto
     std::sort(files.begin(), files.end());
     for (const fs::path& path : files) {
         std::string label = path.filename().string();
-        std::optional<std::string> text = Files::ReadAll(path.string());
+        std::optional<std::string> text = Files::ReadAll(path.string(), FileLimit::kSound);
         if (!text) {
             problems.push_back(label + ": cannot be read");
             continue;
@@ -120,8 +120,11 @@ void ClipLibrary::Make(std::unique_lock<std::mutex>& lock, const std::string& na
     if (!clip) {
         try {
             clip = Synth::FromText(recipe, name, file);
-        } catch (const RecipeError& e) {
+        } catch (const std::exception& e) {
+            // Whatever a recipe does wrong, it is left out with its reason: this
+            // may run on the worker, where an escaping exception ends the game.
             error = e.what();
+            if (!dynamic_cast<const RecipeError*>(&e)) error = file + ": " + error;
         }
         // A cache that cannot be written only costs the next start its time.
         if (clip && cache_) cache_->Store(*clip, recipe);

@@ -19,13 +19,15 @@ Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
     for (const JsonReader& e : root.List("events")) {
         e.RequireObject();
         ReplayEvent ev;
-        ev.frame = static_cast<uint64_t>(e.Int64("frame", std::nullopt, 0));
+        ev.frame = static_cast<uint64_t>(e.Int64("frame", std::nullopt, 0, kMaxFrame));
         ev.where = e.Path();
         if (e.Has("tap")) {
             ev.tap = e.String("tap");
             if (ev.tap.empty()) e.FailField("tap", "must name a UI element");
             if (e.Has("type") || e.Has("x") || e.Has("y") || e.Has("wx") || e.Has("wy") || e.Has("to"))
                 e.Fail("a \"tap\" takes no \"type\", position or \"to\"");
+            if (r.events.size() + 2 > kMaxEvents)
+                e.Fail("the replay holds more than " + std::to_string(kMaxEvents) + " events");
             r.events.push_back(ev);
             ev.frame += 1;
             ev.tapRelease = true;
@@ -43,6 +45,8 @@ Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
         ev.pointer.world = world;
         ev.pointer.position =
             world ? glm::vec2(e.Float("wx"), e.Float("wy")) : glm::vec2(e.Float("x"), e.Float("y"));
+        if (r.events.size() >= kMaxEvents)
+            e.Fail("the replay holds more than " + std::to_string(kMaxEvents) + " events");
         r.events.push_back(ev);
         bool hasTo = e.Has("to"), hasFrames = e.Has("frames");
         if (hasTo != hasFrames) e.Fail("\"to\" and \"frames\" go together");
@@ -50,6 +54,11 @@ Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
         if (ev.pointer.type == PointerType::Up) e.FailField("to", "an \"up\" cannot drag");
         const glm::vec2 target = e.Vec2("to");
         const int n = e.Int("frames", std::nullopt, 1, 100000);
+        if (ev.frame + static_cast<uint64_t>(n) > static_cast<uint64_t>(kMaxFrame))
+            e.FailField("frames", "the drag ends past frame " + std::to_string(kMaxFrame));
+        if (r.events.size() + static_cast<size_t>(n) > kMaxEvents)
+            e.FailField("frames",
+                        "the replay's drags add up to more than " + std::to_string(kMaxEvents) + " moves");
         const glm::vec2 from = ev.pointer.position;
         for (int k = 1; k <= n; ++k) {
             ReplayEvent m;
@@ -67,7 +76,7 @@ Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
 }
 
 Replay Replay::Load(const std::string& path) {
-    return Parse(JsonReader::ParseFile(path), path);
+    return Parse(JsonReader::ParseFile(path, {}, FileLimit::kReplay), path);
 }
 
 void ReplayPlayer::FrameBegin() {

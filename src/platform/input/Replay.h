@@ -43,6 +43,11 @@ struct ReplayEvent {
 };
 
 struct Replay {
+    // The last frame an event may be on (the command line's --frames cap).
+    static constexpr int64_t kMaxFrame = 100000000;
+    // Drags are expanded into moves when read; together they stay below this.
+    static constexpr size_t kMaxEvents = 1000000;
+
     std::optional<int> chapter;       // none: the whole game from the splash
     std::string expect;               // "complete", "failed", "playing" (neither) or "" (nothing)
     std::vector<ReplayEvent> events;  // sorted by frame, holds expanded

@@ -32,7 +32,7 @@ struct Font::Impl {
 Font::~Font() = default;
 
 std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
-    auto bytes = Files::ReadAll(path);
+    auto bytes = Files::ReadAll(path, FileLimit::kFont);
     if (!bytes) {
         if (error) *error = "cannot read font file " + path;
         return nullptr;

@@ -96,7 +96,7 @@ bool SpriteLibrary::LoadDirectory(const std::string& dir, std::string* error) {
 
 bool SpriteLibrary::LoadFile(const std::string& path, std::string* error) {
     std::string name = std::filesystem::path(path).filename().string();
-    auto text = Files::ReadAll(path);
+    auto text = Files::ReadAll(path, FileLimit::kSprite);
     if (!text) {
         if (error) *error = "Sprite file " + name + ": cannot be read";
         return false;

@@ -22,13 +22,20 @@ float ChordLength(float pixelRadius) {
     return std::max(kMinChord, std::sqrt(8.0f * std::max(pixelRadius, 0.0f) * kMaxSagitta));
 }
 
+// A count from a float, clamped first: a huge or NaN size (a shape scaled past
+// what a float holds) gives the nearest end instead of an undefined cast.
+int ClampedCount(float v, int lo, int hi) {
+    if (!(v >= static_cast<float>(lo))) return lo;  // NaN too
+    if (v >= static_cast<float>(hi)) return hi;
+    return static_cast<int>(v);
+}
+
 // Inner arc vertices for a round join or cap: as asked, but no more than the
 // chord rule above needs for an arc of this radius and sweep, so a thin line
 // does not pay a fat line's triangles.
 int ArcInnerVertices(int asked, float pixelRadius, float sweep) {
     const float length = std::fabs(sweep) * std::max(pixelRadius, 0.0f);
-    const int needed = static_cast<int>(std::ceil(length / ChordLength(pixelRadius))) - 1;
-    return std::clamp(needed, 0, asked);
+    return ClampedCount(std::ceil(length / ChordLength(pixelRadius)) - 1.0f, 0, asked);
 }
 
 float Cross(glm::vec2 a, glm::vec2 b) {
@@ -225,8 +232,7 @@ bool OutlineCoversRect(std::span<const glm::vec2> outlineIn, glm::vec2 lo, glm::
 std::vector<glm::vec2> EllipseOutline(glm::vec2 center, glm::vec2 radii, const Affine2& toPixel) {
     float pixelRadius = std::max(radii.x, radii.y) *
                         std::max(Length(toPixel.ApplyVector({1, 0})), Length(toPixel.ApplyVector({0, 1})));
-    int segments =
-        std::clamp(static_cast<int>(std::ceil(2.0f * kPi * pixelRadius / ChordLength(pixelRadius))), 12, 256);
+    int segments = ClampedCount(std::ceil(2.0f * kPi * pixelRadius / ChordLength(pixelRadius)), 12, 256);
     std::vector<glm::vec2> pts;
     pts.reserve(segments);
     for (int i = 0; i < segments; ++i) {
@@ -247,7 +253,7 @@ std::vector<glm::vec2> RoundRectOutline(glm::vec2 min, glm::vec2 max, float radi
         return pts;
     }
     float pixelR = r * toPixel.MeanScale();
-    int steps = std::clamp(static_cast<int>(std::ceil(pixelR * kPi * 0.5f / ChordLength(pixelR))), 2, 64);
+    int steps = ClampedCount(std::ceil(pixelR * kPi * 0.5f / ChordLength(pixelR)), 2, 64);
     const glm::vec2 centers[4] = {
         {hi.x - r, lo.y + r}, {hi.x - r, hi.y - r}, {lo.x + r, hi.y - r}, {lo.x + r, lo.y + r}};
     for (int c = 0; c < 4; ++c) {

@@ -50,7 +50,11 @@ GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, 
     ctx.object = ObjectLabel(o);
     ctx.field.clear();
     if (!o.is_object()) ctx.Fail("an object must be a JSON object");
-    GameObject* g = scene.CreateObject(o.value("name", ctx.object));
+    if (o.contains("name") && !o["name"].is_string()) {
+        ctx.field = "name";
+        ctx.Fail("expected a string");
+    }
+    GameObject* g = scene.CreateObject(o.contains("name") ? o["name"].get<std::string>() : ctx.object);
     created.push_back(g);
     g->SetHooksSuspended(true);
     if (parent) g->transform.SetParent(parent, false);
@@ -68,7 +72,7 @@ GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, 
             if (!value.is_string()) ctx.Fail("expected a string");
             g->tag = value.get<std::string>();
         } else if (key == "layer") {
-            if (value.is_number_integer() && value.get<int>() >= 0 && value.get<int>() < 32) {
+            if (!json_check::Whole(value, 0, 31)) {
                 g->layer = value.get<int>();
             } else if (value.is_string() && Layers::NameToLayer(value.get<std::string>()) >= 0) {
                 g->layer = Layers::NameToLayer(value.get<std::string>());
@@ -123,6 +127,18 @@ GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, 
     return g;
 }
 
+// One field through its reader. Whatever a reader throws (the JSON library's
+// type errors, a setter's invalid_argument) fails the load naming the place.
+void SetField(const FieldSetter& set, Component& c, const nlohmann::json& value, LoadContext& ctx) {
+    try {
+        set(c, value, ctx);
+    } catch (const TemplateError&) {
+        throw;
+    } catch (const std::exception& e) {
+        ctx.Fail(e.what());
+    }
+}
+
 void SetFields(std::vector<Built>& built, LoadContext& ctx) {
     for (auto& b : built) {
         ctx.object = b.object;
@@ -137,7 +153,7 @@ void SetFields(std::vector<Built>& built, LoadContext& ctx) {
             }
             auto it = info ? info->fields.find(key) : decltype(info->fields.end()){};
             if (!info || it == info->fields.end()) ctx.Fail("unknown field");
-            it->second(*b.component, value, ctx);
+            SetField(it->second, *b.component, value, ctx);
         }
     }
 }
@@ -165,6 +181,16 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
     std::vector<Built> built;
     std::vector<GameObject*> created;
     std::vector<GameObject*> out;
+    auto dropCreated = [&] {
+        // Take the handles first: destroying a root frees its whole subtree.
+        Scene& scene = Engine::Current().GetScene();
+        std::vector<Handle> handles;
+        for (GameObject* g : created) handles.push_back(g->GetHandle());
+        for (Handle h : handles) {
+            auto* g = static_cast<GameObject*>(ObjectTable::Get(h));
+            if (g && !g->transform.Parent()) scene.DestroyImmediate(g);
+        }
+    };
     try {
         for (const auto* r : roots) out.push_back(Build(*r, nullptr, ctx, built, created));
         SetFields(built, ctx);
@@ -176,16 +202,12 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
             ctx.field.clear();
             info->check(*b.component, ctx);
         }
-    } catch (...) {
-        // Take the handles first: destroying a root frees its whole subtree.
-        Scene& scene = Engine::Current().GetScene();
-        std::vector<Handle> handles;
-        for (GameObject* g : created) handles.push_back(g->GetHandle());
-        for (Handle h : handles) {
-            auto* g = static_cast<GameObject*>(ObjectTable::Get(h));
-            if (g && !g->transform.Parent()) scene.DestroyImmediate(g);
-        }
+    } catch (const TemplateError&) {
+        dropCreated();
         throw;
+    } catch (const std::exception& e) {
+        dropCreated();
+        ctx.Fail(e.what());
     }
     for (GameObject* g : out) {
         if (position) g->transform.localPosition = *position;
@@ -194,7 +216,17 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
         if (parent) g->transform.SetParent(parent, true);
         (void)before;
     }
-    for (GameObject* g : out) Activate(g);
+    try {
+        for (GameObject* g : out) Activate(g);
+    } catch (const std::exception& e) {
+        // A component that cannot start with its data: the copy goes away whole.
+        std::vector<Handle> handles;
+        for (GameObject* g : out) handles.push_back(g->GetHandle());
+        for (Handle h : handles)
+            if (auto* g = static_cast<GameObject*>(ObjectTable::Get(h)))
+                Engine::Current().GetScene().DestroyImmediate(g);
+        throw TemplateError(t.Path() + ": its objects cannot start: " + e.what());
+    }
     return out;
 }
 
@@ -344,17 +376,25 @@ void FieldReader<Ref<GameObject>>::Read(const nlohmann::json& j, Ref<GameObject>
 TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
     auto t = std::make_shared<Template>();
     t->path_ = name;
-    t->root_ = std::move(root);
-    ExpandInstances(name, t->root_);
-    if (t->root_.is_object() && t->root_.contains("objects")) {
-        if (!t->root_["objects"].is_array()) throw TemplateError(name + ": \"objects\" must be a list");
-        for (auto& o : t->root_["objects"]) t->objects_.push_back(o);
-    } else if (t->root_.is_object()) {
-        t->objects_.push_back(t->root_);
-    } else {
-        throw TemplateError(name + ": a template must be a JSON object");
+    try {
+        ExpandInstances(name, root);
+        // The objects are moved out of the parsed tree, never copied.
+        if (root.is_object() && root.contains("objects")) {
+            if (!root["objects"].is_array()) throw TemplateError(name + ": \"objects\" must be a list");
+            t->objects_.reserve(root["objects"].size());
+            for (auto& o : root["objects"]) t->objects_.push_back(std::move(o));
+        } else if (root.is_object()) {
+            t->objects_.push_back(std::move(root));
+        } else {
+            throw TemplateError(name + ": a template must be a JSON object");
+        }
+        t->Validate();
+        t->CheckValues();
+    } catch (const TemplateError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw TemplateError(name + ": " + e.what());
     }
-    t->Validate();
     return t;
 }
 
@@ -434,6 +474,40 @@ void Template::Validate() const {
             if (!o["children"].is_array()) ctx.Fail("\"children\" must be a list");
             for (auto& c : o["children"]) walk(c);
         }
+    };
+    for (auto& o : objects_) walk(o);
+}
+
+void Template::CheckValues() const {
+    // Every field value through its reader on a throwaway component, so a
+    // bad value fails the load before play instead of when the copy is made.
+    // References are left to the real copy (they need its objects).
+    LoadContext ctx;
+    ctx.file = path_;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        ctx.object = ObjectLabel(o);
+        ctx.field.clear();
+        for (const char* key : {"position", "rotation", "scale"}) {
+            if (!o.contains(key)) continue;
+            ctx.field = key;
+            const auto& v = o[key];
+            if (std::string_view(key) != "position" && Coord(v)) continue;
+            ReadVec3(v, ctx);
+        }
+        if (o.contains("components")) {
+            for (auto& c : o["components"]) {
+                const TypeInfo* info = ComponentRegistry::Find(c["type"].get<std::string>());
+                std::unique_ptr<Component> probe = info->create();
+                for (auto& [key, value] : c.items()) {
+                    if (key == "type" || key == "comment" || key == "enabled") continue;
+                    ctx.field = c["type"].get<std::string>() + "." + key;
+                    SetField(info->fields.at(key), *probe, value, ctx);
+                }
+                ctx.deferred.clear();
+            }
+        }
+        if (o.contains("children"))
+            for (auto& c : o["children"]) walk(c);
     };
     for (auto& o : objects_) walk(o);
 }

@@ -34,7 +34,6 @@ class Template {
     static void ClearCache();
 
     const std::string& Path() const { return path_; }
-    const nlohmann::json& Root() const { return root_; }
     // The root objects (one for a plain template).
     const std::vector<nlohmann::json>& Objects() const { return objects_; }
     // The position of the (first) root object as written in the file.
@@ -42,8 +41,8 @@ class Template {
 
   private:
     void Validate() const;
+    void CheckValues() const;
     std::string path_;
-    nlohmann::json root_;
     std::vector<nlohmann::json> objects_;
 };
 
