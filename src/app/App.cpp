@@ -279,6 +279,9 @@ std::optional<int> GameRun::Start() {
             std::cerr << "longreach: bad replay file: " << e.what() << "\n";
             return 2;
         }
+        // A replay's taps are screen pixels of a screen whose world view was
+        // not moved up by the banner strip.
+        platform::Settings::Override({{"ads", {{"banner", {{"reserveStrip", false}}}}}});
         if (!run.chapter && replay_->chapter) {
             run.chapter = replay_->chapter;
             run.chapterFromReplay = true;

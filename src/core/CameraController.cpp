@@ -18,7 +18,7 @@ void CameraController::OnStart() {
 }
 
 float CameraController::GetCurrentScreenRatio() const {
-    return static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+    return static_cast<float>(Screen::width) / static_cast<float>(Screen::ViewHeight());
 }
 
 void CameraController::MoveX(float x) {
@@ -51,7 +51,7 @@ void ViewportHandler::OnCreate() {
 }
 
 void ViewportHandler::ComputeResolution() {
-    float aspect = static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+    float aspect = static_cast<float>(Screen::width) / static_cast<float>(Screen::ViewHeight());
     float size = constraint == Constraint::Landscape ? UnitsSize / aspect / 2.0f : UnitsSize / 2.0f;
     if (camera) camera->orthographicSize = size;
     _height = 2.0f * size;

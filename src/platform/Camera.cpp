@@ -18,19 +18,19 @@ int Camera::ScreenHeight() {
     return Screen::height;
 }
 float Camera::Aspect() const {
-    return static_cast<float>(Screen::width) / static_cast<float>(Screen::height);
+    return static_cast<float>(Screen::width) / static_cast<float>(Screen::ViewHeight());
 }
 
 glm::vec3 Camera::ScreenToWorld(glm::vec2 px, glm::vec2 center, float ortho) {
-    float unitsPerPx = 2.0f * ortho / static_cast<float>(Screen::height);
+    float unitsPerPx = 2.0f * ortho / static_cast<float>(Screen::ViewHeight());
     return {center.x + (px.x - 0.5f * static_cast<float>(Screen::width)) * unitsPerPx,
-            center.y + (0.5f * static_cast<float>(Screen::height) - px.y) * unitsPerPx, 0.0f};
+            center.y + (0.5f * static_cast<float>(Screen::ViewHeight()) - px.y) * unitsPerPx, 0.0f};
 }
 
 glm::vec2 Camera::WorldToScreen(glm::vec3 w, glm::vec2 center, float ortho) {
-    float pxPerUnit = static_cast<float>(Screen::height) / (2.0f * ortho);
+    float pxPerUnit = static_cast<float>(Screen::ViewHeight()) / (2.0f * ortho);
     return {0.5f * static_cast<float>(Screen::width) + (w.x - center.x) * pxPerUnit,
-            0.5f * static_cast<float>(Screen::height) - (w.y - center.y) * pxPerUnit};
+            0.5f * static_cast<float>(Screen::ViewHeight()) - (w.y - center.y) * pxPerUnit};
 }
 
 glm::vec3 Camera::ScreenToWorld(glm::vec2 px) const {

@@ -8,6 +8,10 @@ namespace platform {
 struct Screen {
     static inline int width = 1080;
     static inline int height = 1920;
+    // Pixels at the bottom kept by a strip drawn over the game (the ad
+    // banner): the world view sits above them.
+    static inline int bottomInset = 0;
+    static int ViewHeight() { return height - bottomInset > 1 ? height - bottomInset : 1; }
     static void Set(int w, int h) {
         width = w;
         height = h;

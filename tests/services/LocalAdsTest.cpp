@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "platform/Camera.h"
+#include "platform/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widgets.h"
 
@@ -132,9 +134,14 @@ TEST_F(LocalAdsTest, TheBannerIsAStripAtTheBottomOnceLoadedAndShown) {
     engine->RunFor(0.3f);
     EXPECT_TRUE(Has("BANNER loaded"));
     EXPECT_GT(net->BannerHeightPixels(), 0);
+    // The world view moves up above the strip: the view's bottom edge is the strip's top.
+    EXPECT_EQ(platform::Screen::bottomInset, net->BannerHeightPixels());
+    const float viewBottom = static_cast<float>(platform::Screen::height - platform::Screen::bottomInset);
+    EXPECT_NEAR(platform::Camera::ScreenToWorld({0.0f, viewBottom}, {0, 0}, 9.6f).y, -9.6f, 1e-3f);
     net->HideBanner("b");
     Frames(1);
     EXPECT_EQ(net->BannerHeightPixels(), 0);
+    EXPECT_EQ(platform::Screen::bottomInset, 0);
 }
 
 TEST_F(LocalAdsTest, LoadsFillAtTheirRate) {

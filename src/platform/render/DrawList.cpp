@@ -37,7 +37,7 @@ float Affine2::MeanScale() const {
 
 Affine2 Camera2D::WorldToPixel() const {
     float ppu = PixelsPerUnit();
-    return {ppu, 0, 0, -ppu, pixelWidth * 0.5f - center.x * ppu, pixelHeight * 0.5f + center.y * ppu};
+    return {ppu, 0, 0, -ppu, pixelWidth * 0.5f - center.x * ppu, ViewHeight() * 0.5f + center.y * ppu};
 }
 
 float CanvasScaler::ScaleFor(int pixelWidth, int pixelHeight) const {

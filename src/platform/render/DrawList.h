@@ -43,8 +43,10 @@ struct Camera2D {
     glm::vec2 center{0, 0};
     int pixelWidth = 1080;
     int pixelHeight = 1920;
+    int bottomInset = 0;  // pixels at the bottom the world view leaves free
 
-    float PixelsPerUnit() const { return pixelHeight / (2.0f * orthoSize); }
+    int ViewHeight() const { return pixelHeight - bottomInset > 1 ? pixelHeight - bottomInset : 1; }
+    float PixelsPerUnit() const { return ViewHeight() / (2.0f * orthoSize); }
     Affine2 WorldToPixel() const;
     glm::vec2 ScreenToWorld(glm::vec2 pixel) const { return WorldToPixel().Inverse().Apply(pixel); }
     glm::vec2 WorldToScreen(glm::vec2 world) const { return WorldToPixel().Apply(world); }

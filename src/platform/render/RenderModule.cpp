@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/Camera.h"
+#include "platform/Screen.h"
 #include "platform/render/DrawPose.h"
 #include "platform/render/DrawRegistry.h"
 #include "platform/render/Png.h"
@@ -17,6 +18,9 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
     list.Clear();
     list.camera.pixelWidth = pixelWidth;
     list.camera.pixelHeight = pixelHeight;
+    list.camera.bottomInset = Screen::bottomInset > 0 && Screen::height > 0
+                                  ? Screen::bottomInset * pixelHeight / Screen::height
+                                  : 0;
     if (Camera* cam = Camera::Main()) {
         glm::vec3 p = cam->transform().Position();
         list.camera.center = {p.x, p.y};
@@ -30,7 +34,7 @@ void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int p
     DrawContext ctx{list};
     const float viewH = 2.0f * list.camera.orthoSize;
     ctx.viewCenter = list.camera.center;
-    ctx.viewSize = {viewH * static_cast<float>(pixelWidth) / static_cast<float>(std::max(pixelHeight, 1)),
+    ctx.viewSize = {viewH * static_cast<float>(pixelWidth) / static_cast<float>(list.camera.ViewHeight()),
                     viewH};
     ctx.time = Time::time;
     for (Component* c : scene.ComponentList()) {

@@ -81,6 +81,7 @@ const std::string* LibraryName(const std::string& name) {
         {"player_body", "character_idle"},
         {"saw", "saw_blade"},
         {"handle", "move_target"},
+        {"none", ""},  // an object that is touched or hit but drawn by others
     };
     static std::string found;
     if (SpriteLibrary::Shared().Find(name)) {

@@ -114,6 +114,7 @@ class LocalAdNetwork : public AdNetwork {
             if (GameObject* o = banner_.Get()) Engine::Current().GetScene().Destroy(o);
         }
         *alive_ = false;
+        Screen::bottomInset = 0;
     }
 
     void SetSdkKey(const std::string& key) override { hasKey_ = !key.empty(); }
@@ -216,7 +217,9 @@ class LocalAdNetwork : public AdNetwork {
     }
 
     int BannerHeightPixels() const override {
-        return banner_ ? static_cast<int>(kBannerHeight * Screen::width / 1080.0f) : 0;
+        if (!banner_) return 0;
+        return static_cast<int>(kBannerHeight * CanvasScaler{}.ScaleFor(Screen::width, Screen::height) +
+                                0.5f);
     }
 
   private:
@@ -335,6 +338,7 @@ class LocalAdNetwork : public AdNetwork {
         if (!show) {
             if (existing) Engine::Current().GetScene().Destroy(existing);
             banner_.Reset();
+            Screen::bottomInset = 0;
             return;
         }
         if (existing) return;
@@ -354,6 +358,8 @@ class LocalAdNetwork : public AdNetwork {
         AddText(label, "Ad  \xC2\xB7  " + Settings::GetString("ads.networkName", "LocalNetwork") + " banner",
                 44, Hex("#5d5878"), false);
         banner_ = root;
+        // The game's view moves up above the strip.
+        if (Settings::GetBool("ads.banner.reserveStrip", true)) Screen::bottomInset = BannerHeightPixels();
     }
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
