@@ -7,6 +7,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/ui/RectTransform.h"
 #include "services/Services.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
@@ -22,6 +23,12 @@ void ShowInterAds() {
 }
 void SetActive(const platform::Ref<platform::GameObject>& o, bool v) {
     if (o) o->SetActive(v);
+}
+// Where a button shows in the world: an interface element through the camera.
+glm::vec3 WorldOf(const platform::Ref<platform::Button>& b) {
+    if (!b) return glm::vec3(0.0f);
+    if (auto* rect = b->gameObject->GetComponent<platform::RectTransform>()) return rect->WorldPosition();
+    return b->transform().Position();
 }
 }  // namespace
 
@@ -187,7 +194,7 @@ void LevelController::CompleteLevel() {
     if (CoinInLevel + CoinPerLevel <= 0) {
         SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
     } else {
-        glm::vec3 at = ui->nextLevelBtn ? ui->nextLevelBtn->transform().Position() : glm::vec3(0.0f);
+        glm::vec3 at = WorldOf(ui->nextLevelBtn);
         AddCoinToStock({at.x, at.y}, CoinInLevel + CoinPerLevel);
     }
     nextLevelEvent_ = StartSequence(StartNextLevelEvent());
@@ -213,7 +220,7 @@ void LevelController::OnSuccessRewardBonusCoin() {
     levelPaid_ = true;
     UIController* ui = UIController::Instance();
     if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
-    glm::vec3 at = ui->rewardBonusButton ? ui->rewardBonusButton->transform().Position() : glm::vec3(0.0f);
+    glm::vec3 at = WorldOf(ui->rewardBonusButton);
     AddCoinToStock({at.x, at.y}, BonusCoin);
     nextLevelEvent_ = StartSequence(StartNextLevelEvent());
 }

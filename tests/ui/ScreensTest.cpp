@@ -9,6 +9,7 @@
 #include "platform/templates/SceneManager.h"
 #include "platform/ui/UiModule.h"
 #include "services/AdsController.h"
+#include "services/FirebaseManager.h"
 #include "ui/HomeController.h"
 #include "ui/SplashController.h"
 #include "ui/UIController.h"
@@ -267,6 +268,34 @@ TEST_F(ScreensTest, NoticesShowForTheirTimeAndGoAway) {
     EXPECT_FALSE(ui->noCoinText->gameObject->ActiveSelf()) << "its animation hides it again";
     ui->SkipLevel();  // a wrongly bound button: logged, nothing else
     EXPECT_FALSE(ui->failLevelUI->ActiveSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SplashTest, TheGameSceneHasItsNameAndReloadsWithoutSecondManagers) {
+    AdsController::Instance()->IsInitialized = true;
+    for (int f = 0; f < 300 && !InGameScene(); ++f) Frames(1);
+    ASSERT_TRUE(InGameScene());
+    EXPECT_EQ(platform::SceneManager::ActiveSceneName(), "SampleScene");
+    auto count = [&](auto* tag) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        return scene().FindAll<T>().size();
+    };
+    const uint64_t firstLevel = scene().FindFirst<LevelController>()->InstanceId();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(count((GameManager*)nullptr), 1u) << "round " << round;
+        EXPECT_EQ(count((AdsController*)nullptr), 1u) << "round " << round;
+        EXPECT_EQ(count((FirebaseManager*)nullptr), 1u) << "round " << round;
+        EXPECT_EQ(count((UIController*)nullptr), 1u) << "round " << round;
+        platform::SceneManager::ReloadActiveScene();
+        Frames(2);
+    }
+    ASSERT_NE(scene().FindFirst<LevelController>(), nullptr);
+    EXPECT_NE(scene().FindFirst<LevelController>()->InstanceId(), firstLevel)
+        << "the reload built the scene anew";
+    EXPECT_TRUE(GameManager::Instance()->HasUserData()) << "the record lives on";
 }
 
 }  // namespace

@@ -262,6 +262,7 @@ persistent = [
     obj("adsController", "AdsController", [{"type": "AdsController"}]),
     obj("gameManager", "GameManager", [{"type": "GameManager", "loadRecordOnCreate": False}]),
     obj("firebase", "FirebaseManager", [{"type": "FirebaseManager"}]),
+    obj("quorlanManager", "QuorlanManager", [{"type": "QuorlanManager"}]),
 ]
 splash_canvas = obj("splashCanvas", "SplashCanvas", [{"type": "Canvas"},
     {"type": "CanvasSplashController", "loadingFakeSpeed": 0.8, "loadingFillImage": "@loadingFill:Image"},
