@@ -1,15 +1,19 @@
 // The busiest arm chapter (two bars, four bends) while the blue hand is held
 // at the far end of its wrapped arm: one whole game frame (one physics step
 // of 0.02 s, the arm geometry and hazard rays, every component) against a bare
-// Box2D world holding the same bodies, stepped once. The parts below split the
-// frame: the arm's rays through the game's physics and in the plain world,
-// and the game's physics step without the components.
+// Box2D world holding the same bodies, stepped once. The bare world is a fair
+// reference: like the game's it never lets bodies sleep, and its hand body is
+// moved the way the game moves the hand (velocity towards the target, then
+// placed on it). The parts below split the frame: the arm's rays through the
+// game's physics and in the plain world, and the game's physics step without
+// the components. bench/arm-ratio prints the ratios.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "app/GameSession.h"
@@ -81,8 +85,12 @@ void BM_GameFrameWrappedArm(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameWrappedArm);
 
-// The same shapes and body kinds, in a plain b2World.
-void BuildBareWorld(WrappedChapter& c, b2World& world) {
+// The same shapes and body kinds, in a plain b2World that never sleeps (as
+// the game's does not). Returns the body of the blue hand.
+b2Body* BuildBareWorld(WrappedChapter& c, b2World& world) {
+    world.SetAllowSleeping(false);
+    b2Body* hand = nullptr;
+    std::map<const platform::Rigidbody2D*, b2Body*> bodies;
     for (platform::Collider2D* col : c.engine->GetScene().FindAll<platform::Collider2D>()) {
         b2BodyDef def;
         platform::Rigidbody2D* rb = col->AttachedRigidbody();
@@ -90,7 +98,17 @@ void BuildBareWorld(WrappedChapter& c, b2World& world) {
                    : rb->BodyType() == platform::RigidbodyType2D::Kinematic   ? b2_kinematicBody
                                                                               : b2_dynamicBody;
         def.fixedRotation = rb && rb->FreezeRotation();
-        b2Body* body = world.CreateBody(&def);
+        if (rb) {
+            def.position.Set(rb->Position().x, rb->Position().y);
+            def.angle = glm::radians(rb->Rotation());
+        }
+        // Colliders on one body share it, as in the game.
+        b2Body*& shared = bodies[rb];
+        b2Body* body = rb && shared ? shared : world.CreateBody(&def);
+        if (rb) shared = body;
+        if (rb && rb == c.blue->handRb.Get()) hand = body;
+        const b2Transform at = body->GetTransform();
+        auto local = [&](glm::vec2 p) { return b2MulT(at, b2Vec2(p.x, p.y)); };
         b2FixtureDef fd;
         fd.isSensor = col->IsTrigger();
         fd.density = 1.0f;
@@ -101,27 +119,41 @@ void BuildBareWorld(WrappedChapter& c, b2World& world) {
             pieces = {box->WorldCorners()};
         if (auto* circle = dynamic_cast<platform::CircleCollider2D*>(col)) {
             b2CircleShape s;
-            s.m_p.Set(circle->WorldCenter().x, circle->WorldCenter().y);
+            s.m_p = local(circle->WorldCenter());
             s.m_radius = circle->WorldRadius();
             fd.shape = &s;
             body->CreateFixture(&fd);
         }
         for (auto& piece : pieces) {
             std::vector<b2Vec2> v;
-            for (auto& p : piece) v.emplace_back(p.x, p.y);
+            for (auto& p : piece) v.push_back(local(p));
             b2PolygonShape s;
             s.Set(v.data(), static_cast<int32>(v.size()));
             fd.shape = &s;
             body->CreateFixture(&fd);
         }
     }
+    return hand;
 }
 
 void BM_BareBox2DStep(benchmark::State& state) {
     WrappedChapter c;
     b2World world(b2Vec2(0.0f, -9.81f));
-    BuildBareWorld(c, world);
-    for (auto _ : state) world.Step(kStep, 8, 3);
+    b2Body* hand = BuildBareWorld(c, world);
+    if (!hand) {
+        state.SkipWithError("no blue hand in the bare world");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        // The same wiggle as the game frame, moved the way MovePosition moves a kinematic body.
+        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        b2Vec2 target(p.x, p.y);
+        hand->SetLinearVelocity((1.0f / kStep) * (target - hand->GetPosition()));
+        world.Step(kStep, 8, 3);
+        hand->SetTransform(target, hand->GetAngle());
+        hand->SetLinearVelocity(b2Vec2_zero);
+    }
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
 BENCHMARK(BM_BareBox2DStep);

@@ -7,7 +7,7 @@ namespace {
 // With working vsync the present call already waits a whole refresh; the
 // pacer's own limit then sits a little above the refresh rate, so the two
 // never fight over the same vblank.
-constexpr double VSYNC_SLACK = 0.85;
+constexpr double VSYNC_SLACK = 0.95;
 }  // namespace
 
 void FramePacer::SetDisplay(int refreshHz, bool vsync) {

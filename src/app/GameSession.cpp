@@ -13,6 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/templates/Template.h"
+#include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
 #include "ui/SplashController.h"
 #include "ui/UIController.h"
@@ -97,6 +98,7 @@ std::string GameSession::Screen() {
     if (!ui) return "none";
     if (auto* bonus = Find<SpinBonusController>(); bonus && Shown(bonus->NewSkinPopup)) return "newSkinPopup";
     if (Shown(ui->m_GUI)) return "settings";
+    if (auto* shop = Find<ShopController>(); shop && shop->IsOpen()) return "shop";
     if (Shown(ui->completeLevelUI)) return "complete";
     if (Shown(ui->failLevelUI)) return "fail";
     if (Shown(ui->homeScreen)) return "home";
@@ -132,6 +134,13 @@ nlohmann::json GameSession::BuildReport() const {
     if (UIController* ui = Find<UIController>()) {
         r["levelText"] = ui->levelText ? ui->levelText->text : std::string();
         r["moneyText"] = ui->moneyText ? ui->moneyText->text : std::string();
+    }
+    // Each shop cell's caption by skin ("ACTIVE", "USE", a price, "FREE", "???").
+    if (auto* shop = Find<ShopController>(); shop && !shop->ShopItems.empty()) {
+        nlohmann::json cells = nlohmann::json::object();
+        for (const auto& item : shop->ShopItems)
+            if (item && item->m_btnBuyText) cells[item->m_currentData.SkinID] = item->m_btnBuyText->text;
+        r["shopCells"] = cells;
     }
     // The progress-skin meter as the complete screen shows it.
     if (auto* bonus = Find<SpinBonusController>()) {

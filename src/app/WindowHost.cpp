@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "platform/Camera.h"
@@ -24,6 +26,7 @@ WindowHost::WindowHost() = default;
 
 WindowHost::~WindowHost() {
     backend_.reset();
+    if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -53,6 +56,7 @@ std::optional<std::string> WindowHost::Open(const std::string& title) {
     if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
     backend_ = std::make_unique<platform::SdlBackend>(renderer_);
     UpdateScreenSize();
+    backend_->SetKeepsFrame(frame_ != nullptr);
     UpdateDisplay();
     lastTicks_ = SDL_GetPerformanceCounter();
     return std::nullopt;
@@ -87,8 +91,31 @@ void WindowHost::UpdateDisplay() {
 
 void WindowHost::UpdateScreenSize() {
     int w = 0, h = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0)
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
         platform::Camera::SetScreenSize(w, h);
+        if (w != frameWidth_ || h != frameHeight_) MakeFrameTarget(w, h);
+    }
+}
+
+// Frames are drawn into a texture that keeps its pixels, then copied to the
+// window: a frame that changes a little redraws only that part. Without
+// render targets the frames go straight to the window, drawn whole.
+void WindowHost::MakeFrameTarget(int w, int h) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    if (frame_) SDL_DestroyTexture(frame_);
+    frame_ = nullptr;
+    frameWidth_ = w;
+    frameHeight_ = h;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE))
+        frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (frame_ && SDL_SetRenderTarget(renderer_, frame_) != 0) {
+        SDL_DestroyTexture(frame_);
+        frame_ = nullptr;
+    }
+    if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
+    if (backend_) backend_->SetKeepsFrame(frame_ != nullptr);
+    if (module_) module_->Invalidate();
 }
 
 bool WindowHost::PollEvents(platform::Scene& scene) {
@@ -176,7 +203,24 @@ float WindowHost::FrameTime() {
 
 void WindowHost::Present() {
     const bool present = !module_ || module_->Rendered();
-    if (present) SDL_RenderPresent(renderer_);
+    if (present && frame_) {
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+        SDL_RenderPresent(renderer_);
+        SDL_SetRenderTarget(renderer_, frame_);
+    } else if (present) {
+        SDL_RenderPresent(renderer_);
+    }
+    if (present && !presentedOnce_) {
+        presentedOnce_ = true;
+        // For bench/first-frame: when the first frame reached the screen.
+        if (SDL_getenv("LONGREACH_FIRST_FRAME_MARK")) {
+            auto now = std::chrono::system_clock::now().time_since_epoch();
+            std::fprintf(
+                stderr, "first-frame %lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        }
+    }
 #ifndef __EMSCRIPTEN__
     // In the browser the animation frame that runs each step is the pace.
     pacer_.EndFrame(platform::Application::targetFrameRate, present);

@@ -16,6 +16,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
 
 namespace platform {
 class SdlBackend;
@@ -58,6 +59,7 @@ class WindowHost {
 
     void UpdateScreenSize();
     void UpdateDisplay();
+    void MakeFrameTarget(int w, int h);
     void Screenshot(platform::Scene& scene);
 
     SDL_Window* window_ = nullptr;
@@ -67,6 +69,9 @@ class WindowHost {
     SdlClock clock_;
     FramePacer pacer_{clock_};
     int displayIndex_ = -1;
+    SDL_Texture* frame_ = nullptr;  // what the frames are drawn into (null: the window itself)
+    int frameWidth_ = 0, frameHeight_ = 0;
+    bool presentedOnce_ = false;
     bool videoInit_ = false;
     bool fullscreen_ = false;
     bool fingerDown_ = false;

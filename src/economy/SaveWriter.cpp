@@ -5,9 +5,23 @@
 
 #include "platform/Files.h"
 
-SaveWriter::SaveWriter(std::string path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+SaveWriter::Mode SaveWriter::DefaultMode() {
+#if (defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)) || defined(LONGREACH_NO_THREADS)
+    return Mode::Inline;
+#else
+    return Mode::Background;
+#endif
+}
+
+SaveWriter::SaveWriter(std::string path, Mode mode) : mode_(mode), path_(std::move(path)) {
+    if (mode_ == Mode::Background) thread_ = std::thread([this] { Run(); });
+}
 
 SaveWriter::~SaveWriter() {
+    if (mode_ == Mode::Inline) {
+        WriteInline();
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         stop_ = true;
@@ -22,10 +36,32 @@ void SaveWriter::Submit(std::string bytes) {
         pending_ = std::move(bytes);
         ++submitted_;
     }
+    if (mode_ == Mode::Inline) {
+        WriteInline();
+        return;
+    }
     wake_.notify_one();
 }
 
+// Writes the pending bytes now; on failure they stay pending for the next try.
+void SaveWriter::WriteInline() {
+    std::unique_lock lock(mutex_);
+    if (!pending_) return;
+    uint64_t seq = submitted_;
+    std::string why;
+    bool ok = platform::Files::WriteAtomic(path_, *pending_, &why);
+    ++writes_;
+    attempted_ = seq;
+    if (ok) {
+        durable_ = seq;
+        pending_.reset();
+    } else {
+        error_ = "cannot write " + path_ + ": " + why;
+    }
+}
+
 bool SaveWriter::Flush() {
+    if (mode_ == Mode::Inline) WriteInline();
     std::unique_lock lock(mutex_);
     uint64_t target = submitted_;
     done_.wait(lock, [&] { return attempted_ >= target; });

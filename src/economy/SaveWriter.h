@@ -3,6 +3,9 @@
 // as few writes as the disk allows, and the last write holds the last bytes.
 // Each write is atomic (temp file, fsync, rename, fsync of the folder), so the
 // file is always either the previous or the new content, even after a kill.
+// Where there are no threads (the browser build) the writer works inline:
+// each submission is written before Submit returns, and a failed write is
+// tried again on the next submission or flush.
 #pragma once
 
 #include <condition_variable>
@@ -14,7 +17,11 @@
 
 class SaveWriter {
   public:
-    explicit SaveWriter(std::string path);
+    enum class Mode { Background, Inline };
+    // Background where the platform has threads, else Inline.
+    static Mode DefaultMode();
+
+    explicit SaveWriter(std::string path, Mode mode = DefaultMode());
     ~SaveWriter();  // writes what is pending, then stops
     SaveWriter(const SaveWriter&) = delete;
     SaveWriter& operator=(const SaveWriter&) = delete;
@@ -33,7 +40,9 @@ class SaveWriter {
 
   private:
     void Run();
+    void WriteInline();
 
+    const Mode mode_;
     const std::string path_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/WebStorage.h"
+
 namespace platform {
 namespace {
 std::string g_dataDir;
@@ -266,6 +268,8 @@ bool Files::WriteAtomic(const std::string& path, std::string_view bytes, std::st
         ::fsync(dfd);
         ::close(dfd);
     }
+    // In the browser the file is durable once the folder is back in IndexedDB.
+    WebStorage::RequestSync();
     return true;
 }
 
@@ -275,7 +279,9 @@ bool Files::Exists(const std::string& path) {
 }
 
 bool Files::MoveAside(const std::string& path, const std::string& target) {
-    return ::rename(path.c_str(), target.c_str()) == 0;
+    if (::rename(path.c_str(), target.c_str()) != 0) return false;
+    WebStorage::RequestSync();
+    return true;
 }
 
 void Files::RemoveStaleTemps(const std::string& path) {

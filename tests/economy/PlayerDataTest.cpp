@@ -232,17 +232,42 @@ TEST_F(SaveFileTest, SdkSettings) {
     EXPECT_EQ(GameUtils::LoadSDKSettings(), custom);
 }
 
+// Both writers: the background thread and the inline one of the browser build.
 TEST_F(SaveFileTest, WriteFailureIsReportedNotFatal) {
-    SaveWriter w(dir_.string() + "/missing-folder/player.quorlan");
-    w.Submit("x");
-    EXPECT_FALSE(w.Flush());
-    auto e = w.TakeError();
-    ASSERT_TRUE(e.has_value());
-    EXPECT_NE(e->find("missing-folder"), std::string::npos);
-    fs::create_directories(dir_ / "missing-folder");
-    w.Submit("y");
+    for (auto mode : {SaveWriter::Mode::Background, SaveWriter::Mode::Inline}) {
+        SCOPED_TRACE(mode == SaveWriter::Mode::Inline ? "inline" : "background");
+        fs::remove_all(dir_ / "missing-folder");
+        SaveWriter w(dir_.string() + "/missing-folder/player.quorlan", mode);
+        w.Submit("x");
+        EXPECT_FALSE(w.Flush());
+        auto e = w.TakeError();
+        ASSERT_TRUE(e.has_value());
+        EXPECT_NE(e->find("missing-folder"), std::string::npos);
+        fs::create_directories(dir_ / "missing-folder");
+        w.Submit("y");
+        EXPECT_TRUE(w.Flush());
+        EXPECT_EQ(platform::Files::ReadAll(w.Path()), "y");
+    }
+}
+
+TEST_F(SaveFileTest, InlineWriterHasTheBytesOnDiskWhenSubmitReturns) {
+    SaveWriter w(Path(), SaveWriter::Mode::Inline);
+    for (std::string bytes : {"first", "second", "third"}) {
+        w.Submit(bytes);
+        EXPECT_EQ(platform::Files::ReadAll(Path()), bytes);
+    }
+    EXPECT_EQ(w.WritesDone(), 3u);
     EXPECT_TRUE(w.Flush());
-    EXPECT_EQ(platform::Files::ReadAll(w.Path()), "y");
+    // A failed write is kept and tried again by the flush once the folder is back.
+    fs::path folder = dir_ / "gone";
+    fs::create_directories(folder);
+    SaveWriter lost((folder / "p.quorlan").string(), SaveWriter::Mode::Inline);
+    fs::remove_all(folder);
+    lost.Submit("kept");
+    EXPECT_TRUE(lost.TakeError().has_value());
+    fs::create_directories(folder);
+    EXPECT_TRUE(lost.Flush());
+    EXPECT_EQ(platform::Files::ReadAll(lost.Path()), "kept");
 }
 
 TEST_F(SaveFileTest, KilledWhileSavingLeavesALoadableFile) {

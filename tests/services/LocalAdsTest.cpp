@@ -7,6 +7,7 @@
 #include "platform/Camera.h"
 #include "platform/Screen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiModule.h"
 #include "platform/ui/Widgets.h"
 
 using platform::AdFormat;
@@ -96,6 +97,11 @@ TEST_F(LocalAdsTest, ARewardedAdPaysOnlyWhenWatchedToTheEnd) {
         EXPECT_FALSE(net->IsReady(AdFormat::Rewarded, "r"));
         ASSERT_NE(Close(), nullptr);
         EXPECT_TRUE(Close()->gameObject->ActiveInHierarchy()) << "a rewarded ad may be left early";
+        // While it plays, the game below takes no press; the close button does.
+        platform::GameObject* picked = platform::UiModule::PickAt({540.0f, 1700.0f});
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->name, "Backdrop");
+        EXPECT_EQ(platform::UiModule::PickAt({970.0f, 150.0f}), Close()->gameObject);
         engine->RunFor(watch ? 4.2f : 1.0f);
         Close()->Click();
         Frames(2);

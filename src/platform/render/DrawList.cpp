@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/glm.hpp>
+#include <iterator>
 #include <numeric>
 
 namespace platform {
@@ -122,6 +124,90 @@ void DrawList::SortedOrder(std::vector<uint32_t>& idx) const {
         if (a.layer != b.layer) return a.layer < b.layer;
         return a.order < b.order;
     });
+}
+
+PixelBox PixelBox::Union(const PixelBox& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+}
+
+namespace {
+
+// Room for the 2-pixel soft edge, round joins past a point and rounding.
+constexpr float kEdgeRoom = 4.0f;
+
+bool LocalBox(const Shape& shape, glm::vec2& min, glm::vec2& max) {
+    auto points = [&](const glm::vec2* pts, size_t n, float grow) {
+        if (n == 0) return false;
+        min = max = pts[0];
+        for (size_t i = 0; i < n; ++i) min = glm::min(min, pts[i]), max = glm::max(max, pts[i]);
+        min -= glm::vec2(grow);
+        max += glm::vec2(grow);
+        return true;
+    };
+    if (const auto* poly = std::get_if<PolygonShape>(&shape))
+        return points(poly->points.data(), poly->points.size(), 0);
+    if (const auto* line = std::get_if<PolylineShape>(&shape))
+        return points(line->points.data(), line->points.size(), line->width);
+    if (const auto* ell = std::get_if<EllipseShape>(&shape)) {
+        min = ell->center - glm::abs(ell->radii);
+        max = ell->center + glm::abs(ell->radii);
+        return true;
+    }
+    if (const auto* rr = std::get_if<RoundRectShape>(&shape)) {
+        min = glm::min(rr->min, rr->max);
+        max = glm::max(rr->min, rr->max);
+        return true;
+    }
+    if (const auto* quad = std::get_if<QuadShape>(&shape)) return points(quad->p, 4, 0);
+    if (const auto* image = std::get_if<ImageShape>(&shape)) {
+        min = glm::min(image->min, image->max);
+        max = glm::max(image->min, image->max);
+        return true;
+    }
+    return false;  // text: glyphs may reach past the rect
+}
+
+}  // namespace
+
+bool DrawList::ItemBounds(const DrawItem& item, int pixelWidth, int pixelHeight, PixelBox& out) const {
+    glm::vec2 min, max;
+    if (!LocalBox(item.shape, min, max)) return false;
+    Camera2D cam = camera;
+    cam.pixelWidth = pixelWidth;
+    cam.pixelHeight = pixelHeight;
+    const Affine2 t =
+        (item.space == Space::World ? cam.WorldToPixel() : canvas.CanvasToPixel(pixelWidth, pixelHeight)) *
+        item.transform;
+    const glm::vec2 corners[4] = {t.Apply(min), t.Apply({max.x, min.y}), t.Apply(max),
+                                  t.Apply({min.x, max.y})};
+    glm::vec2 lo = corners[0], hi = corners[0];
+    for (glm::vec2 c : corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y))
+        return false;
+    out = {lo.x - kEdgeRoom, lo.y - kEdgeRoom, hi.x + kEdgeRoom, hi.y + kEdgeRoom};
+    return true;
+}
+
+std::optional<PixelBox> DrawList::Damage(const DrawList& before, const DrawList& after, int pixelWidth,
+                                         int pixelHeight) {
+    if (before.items_.size() != after.items_.size() || !(before.camera == after.camera) ||
+        !(before.canvas == after.canvas) || before.clearColor != after.clearColor ||
+        before.clear != after.clear)
+        return std::nullopt;
+    PixelBox damage;
+    for (size_t i = 0; i < after.items_.size(); ++i) {
+        const DrawItem& a = before.items_[i];
+        const DrawItem& b = after.items_[i];
+        if (a == b) continue;
+        PixelBox ba, bb;
+        if (!before.ItemBounds(a, pixelWidth, pixelHeight, ba) ||
+            !after.ItemBounds(b, pixelWidth, pixelHeight, bb))
+            return std::nullopt;
+        damage = damage.Union(ba).Union(bb);
+    }
+    return damage;
 }
 
 }  // namespace platform

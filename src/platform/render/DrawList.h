@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -191,6 +192,14 @@ struct DrawItem {
     bool operator==(const DrawItem&) const = default;
 };
 
+// A box on the target, in pixels (x right, y down).
+struct PixelBox {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    PixelBox Union(const PixelBox& o) const;
+    bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
 class DrawList {
   public:
     void Clear() { items_.clear(); }
@@ -223,6 +232,14 @@ class DrawList {
     // layer, then order, then insertion.
     std::vector<uint32_t> SortedOrder() const;
     void SortedOrder(std::vector<uint32_t>& out) const;  // the same into a reused buffer
+
+    // Where the item paints on a target of the given size (with room for its
+    // soft edges); false when that is not known, as for text that may run past its rect.
+    bool ItemBounds(const DrawItem& item, int pixelWidth, int pixelHeight, PixelBox& out) const;
+    // The part of the target where `after` can differ from `before` (empty
+    // when they are the same); nothing when anywhere may differ.
+    static std::optional<PixelBox> Damage(const DrawList& before, const DrawList& after, int pixelWidth,
+                                          int pixelHeight);
 
     // Same items, camera, canvas and clear: the same picture (given the same textures).
     bool operator==(const DrawList& other) const = default;

@@ -3,6 +3,7 @@
 #include <stb_truetype.h>
 
 #include <cmath>
+#include <iterator>
 
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -13,6 +14,12 @@ namespace platform {
 namespace {
 constexpr int kPageSize = 1024;
 constexpr int kPadding = 1;
+// What the game's texts are written in: printable ASCII and a few signs.
+constexpr char32_t kCharacterSet[] =
+    U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`"
+    U"abcdefghijklmnopqrstuvwxyz{|}~\u00d7\u2026";
+std::unique_ptr<Font> g_fonts[2];
+bool g_tried[2] = {false, false};
 }  // namespace
 
 struct Font::Impl {
@@ -53,8 +60,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, std::string* error) {
 }
 
 Font* Font::Get(FontFace face) {
-    static std::unique_ptr<Font> fonts[2];
-    static bool tried[2] = {false, false};
+    auto& fonts = g_fonts;
+    auto& tried = g_tried;
     int k = face == FontFace::Bold ? 1 : 0;
     if (!tried[k]) {
         tried[k] = true;
@@ -111,8 +118,30 @@ bool Font::Place(int w, int h, TextureId& page, int& x, int& y) {
     RgbaImage img(kPageSize, kPageSize);
     for (size_t i = 0; i < img.pixels.size(); i += 4)
         img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
-    pages_.push_back({TextureStore::Shared().Add(std::move(img), "glyphs:" + path_), 0, 0, 0});
+    pages_.push_back({TextureStore::Shared().Add(std::move(img), "glyphs:" + path_, true), 0, 0, 0});
     return fits(pages_.back());
+}
+
+int Font::PrepareCharacterSet(int budget) {
+    int made = 0;
+    constexpr size_t count = std::size(kCharacterSet) - 1;
+    for (auto& [size, cache] : sizes_) {
+        while (made < budget && cache.prepared < count) {
+            char32_t cp = kCharacterSet[cache.prepared++];
+            if (!cache.glyphs.count(cp)) {
+                Glyph(cp, size);
+                ++made;
+            }
+        }
+    }
+    return made;
+}
+
+int Font::PrepareAhead(int budget) {
+    int made = 0;
+    for (auto& font : g_fonts)
+        if (font && made < budget) made += font->PrepareCharacterSet(budget - made);
+    return made;
 }
 
 const GlyphBitmap& Font::Glyph(char32_t cp, int pixelSize) {
@@ -134,7 +163,9 @@ const GlyphBitmap& Font::Glyph(char32_t cp, int pixelSize) {
         for (int yy = 0; yy < h; ++yy)
             for (int xx = 0; xx < w; ++xx)
                 img->At(px + xx, py + yy)[3] = cover[static_cast<size_t>(yy) * w + xx];
-        TextureStore::Shared().Touch(page);
+        // Only this cell (with its padding) goes up to the backends again.
+        TextureStore::Shared().Touch(page,
+                                     {px - kPadding, py - kPadding, w + 2 * kPadding, h + 2 * kPadding});
         g.page = page;
         g.uvMin = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize};
         g.uvMax = {static_cast<float>(px + w) / kPageSize, static_cast<float>(py + h) / kPageSize};

@@ -45,6 +45,12 @@ class Font {
     float Kerning(char32_t left, char32_t right, float pixelSize) const;
     // Rasterised glyph at an integer pixel size (cached).
     const GlyphBitmap& Glyph(char32_t codepoint, int pixelSize);
+    // Rasterises up to `budget` glyphs of the game's character set at the
+    // sizes already in use, ahead of need (the renderer spends a little of
+    // each frame on it); returns how many it made.
+    int PrepareCharacterSet(int budget);
+    // The same for every face already loaded.
+    static int PrepareAhead(int budget);
     const std::string& Path() const { return path_; }
 
   private:
@@ -52,6 +58,7 @@ class Font {
     struct Impl;
     struct SizeCache {
         std::unordered_map<char32_t, GlyphBitmap> glyphs;
+        size_t prepared = 0;  // how much of the character set is rasterised
     };
     struct Page {
         TextureId texture = 0;

@@ -1,7 +1,9 @@
 #include "platform/render/Png.h"
 
 #include <SDL.h>
+#ifndef LONGREACH_NO_PNG
 #include <png.h>
+#endif
 
 #include <cstring>
 
@@ -9,6 +11,18 @@
 
 namespace platform {
 
+#ifdef LONGREACH_NO_PNG
+// The browser build has no libpng: the page takes its pictures from the canvas.
+bool WritePng(const std::string& path, const RgbaImage&, bool, std::string* error) {
+    if (error) *error = "PNG files are not written in this build (" + path + ")";
+    return false;
+}
+
+std::optional<RgbaImage> ReadPng(const std::string& path, std::string* error) {
+    if (error) *error = "PNG files are not read in this build (" + path + ")";
+    return std::nullopt;
+}
+#else
 bool WritePng(const std::string& path, const RgbaImage& image, bool withAlpha, std::string* error) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < static_cast<size_t>(image.width) * image.height * 4) {
@@ -66,6 +80,7 @@ std::optional<RgbaImage> ReadPng(const std::string& path, std::string* error) {
     }
     return img;
 }
+#endif
 
 std::optional<RgbaImage> ReadRenderer(SDL_Renderer* renderer, std::string* error) {
     int w = 0, h = 0;

@@ -8,11 +8,15 @@
 #include "platform/Screen.h"
 #include "platform/render/DrawPose.h"
 #include "platform/render/DrawRegistry.h"
+#include "platform/render/Font.h"
 #include "platform/render/Png.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/scene/Scene.h"
 
 namespace platform {
+namespace {
+constexpr int kGlyphsAheadPerFrame = 16;
+}  // namespace
 
 void RenderModule::BuildList(Scene& scene, DrawList& list, int pixelWidth, int pixelHeight) {
     list.Clear();
@@ -57,10 +61,18 @@ void RenderModule::Draw() {
         BuildList(Engine::Current().GetScene(), list, w, h);
     }
     const uint64_t textures = TextureStore::Shared().Generation();
+    // The rest of the character set at the sizes on screen, a little each
+    // frame from the second one on, so later texts find their glyphs made.
+    if (valid_) Font::PrepareAhead(kGlyphsAheadPerFrame);
     if (valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_ &&
         list == lists_[previous])
         return;
-    backend_->Render(list);
+    // A target that keeps the last frame needs only the part that changed.
+    std::optional<PixelBox> damage;
+    if (backend_->KeepsFrame() && valid_ && w == shownWidth_ && h == shownHeight_ &&
+        textures == shownTextures_)
+        damage = DrawList::Damage(lists_[previous], list, w, h);
+    backend_->Render(list, damage ? &*damage : nullptr);
     rendered_ = valid_ = true;
     shownWidth_ = w;
     shownHeight_ = h;

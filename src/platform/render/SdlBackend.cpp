@@ -106,7 +106,16 @@ SDL_Texture* SdlBackend::TextureFor(TextureId id, bool grey) {
         c.version = 0;
     }
     if (c.version != version) {
-        SDL_UpdateTexture(c.texture, nullptr, img->pixels.data(), img->width * 4);
+        // Only the part that changed, when the store knows it (new glyphs in an atlas).
+        TexelRect part;
+        if (!grey && store.ChangedSince(id, c.version, part)) {
+            if (!part.Empty()) {
+                SDL_Rect r{part.x, part.y, part.width, part.height};
+                SDL_UpdateTexture(c.texture, &r, img->At(part.x, part.y), img->width * 4);
+            }
+        } else {
+            SDL_UpdateTexture(c.texture, nullptr, img->pixels.data(), img->width * 4);
+        }
         c.version = version;
     }
     return c.texture;
@@ -154,9 +163,21 @@ void SdlBackend::Flush() {
     mesh_.Clear();
 }
 
-void SdlBackend::Render(const DrawList& list) {
+void SdlBackend::Render(const DrawList& list, const PixelBox* damage) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Rect clip{0, 0, w, h};
+    if (damage) {
+        int x0 = std::max(0, static_cast<int>(std::floor(damage->x0)));
+        int y0 = std::max(0, static_cast<int>(std::floor(damage->y0)));
+        int x1 = std::min(w, static_cast<int>(std::ceil(damage->x1)));
+        int y1 = std::min(h, static_cast<int>(std::ceil(damage->y1)));
+        if (x1 <= x0 || y1 <= y0) return;  // nothing to draw again
+        clip = {x0, y0, x1 - x0, y1 - y0};
+        SDL_RenderSetClipRect(renderer_, &clip);
+    }
+    const PixelBox clipBox{static_cast<float>(clip.x), static_cast<float>(clip.y),
+                           static_cast<float>(clip.x + clip.w), static_cast<float>(clip.y + clip.h)};
     triangles_ = 0;
     sinceHandOff_ = 0;
     Camera2D camera = list.camera;
@@ -195,15 +216,23 @@ void SdlBackend::Render(const DrawList& list) {
     } else if (list.clear) {
         SDL_SetRenderDrawColor(renderer_, ToByte(list.clearColor.r), ToByte(list.clearColor.g),
                                ToByte(list.clearColor.b), 255);
-        SDL_RenderClear(renderer_);
+        if (damage) {  // a clear ignores the clip rectangle; a fill keeps to it
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_RenderFillRect(renderer_, &clip);
+        } else {
+            SDL_RenderClear(renderer_);
+        }
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    PixelBox bounds;
     for (size_t k = first; k < order_.size(); ++k) {
         const DrawItem& item = list.Items()[order_[k]];
+        if (damage && list.ItemBounds(item, w, h, bounds) && !bounds.Overlaps(clipBox)) continue;
         DrawItemShape(item, toPixel(item), item.space == Space::World);
         HandOff();
     }
     Flush();
+    if (damage) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
 void SdlBackend::DrawItemShape(const DrawItem& item, const Affine2& toPixel, bool world) {

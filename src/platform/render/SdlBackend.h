@@ -29,8 +29,13 @@ class SdlBackend {
 
     // Clears (when list.clear) and draws the sorted list into the renderer's
     // current target. The camera's pixel size is taken from the target. Does
-    // not present.
-    void Render(const DrawList& list);
+    // not present. With `damage`, the target still holds the previous frame
+    // and only that box is drawn again (items wholly outside it are skipped).
+    void Render(const DrawList& list, const PixelBox* damage = nullptr);
+    // The host renders into a target that keeps its pixels from frame to
+    // frame, so Render may redraw only what changed.
+    void SetKeepsFrame(bool keeps) { keepsFrame_ = keeps; }
+    bool KeepsFrame() const { return keepsFrame_; }
     SDL_Renderer* Renderer() const { return renderer_; }
     // Triangles submitted by the last Render (for benchmarks and tests).
     size_t LastTriangleCount() const { return triangles_; }
@@ -53,6 +58,7 @@ class SdlBackend {
     TextureId current_ = 0;
     bool currentGrey_ = false;
     size_t triangles_ = 0;
+    bool keepsFrame_ = false;
     std::vector<glm::vec2> scratch_;
     // Kept between frames so a steady scene allocates nothing per frame.
     std::vector<SDL_Vertex> sdlVertices_;

@@ -5,15 +5,28 @@
 
 namespace platform {
 
+namespace {
+constexpr size_t MAX_CHANGES = 256;  // older changes make a full upload
+}  // namespace
+
+TexelRect TexelRect::Union(const TexelRect& o) const {
+    if (Empty()) return o;
+    if (o.Empty()) return *this;
+    int x0 = std::min(x, o.x), y0 = std::min(y, o.y);
+    int x1 = std::max(x + width, o.x + o.width), y1 = std::max(y + height, o.y + o.height);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 TextureStore& TextureStore::Shared() {
     static TextureStore store;
     return store;
 }
 
-TextureId TextureStore::Add(RgbaImage image, std::string name) {
+TextureId TextureStore::Add(RgbaImage image, std::string name, bool sparse) {
     auto e = std::make_unique<Entry>();
     e->name = std::move(name);
     e->image = std::move(image);
+    e->sparse = sparse;
     entries_.push_back(std::move(e));
     ++generation_;
     return static_cast<TextureId>(entries_.size());
@@ -21,16 +34,51 @@ TextureId TextureStore::Add(RgbaImage image, std::string name) {
 
 void TextureStore::Update(TextureId id, RgbaImage image) {
     if (id == 0 || id > entries_.size()) return;
-    entries_[id - 1]->image = std::move(image);
-    ++entries_[id - 1]->version;
+    Entry& e = *entries_[id - 1];
+    e.image = std::move(image);
+    ++e.version;
+    e.sparse = false;
+    e.historyFrom = e.version;
+    e.changes.clear();
     ++generation_;
 }
 
 void TextureStore::Touch(TextureId id) {
-    if (id != 0 && id <= entries_.size()) {
-        ++entries_[id - 1]->version;
-        ++generation_;
+    if (id == 0 || id > entries_.size()) return;
+    Entry& e = *entries_[id - 1];
+    ++e.version;
+    e.sparse = false;
+    e.historyFrom = e.version;
+    e.changes.clear();
+    ++generation_;
+}
+
+void TextureStore::Touch(TextureId id, const TexelRect& changed) {
+    if (id == 0 || id > entries_.size()) return;
+    Entry& e = *entries_[id - 1];
+    ++e.version;
+    e.changes.push_back({e.version, changed});
+    if (e.changes.size() > MAX_CHANGES) {
+        e.historyFrom = e.changes.front().first;
+        e.changes.erase(e.changes.begin());
     }
+    if (!e.sparse) ++generation_;
+}
+
+bool TextureStore::ChangedSince(TextureId id, uint64_t version, TexelRect& changed) const {
+    if (id == 0 || id > entries_.size()) return false;
+    const Entry& e = *entries_[id - 1];
+    if (version == 0 ? !(e.sparse && e.historyFrom == 1) : version < e.historyFrom) return false;
+    changed = {};
+    for (const auto& [v, rect] : e.changes)
+        if (v > version) changed = changed.Union(rect);
+    int x1 = std::min(changed.x + changed.width, e.image.width);
+    int y1 = std::min(changed.y + changed.height, e.image.height);
+    changed.x = std::max(changed.x, 0);
+    changed.y = std::max(changed.y, 0);
+    changed.width = std::max(0, x1 - changed.x);
+    changed.height = std::max(0, y1 - changed.y);
+    return true;
 }
 
 RgbaImage* TextureStore::Mutable(TextureId id) {

@@ -3,8 +3,12 @@
 // developer can read: events as JSON lines, the scheduled reminder in
 // notifications.json, the store page in the log when there is no desktop.
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <ifaddrs.h>
 #include <net/if.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -67,6 +71,29 @@ class EventLog {
     std::mutex mutex_;
 };
 
+// The real SDK finishes the dependency check on one of its task threads;
+// without threads (the browser build) the answer comes between frames.
+std::thread FinishCheck(std::function<void(int)> done, int status, double delay) {
+#if defined(LONGREACH_NO_THREADS)
+    MainThread::After(delay, [done = std::move(done), status] { done(status); });
+    return {};
+#else
+    return std::thread([done = std::move(done), status, delay] {
+        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+        done(status);
+    });
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// A page has no interfaces to list; the browser knows whether it is online.
+// clang-format off
+EM_JS(int, longreach_js_online, (), {
+    return (typeof navigator === "undefined" || navigator.onLine !== false) ? 1 : 0;
+});
+// clang-format on
+#endif
+
 class LocalAnalytics : public Analytics {
   public:
     ~LocalAnalytics() override {
@@ -76,11 +103,7 @@ class LocalAnalytics : public Analytics {
         if (worker_.joinable()) worker_.join();
         const int status = Settings::GetInt("analytics.dependencyStatus", 0);
         const double delay = Settings::GetDouble("analytics.dependencyCheckSeconds", 0.05);
-        // The real SDK finishes the check on one of its task threads.
-        worker_ = std::thread([done = std::move(done), status, delay] {
-            std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-            done(status);
-        });
+        worker_ = FinishCheck(std::move(done), status, delay);
     }
     void SetCollectionEnabled(bool enabled) override { collecting_ = enabled; }
     void SetTokenRegistrationOnInit(bool enabled) override { registerToken_ = enabled; }
@@ -267,6 +290,9 @@ class LocalReachability : public Reachability {
         if (mode == "none") return NetworkReachability::NotReachable;
         if (mode == "carrier") return NetworkReachability::CarrierData;
         if (mode == "local") return NetworkReachability::LocalArea;
+#ifdef __EMSCRIPTEN__
+        return longreach_js_online() ? NetworkReachability::LocalArea : NetworkReachability::NotReachable;
+#else
         ifaddrs* list = nullptr;
         if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
         bool up = false;
@@ -277,6 +303,7 @@ class LocalReachability : public Reachability {
         }
         freeifaddrs(list);
         return up ? NetworkReachability::LocalArea : NetworkReachability::NotReachable;
+#endif
     }
 };
 

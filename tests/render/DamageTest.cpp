@@ -1,0 +1,73 @@
+// Redrawing only the part of a frame that changed: which part that is, and
+// that drawing just it over the last frame gives the same pixels as drawing
+// the whole frame again.
+#include <gtest/gtest.h>
+
+#include "platform/render/DrawList.h"
+#include "platform/render/SdlBackend.h"
+
+namespace {
+
+using platform::DrawList;
+using platform::Space;
+
+// A room in world units (wall, a ball, a line) and a caption on the canvas.
+DrawList Scene(glm::vec2 ball, const char* caption = "LEVEL 1") {
+    DrawList list;
+    list.camera.orthoSize = 5;
+    list.RoundRect(Space::World, {-4, -5}, {4, 5}, 0.3f, {0.9f, 0.85f, 0.8f, 1}, {}, 0, 0);
+    list.Circle(Space::World, ball, 0.6f, {0.2f, 0.4f, 0.9f, 0.8f}, {}, 0, 2);
+    platform::PolylineShape line;
+    line.points = {{-3, -3}, {0, 1}, {3, -2}};
+    line.width = 0.3f;
+    list.Polyline(Space::World, line, {0.8f, 0.2f, 0.2f, 1}, {}, 0, 1);
+    platform::TextShape text;
+    text.text = caption;
+    text.min = {0, 100};
+    text.max = {1080, 220};
+    text.style.fontSize = 80;
+    list.Text(Space::Screen, text, {0.2f, 0.2f, 0.3f, 1});
+    return list;
+}
+
+TEST(Damage, CoversWhatMovedAndGivesUpWhereItCannotTell) {
+    DrawList a = Scene({0, 0});
+    auto same = DrawList::Damage(a, Scene({0, 0}), 200, 300);
+    ASSERT_TRUE(same);
+    EXPECT_TRUE(same->Empty());
+    auto moved = DrawList::Damage(a, Scene({1, 2}), 200, 300);
+    ASSERT_TRUE(moved);
+    // 30 pixels a unit: the ball's old and new boxes, with room for soft edges.
+    EXPECT_NEAR(moved->x0, 100 - 18 - 4, 0.5f);
+    EXPECT_NEAR(moved->x1, 100 + 30 + 18 + 4, 0.5f);
+    EXPECT_NEAR(moved->y0, 150 - 60 - 18 - 4, 0.5f);
+    EXPECT_NEAR(moved->y1, 150 + 18 + 4, 0.5f);
+    EXPECT_FALSE(DrawList::Damage(a, Scene({0, 0}, "LEVEL 2"), 200, 300)) << "text may run past its rect";
+    DrawList panned = Scene({0, 0});
+    panned.camera.center = {0, 1};
+    EXPECT_FALSE(DrawList::Damage(a, panned, 200, 300));
+    DrawList more = Scene({0, 0});
+    more.Circle(Space::World, {2, 2}, 0.2f, {1, 1, 1, 1});
+    EXPECT_FALSE(DrawList::Damage(a, more, 200, 300));
+}
+
+TEST(Damage, RedrawingThePartGivesTheWholeFramesPixels) {
+    platform::SoftwareTarget part(200, 300), whole(200, 300);
+    ASSERT_TRUE(part.Valid()) << part.Error();
+    DrawList before = Scene({0, 0});
+    part.Render(before);
+    for (glm::vec2 ball : {glm::vec2(1, 2), glm::vec2(1.3f, 2.2f), glm::vec2(-2, -3)}) {
+        DrawList after = Scene(ball);
+        auto damage = DrawList::Damage(before, after, 200, 300);
+        ASSERT_TRUE(damage);
+        part.Backend()->Render(after, &*damage);
+        whole.Render(after);
+        int differing = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) differing += part.Pixel(x, y) != whole.Pixel(x, y);
+        EXPECT_EQ(differing, 0) << "ball at " << ball.x << ", " << ball.y;
+        before = std::move(after);
+    }
+}
+
+}  // namespace
