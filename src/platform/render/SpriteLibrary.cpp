@@ -52,7 +52,7 @@ SpriteLibrary& SpriteLibrary::Shared() {
     static SpriteLibrary lib;
     if (!lib.loadedShared_) {
         lib.loadedShared_ = true;
-        lib.LoadDirectory(Files::AssetPath("sprites"));
+        lib.LoadDirectory(Files::AssetPath("sprites"), &lib.sharedError_);
     }
     return lib;
 }

@@ -49,6 +49,8 @@ class SpriteLibrary {
   public:
     // The game's library, loaded from Files::AssetPath("sprites") on first use.
     static SpriteLibrary& Shared();
+    // Why files of the shipped sprite folder were left out (empty when none was).
+    static const std::string& SharedLoadError() { return Shared().sharedError_; }
 
     // Loads every *.json of a folder (sorted by name). Good files are kept
     // when another fails; false when any failed, with every error in `error`
@@ -93,6 +95,7 @@ class SpriteLibrary {
     std::map<std::string, Color> sharedPalette_;
     mutable std::set<std::string> warned_;
     bool loadedShared_ = false;
+    std::string sharedError_;
 };
 
 }  // namespace platform
