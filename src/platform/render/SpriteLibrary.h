@@ -66,6 +66,16 @@ class SpriteLibrary {
     // has it, else its alias (a file's "aliases": {"hand_red": "red_hand"}; "" draws
     // nothing); null when neither.
     const std::string* Resolve(const std::string& name) const;
+
+    // How an object with no art of its own is drawn from its collider, by tag
+    // (a file's "standins": {"Goal": {"fill": "#5fd068", "edge": "#2e7d3a", "ring": true},
+    // "default": {...}}); the "default" entry for other tags; null when neither.
+    struct StandIn {
+        Color fill;
+        Color edge;
+        bool ring = false;
+    };
+    const StandIn* StandInFor(const std::string& tag) const;
     std::vector<std::string> Names() const;
     void Clear();
 
@@ -81,6 +91,7 @@ class SpriteLibrary {
   private:
     std::map<std::string, Sprite> sprites_;
     std::map<std::string, std::string> aliases_;
+    std::map<std::string, StandIn> standIns_;
     std::map<std::string, Color> sharedPalette_;
     mutable std::set<std::string> warned_;
     bool loadedShared_ = false;
