@@ -1,10 +1,13 @@
-// Shared set-up for tests: a fresh engine, a private data directory and
-// clean preferences for each test.
+// Shared set-up for tests: the base fixture EngineTest (a fresh engine, a
+// private data directory, captured logs) and small helpers.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "ServiceFakes.h"
@@ -12,6 +15,8 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Settings.h"
 
@@ -26,32 +31,61 @@ inline std::string MakeTempDir(const std::string& tag) {
     return base.string();
 }
 
+// The one base fixture of the tests: a fresh engine (the current one), a
+// private data directory, clean preferences, settings and service fakes, a
+// seeded random source, no pointer state and the physics defaults. Every log
+// line is captured, so a passing test prints nothing; a failing one prints
+// the lines it logged. Everything is ready in the constructor, so a derived
+// fixture may add modules and objects in its own constructor or SetUp.
 class EngineTest : public ::testing::Test {
   protected:
-    void SetUp() override {
+    EngineTest() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = MakeTempDir(std::string(info->test_suite_name()) + "." + info->name());
+        dataDir = MakeTempDir(info ? std::string(info->test_suite_name()) + "." + info->name() : "test");
+        logs.emplace();
         platform::Files::SetDataDir(dataDir);
         platform::Prefs::Reset();
         platform::Random::Seed(1234);
         platform::Settings::Reset();
+        platform::Input::Reset();
         fakes = InstallFakes();
         engine = std::make_unique<platform::Engine>();
     }
-    void TearDown() override {
+    ~EngineTest() override {
         engine.reset();
+        platform::Physics2D::ResetLayerCollisions();
+        platform::Physics2D::SetGravity({0.0f, -9.81f});
+        platform::Input::Reset();
         platform::Services::Reset();
         platform::Settings::Reset();
         platform::Prefs::Reset();
         std::error_code ec;
         std::filesystem::remove_all(dataDir, ec);
+        if (HasFailure() && !logs->Lines().empty()) {
+            std::string out = "log of the failed test:\n";
+            for (const auto& line : logs->Lines()) {
+                out += line.level == platform::LogLevel::Error     ? "  error: "
+                       : line.level == platform::LogLevel::Warning ? "  warning: "
+                                                                   : "  ";
+                out += line.text + "\n";
+            }
+            std::fputs(out.c_str(), stdout);
+        }
+        logs.reset();
     }
+    // Derived fixtures may override these; the base needs neither.
+    void SetUp() override {}
+    void TearDown() override {}
+
     platform::Scene& scene() { return engine->GetScene(); }
     void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) engine->Frame(dt);
     }
+    // The lines logged since the test began.
+    const platform::LogCapture& Logs() const { return *logs; }
 
     std::string dataDir;
+    std::optional<platform::LogCapture> logs;
     Fakes fakes{};
     std::unique_ptr<platform::Engine> engine;
 };

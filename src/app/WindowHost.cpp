@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/input/Input.h"
+#include "platform/input/Keys.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlBackend.h"
 
@@ -152,6 +153,8 @@ bool WindowHost::PollEvents(platform::Scene& scene) {
                     SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
                 } else if (e.key.keysym.sym == SDLK_F12) {
                     Screenshot(scene);
+                } else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) {
+                    platform::Keys::Press(static_cast<char>(e.key.keysym.sym));
                 }
                 break;
             // SDL also reports touches as mouse events; those come through the finger events.

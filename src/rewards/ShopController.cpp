@@ -5,6 +5,7 @@
 
 #include "economy/GameManager.h"
 #include "platform/Files.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/scene/Engine.h"
@@ -27,42 +28,20 @@ const platform::Color kGreen{0.0f, 1.0f, 0.0f, 1.0f};
 
 ShopData ShopData::Load(const std::string& resource) {
     const std::string file = resource + ".json";
-    auto fail = [&](const std::string& where, const std::string& what) {
-        throw platform::TemplateError(file + ": " + where + (where.empty() ? "" : ": ") + what);
-    };
-    auto text = platform::Files::ReadAll(platform::Files::AssetPath(file));
-    if (!text) fail("", "cannot be read");
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::parse_error& e) {
-        fail("", std::string("not valid JSON: ") + e.what());
-    }
-    if (!root.is_object() || !root.contains("shopItems") || !root["shopItems"].is_array())
-        fail("", "expected {\"shopItems\": [...]}");
+    const nlohmann::json doc = platform::JsonReader::ParseFile(platform::Files::AssetPath(file), file);
+    platform::JsonReader root(doc, file);
+    root.RequireObject();
     ShopData data;
     std::set<std::string> seen;
-    const auto& list = root["shopItems"];
-    for (size_t i = 0; i < list.size(); ++i) {
-        const auto& e = list[i];
-        const std::string where = "shopItems[" + std::to_string(i) + "]";
-        if (!e.is_object()) fail(where, "an entry must be a JSON object");
+    for (const platform::JsonReader& e : root.List("shopItems")) {
+        e.RequireObject();
         ShopItemData item;
-        if (!e.contains("SkinID") || !e["SkinID"].is_string() || e["SkinID"].get<std::string>().empty())
-            fail(where, "\"SkinID\" must be a skin id");
-        item.SkinID = e["SkinID"].get<std::string>();
-        if (!seen.insert(item.SkinID).second) fail(where, "skin \"" + item.SkinID + "\" is listed twice");
-        if (!e.contains("IconSprite") || !e["IconSprite"].is_string())
-            fail(where, "\"IconSprite\" must be a sprite name");
-        item.IconSprite = e["IconSprite"].get<std::string>();
-        if (!e.contains("Price") || !e["Price"].is_number_integer() || e["Price"].get<int64_t>() < 0 ||
-            e["Price"].get<int64_t>() > 1000000000)
-            fail(where, "\"Price\" must be a whole number of coins, 0 or more");
-        item.Price = e["Price"].get<int>();
-        if (e.contains("WatchAdsToPay")) {
-            if (!e["WatchAdsToPay"].is_boolean()) fail(where, "\"WatchAdsToPay\" must be true or false");
-            item.WatchAdsToPay = e["WatchAdsToPay"].get<bool>();
-        }
+        item.SkinID = e.String("SkinID");
+        if (item.SkinID.empty()) e.FailField("SkinID", "must be a skin id");
+        if (!seen.insert(item.SkinID).second) e.Fail("skin \"" + item.SkinID + "\" is listed twice");
+        item.IconSprite = e.String("IconSprite");
+        item.Price = e.Int("Price", std::nullopt, 0, 1000000000);
+        item.WatchAdsToPay = e.Bool("WatchAdsToPay", item.WatchAdsToPay);
         data.shopItems.push_back(std::move(item));
     }
     return data;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "arm/PlayerController.h"
 #include "core/GameController.h"
 #include "platform/Layers.h"
@@ -32,25 +33,19 @@ inline int Goal() {
     return platform::Layers::Require("Goal");
 }
 
-class ArmWorld : public ::testing::Test {
+class ArmWorld : public testing_support::EngineTest {
   protected:
-    platform::Engine engine;
     platform::PhysicsWorld* physics = nullptr;
     platform::LogCapture log;
 
     ArmWorld() {
-        platform::Input::Reset();
-        platform::Log::SetQuiet(true);
-        physics = engine.AddModule<platform::PhysicsWorld>();
+        physics = engine->AddModule<platform::PhysicsWorld>();
         SFXManager* sfx = SFXManager::Instance();
         sfx->pickUp = {"pickUp"};
         sfx->tick = {"tick"};
         sfx->tack = {"tack"};
         sfx->femaleOuch = {"femaleOuch"};
     }
-    ~ArmWorld() override { platform::Log::SetQuiet(false); }
-
-    platform::Scene& scene() { return engine.GetScene(); }
     GameController& gc() { return *GameController::Instance(); }
 
     // A static box outline, clockwise: top-left, top-right, bottom-right, bottom-left.

@@ -23,6 +23,11 @@ struct TickCase {
     const char* sound;
     float lastDistanceAfter;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const TickCase& c, std::ostream* os) {
+    *os << "hand at y " << c.handY
+        << (*c.sound ? std::string(", plays ") + c.sound : std::string(", silent"));
+}
 
 class DragSound : public ArmWorld, public ::testing::WithParamInterface<TickCase> {};
 
@@ -48,13 +53,13 @@ INSTANTIATE_TEST_SUITE_P(Thresholds, DragSound,
 
 TEST_F(ArmWorld, DraggedHandMovesAtMostDrawSpeedTimesTheStep) {
     PlayerController* pc = Hand({0, 0});
-    engine.Frame(0.02f);  // the component starts
+    engine->Frame(0.02f);  // the component starts
     pc->OnPress();
     ASSERT_TRUE(pc->isDraging);
     platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, {5, 0}, true});
-    engine.Frame(0.02f);
+    engine->Frame(0.02f);
     EXPECT_NEAR(pc->HandPosition().x, 1.0f, 1e-3f);
-    engine.Frame(0.02f);
+    engine->Frame(0.02f);
     EXPECT_NEAR(pc->HandPosition().x, 2.0f, 1e-3f);
 }
 
@@ -157,10 +162,10 @@ TEST_F(ArmHazards, MonsterCatchesTheArmOfAHandDrawnBackAfterRelease) {
     pc->isOriginPos = false;
     pc->OnRelease();
     ASSERT_EQ(pc->lastWrapPoints.size(), 2u);
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     EXPECT_FALSE(gc().triggerWithMonster);
     Circle({1, -1.5f}, 0.3f, armtest::Moggo());  // crosses the frozen path
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     EXPECT_TRUE(gc().triggerWithMonster);
     EXPECT_FALSE(gc().isLevelFalse);  // the monster's own component turns it into the failure
     EXPECT_FALSE(pc->gameObject->ActiveSelf());
@@ -183,6 +188,10 @@ struct PullCase {
     float distance;
     bool pulls;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const PullCase& c, std::ostream* os) {
+    *os << "released " << c.distance << " from the target" << (c.pulls ? ", pulls" : ", stays");
+}
 
 class ReleaseNearMoveTarget : public ArmWorld, public ::testing::WithParamInterface<PullCase> {};
 
@@ -221,7 +230,7 @@ TEST_F(ArmWorld, PullCarriesTheBodyToTheTargetAndReanchorsBothHands) {
     red->OnTriggerBegin(*multi->GetComponent<platform::Collider2D>());
     red->OnRelease();
     ASSERT_TRUE(red->isPlayerMove);
-    engine.RunFor(1.0f);
+    engine->RunFor(1.0f);
     EXPECT_FALSE(red->isPlayerMove);
     EXPECT_FALSE(gc().isPlayerMoving);
     EXPECT_TRUE(gc().isLevelComplete);
@@ -325,14 +334,14 @@ TEST_F(ArmWorld, BumpedBombStaysStaticAfterTheHandIsLost) {
     auto* bomb = Circle({0, 1.5f}, 0.3f, 0, "Bomb", false);
     auto* bombRb = bomb->AddComponent<platform::Rigidbody2D>();
     bombRb->SetGravityScale(0.0f);
-    engine.Frame(0.02f);
+    engine->Frame(0.02f);
     blue->OnPress();
     platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, {0, 3}, true});
-    for (int i = 0; i < 10 && blue->gameObject->ActiveSelf(); ++i) engine.Frame(0.02f);
+    for (int i = 0; i < 10 && blue->gameObject->ActiveSelf(); ++i) engine->Frame(0.02f);
     ASSERT_FALSE(blue->gameObject->ActiveSelf());
     EXPECT_TRUE(gc().isRestartLevel);  // the failure has started
-    engine.Frame(0.02f);
-    engine.Frame(0.02f);
+    engine->Frame(0.02f);
+    engine->Frame(0.02f);
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
 }
 
@@ -344,13 +353,13 @@ TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {
     blue->OnPress();
     blue->OnDrag();
     PutHand(blue, {0, 2});
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     ASSERT_EQ(line->PositionCount(), 2);
     EXPECT_EQ(line->points[1], glm::vec3(0, 2, 0));
     EXPECT_EQ(line->numCornerVertices, 5);
     EXPECT_EQ(line->numCapVertices, 20);
     blue->OnRelease();
-    engine.RunFor(0.5f);
+    engine->RunFor(0.5f);
     EXPECT_NEAR(blue->HandPosition().x, 0.0f, 1e-5f);  // back at rest
     EXPECT_NEAR(blue->HandPosition().y, 0.0f, 1e-5f);
     EXPECT_EQ(blue->index, -1);

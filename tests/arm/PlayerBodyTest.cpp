@@ -31,24 +31,24 @@ TEST_F(PlayerBody, PulledPinDropsTheBodyAndTheHandsReturnAfterLanding) {
     // The template stands the body at y -6.68; a pin just under it, the ground far below.
     auto* pin = Box(-1, -7.9f, 1, -7.5f, Layer("Pin"), "Pin");
     Box(-5, -12, 5, -11, Layer("Ground"), "Ground");
-    engine.RunFor(1.0f);
+    engine->RunFor(1.0f);
     ASSERT_NEAR(BodyBottom(), -7.5f, 0.05f);
     EXPECT_TRUE(handHolder->ActiveSelf());
     const glm::vec2 offset = red->offset;
 
     log.Clear();
     pin->SetActive(false);  // the pin slides away
-    engine.Frame(1.0f / 60.0f);
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     EXPECT_FALSE(handHolder->ActiveSelf());
     auto* anim = player->GetComponentInChildren<PlayerAnim>(true);
     ASSERT_NE(anim, nullptr);
     EXPECT_EQ(anim->currentAnim, "jump");
 
-    engine.RunFor(1.5f);  // falls about 3.5 units and lands
+    engine->RunFor(1.5f);  // falls about 3.5 units and lands
     EXPECT_TRUE(log.Contains("Ground"));
     EXPECT_NEAR(BodyBottom(), -11.0f, 0.05f);
-    engine.RunFor(0.8f);
+    engine->RunFor(0.8f);
     EXPECT_TRUE(handHolder->ActiveSelf());
     glm::vec2 bodyPos{body->transform.Position().x, body->transform.Position().y};
     EXPECT_NEAR(red->originalPoint.y, bodyPos.y + offset.y, 1e-4f);
@@ -71,7 +71,7 @@ TEST_F(PlayerBody, KilledMonsterIsHarmlessAndALiveOneCatches) {
 }
 
 TEST_F(PlayerBody, AnElectrifiedItemShocksTheBodyAndStopsIt) {
-    engine.RunFor(0.2f);
+    engine->RunFor(0.2f);
     auto* item = Box(-0.3f, -7.0f, 0.3f, -6.4f, 0, "Bad Item");
     auto* bodyCtl = body->GetComponent<PlayerBodyController>();
     bodyCtl->OnTriggerBegin(*item->GetComponent<platform::Collider2D>());
@@ -95,9 +95,9 @@ TEST_F(PlayerBody, SmallBodyComponentLandsIdlesAndJumps) {
     onGround.collider = ground->GetComponent<platform::Collider2D>();
     ver2->OnContactBegin(onGround);
     EXPECT_EQ(anim->currentAnim, "on ground");
-    engine.RunFor(0.45f);
+    engine->RunFor(0.45f);
     EXPECT_EQ(anim->currentAnim, "on ground");
-    engine.RunFor(0.1f);
+    engine->RunFor(0.1f);
     EXPECT_EQ(anim->currentAnim, "idle-fear");
     platform::Contact2D offPin;
     offPin.collider = pin->GetComponent<platform::Collider2D>();

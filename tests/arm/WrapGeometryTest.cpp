@@ -25,6 +25,11 @@ struct LastBendCase {
     float angleSum;
     bool stays;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const LastBendCase& c, std::ostream* os) {
+    *os << "hand (" << c.hand.x << ", " << c.hand.y << "), angle sum " << c.angleSum
+        << (c.stays ? ", stays" : ", unwraps");
+}
 
 // W = (0, 0) around an obstacle centred at (0, -1), the bend before it at (-2, 0).
 class LastBendRelease : public ArmWorld, public ::testing::WithParamInterface<LastBendCase> {};
@@ -182,6 +187,10 @@ struct PlacedBox {
     glm::quat rotation;
     glm::vec3 scale;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const PlacedBox& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PlacedBoxWrap : public ArmWorld, public ::testing::WithParamInterface<PlacedBox> {};
 

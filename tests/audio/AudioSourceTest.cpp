@@ -27,7 +27,7 @@ class Probe : public platform::Component {
 class AudioSourceTest : public SoundFixture {
   protected:
     AudioSource* NewSource() {
-        return engine_->GetScene().CreateObject("source")->AddComponent<AudioSource>();
+        return engine->GetScene().CreateObject("source")->AddComponent<AudioSource>();
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(AudioSourceTest, IsPlayingEndsOnTheFrameTheClipEnds) {
         Frames(c.frames + 4);
         ASSERT_EQ(probe->playing.size(), size_t(c.frames + 4));
         for (int k = 0; k < c.frames + 4; ++k) EXPECT_EQ(probe->playing[k], k < c.frames) << "frame " << k;
-        engine_->GetScene().DestroyImmediate(src->gameObject);
+        engine->GetScene().DestroyImmediate(src->gameObject);
     }
 }
 

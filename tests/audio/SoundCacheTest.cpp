@@ -20,7 +20,7 @@ constexpr const char* kBeep = R"({"layers": [{"type": "tone", "freq": 440, "dura
 constexpr const char* kHum = R"({"layers": [{"type": "tone", "wave": "saw", "freq": 110, "duration": 0.2}]})";
 constexpr const char* kHiss = R"({"layers": [{"type": "noise", "lowpass": 2000, "duration": 0.1}]})";
 
-class SoundCacheTest : public ::testing::Test {
+class SoundCacheTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         dir_ = testing_support::MakeTempDir("sound-cache");
@@ -143,7 +143,7 @@ class WaitingClipTest : public soundtest::SoundFixture {
   protected:
     void SetUp() override {
         SoundFixture::SetUp();
-        recipes_ = dir_.string() + "/recipes";
+        recipes_ = dataDir + "/recipes";
         fs::create_directories(recipes_);
         std::ofstream(recipes_ + "/blip.json") << kBeep;
         std::ofstream(recipes_ + "/music.json")
@@ -151,11 +151,11 @@ class WaitingClipTest : public soundtest::SoundFixture {
         std::ofstream(recipes_ + "/wrong.json") << R"({"layers": [{"type": "tone", "duration": 0.1}]})";
         lib_ = std::make_shared<ClipLibrary>(ClipLibrary::MakeIn::Caller);
         lib_->StartLoading(recipes_, std::nullopt);
-        engine_.reset();  // the fixture's own engine, on its own clips
-        engine_ = std::make_unique<Engine>();
-        audio_ = engine_->AddModule<AudioModule>(true, lib_);
+        engine.reset();  // the fixture's own engine, on its own clips
+        engine = std::make_unique<Engine>();
+        audio_ = engine->AddModule<AudioModule>(true, lib_);
     }
-    AudioSource* NewSource() { return engine_->GetScene().CreateObject("src")->AddComponent<AudioSource>(); }
+    AudioSource* NewSource() { return engine->GetScene().CreateObject("src")->AddComponent<AudioSource>(); }
 
     std::string recipes_;
     std::shared_ptr<ClipLibrary> lib_;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/Prefs.h"
 #include "platform/audio/AudioModule.h"
@@ -27,14 +28,11 @@ inline platform::AudioClip Clip(const std::string& name, int frames, float level
     return c;
 }
 
-class SoundFixture : public ::testing::Test {
+class SoundFixture : public testing_support::EngineTest {
   protected:
+    // A test may call TearDown(); SetUp() to start again on a fresh engine.
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("longreach-sound-" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(dir_);
-        platform::Files::SetDataDir(dir_.string());
-        platform::Prefs::Reset();
+        if (!engine) engine = std::make_unique<platform::Engine>();
         platform::Prefs::Load();
 
         auto lib = std::make_shared<platform::ClipLibrary>();
@@ -42,18 +40,15 @@ class SoundFixture : public ::testing::Test {
         lib->Add(Clip("long", 16));   // 0.25 s
         lib->Add(Clip("music", 64));  // 1 s
         for (const char* n : {"a", "b", "c", "d"}) lib->Add(Clip(n, 4));
-        engine_ = std::make_unique<platform::Engine>();
-        audio_ = engine_->AddModule<platform::AudioModule>(true, lib);
+        audio_ = engine->AddModule<platform::AudioModule>(true, lib);
     }
     void TearDown() override {
-        engine_.reset();
+        engine.reset();
         platform::Prefs::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Frame(kDt);
+        for (int i = 0; i < n; ++i) engine->Frame(kDt);
     }
     // Peak of the next `frames` stereo frames of the mix (moves the mixer on).
     float MixPeak(int frames = 256) {
@@ -64,8 +59,6 @@ class SoundFixture : public ::testing::Test {
         return p;
     }
 
-    std::filesystem::path dir_;
-    std::unique_ptr<platform::Engine> engine_;
     platform::AudioModule* audio_ = nullptr;
 };
 

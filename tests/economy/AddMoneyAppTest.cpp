@@ -7,11 +7,13 @@
 #include "app/App.h"
 #include "economy/GameUtils.h"
 #include "platform/Files.h"
+#include "platform/Log.h"
 #include "platform/Prefs.h"
 
 namespace {
 
 TEST(AddMoneyApp, EachRunCreditsItsAmountToTheSaveFile) {
+    platform::LogCapture quiet;  // the runs log as the game does
     const std::string oldDir = platform::Files::DataDir();
     const std::string dir = testing_support::MakeTempDir("add-money-app");
     platform::Prefs::Reset();

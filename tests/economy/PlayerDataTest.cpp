@@ -10,6 +10,7 @@
 #include <sstream>
 #include <thread>
 
+#include "TestSupport.h"
 #include "economy/GameUtils.h"
 #include "economy/SaveWriter.h"
 #include "platform/Files.h"
@@ -32,7 +33,7 @@ std::string Fixture(const std::string& name) {
 const std::string kFixtureLibrary = platform::nrbf::LibraryDisplayName("GameCode");
 
 // A fresh data folder per test.
-class SaveFileTest : public ::testing::Test {
+class SaveFileTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("longreach-save-" + std::to_string(::getpid()) + "-" +

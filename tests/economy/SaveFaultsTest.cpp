@@ -28,7 +28,7 @@ std::string Fixture(const std::string& name) {
     return ss.str();
 }
 
-class SaveFaultTest : public ::testing::Test {
+class SaveFaultTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         dir_ = testing_support::MakeTempDir(std::string("save-fault-") +

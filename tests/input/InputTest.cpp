@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
@@ -27,22 +28,21 @@ struct PointerLog : Component {
     }
 };
 
-class InputTest : public ::testing::Test {
+class InputTest : public testing_support::EngineTest {
   protected:
-    Engine engine;
-    PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
-    InputModule* input = engine.AddModule<InputModule>();
+    PhysicsWorld* world = engine->AddModule<PhysicsWorld>();
+    InputModule* input = engine->AddModule<InputModule>();
     Camera* camera = nullptr;
 
     void SetUp() override {
         Camera::SetScreenSize(1080, 1920);
-        GameObject* cam = engine.GetScene().CreateObject("cam");
+        GameObject* cam = engine->GetScene().CreateObject("cam");
         cam->tag = "MainCamera";
         cam->transform.localPosition = {0, 0, -10};
         camera = cam->AddComponent<Camera>();
     }
     Touches* Target(const std::string& name, glm::vec2 pos, float size) {
-        GameObject* o = engine.GetScene().CreateObject(name);
+        GameObject* o = engine->GetScene().CreateObject(name);
         o->transform.localPosition = glm::vec3(pos, 0);
         o->AddComponent<BoxCollider2D>()->SetSize({size, size});
         return o->AddComponent<Touches>();
@@ -63,7 +63,7 @@ TEST_F(InputTest, CameraConvertsBetweenScreenPixelsAndWorld) {
     EXPECT_NEAR(again.x, 1.25f, 1e-4f);
     EXPECT_NEAR(again.y, -2.5f, 1e-4f);
     // The tagged camera wins over one made earlier; without a tag the first is main.
-    engine.GetScene().CreateObject("other")->AddComponent<Camera>();
+    engine->GetScene().CreateObject("other")->AddComponent<Camera>();
     EXPECT_EQ(Camera::Main(), camera);
     camera->gameObject->tag = "Untagged";
     EXPECT_EQ(Camera::Main(), camera);
@@ -75,19 +75,19 @@ TEST_F(InputTest, CameraConvertsBetweenScreenPixelsAndWorld) {
 TEST_F(InputTest, PressCapturesTheColliderWhichGetsDragsUntilRelease) {
     Touches* hand = Target("hand", {1, 1}, 1);
     Touches* other = Target("other", {-2, 0}, 1);
-    auto* pointer = engine.GetScene().CreateObject("log")->AddComponent<PointerLog>();
+    auto* pointer = engine->GetScene().CreateObject("log")->AddComponent<PointerLog>();
     At(PointerType::Down, {1.2f, 0.9f});
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_EQ(hand->log, "P");
     EXPECT_EQ(Input::CapturedCollider(), hand->gameObject->GetComponent<Collider2D>());
     At(PointerType::Move, {-2, 0});  // dragging over another collider does not hand over
-    engine.Frame(1 / 60.f);
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     glm::vec3 w = camera->ScreenToWorld(Input::MousePosition());
     EXPECT_NEAR(w.x, -2.0f, 1e-4f);
     At(PointerType::Up, {-2, 0});
-    engine.Frame(1 / 60.f);
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_EQ(hand->log, "PDDR");
     EXPECT_EQ(other->log, "");
     EXPECT_EQ(Input::TouchCount(), 0);
@@ -96,8 +96,8 @@ TEST_F(InputTest, PressCapturesTheColliderWhichGetsDragsUntilRelease) {
     At(PointerType::Down, {1, 1});
     At(PointerType::Up, {1, 1});
     At(PointerType::Down, {4, 4});
-    engine.Frame(1 / 60.f);
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_EQ(hand->log, "PDDRPR");
     EXPECT_EQ(Input::CapturedCollider(), nullptr);
 }
@@ -107,15 +107,15 @@ TEST_F(InputTest, DeactivatingTheCapturedObjectDropsTheCaptureWithoutARelease) {
     // Hidden during the drag and shown again before the finger lifts: the
     // touch is over for it either way.
     At(PointerType::Down, {1, 1});
-    engine.Frame(1 / 60.f);
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     hand->gameObject->SetActive(false);
     EXPECT_EQ(Input::CapturedCollider(), nullptr);
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     hand->gameObject->SetActive(true);
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     At(PointerType::Up, {1, 1});
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_EQ(hand->log, "PD");
     // An object deactivated by its own press hook hears nothing more, not
     // even from the other components of the same object.
@@ -123,15 +123,15 @@ TEST_F(InputTest, DeactivatingTheCapturedObjectDropsTheCaptureWithoutARelease) {
         void OnPress() override { gameObject->SetActive(false); }
     };
     hand->log.clear();
-    GameObject* o = engine.GetScene().CreateObject("self-hiding");
+    GameObject* o = engine->GetScene().CreateObject("self-hiding");
     o->transform.localPosition = {-2, -2, 0};
     o->AddComponent<BoxCollider2D>()->SetSize({1, 1});
     o->AddComponent<HideOnPress>();
     Touches* after = o->AddComponent<Touches>();
     At(PointerType::Down, {-2, -2});
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     At(PointerType::Up, {-2, -2});
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_EQ(after->log, "");
     EXPECT_EQ(Input::CapturedCollider(), nullptr);
 }
@@ -140,25 +140,25 @@ TEST_F(InputTest, UnclaimedHeldPressCanBeRoutedAgainOnce) {
     Touches* hand = Target("hand", {1, 1}, 1);
     hand->gameObject->SetActive(false);  // hidden when the finger comes down
     At(PointerType::Down, {1, 1});
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_TRUE(Input::PressUnclaimed());
     hand->gameObject->SetActive(true);
     Input::RetryPress();
-    engine.Frame(1 / 60.f);
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_FALSE(Input::PressUnclaimed());
     At(PointerType::Up, {1, 1});
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_EQ(hand->log, "PDR");
     // Nothing to retry after the finger lifted, nor for a press the UI took.
     Input::RetryPress();
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     Input::SetUiPressHook([](glm::vec2) { return true; });
     At(PointerType::Down, {1, 1});
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_FALSE(Input::PressUnclaimed());
     Input::RetryPress();
-    engine.Frame(1 / 60.f);
+    engine->Frame(1 / 60.f);
     EXPECT_EQ(hand->log, "PDR");
 }
 
@@ -171,7 +171,7 @@ TEST_F(InputTest, TopmostColliderWinsAndTheUiTakesThePressFirst) {
     auto click = [&](glm::vec2 at) {
         At(PointerType::Down, at);
         At(PointerType::Up, at);
-        engine.Frame(1 / 60.f);
+        engine->Frame(1 / 60.f);
     };
     click({0, 0});
     click({5, 0});
@@ -207,9 +207,9 @@ TEST_F(InputTest, ReplayParsesHoldsAndFeedsEachEventOnItsFrame) {
     EXPECT_FALSE(r.events[5].pointer.world);
 
     Touches* hand = Target("hand", {1, 1}, 1);
-    auto* player = engine.AddModule<ReplayPlayer>(r);
-    auto* pointer = engine.GetScene().CreateObject("log")->AddComponent<PointerLog>();
-    for (int i = 0; i < 10; ++i) engine.Frame(1 / 60.f);
+    auto* player = engine->AddModule<ReplayPlayer>(r);
+    auto* pointer = engine->GetScene().CreateObject("log")->AddComponent<PointerLog>();
+    for (int i = 0; i < 10; ++i) engine->Frame(1 / 60.f);
     EXPECT_TRUE(player->Finished());
     EXPECT_EQ(pointer->frames[2], "vh");  // frame 2 is the third frame the player runs
     EXPECT_EQ(pointer->frames[8], "^");

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 
+#include "TestSupport.h"
 #include "core/GameController.h"
 #include "platform/Log.h"
 #include "platform/input/Input.h"
@@ -20,16 +21,13 @@ namespace objtest {
 
 using nlohmann::json;
 
-class ObjectsWorld : public ::testing::Test {
+class ObjectsWorld : public testing_support::EngineTest {
   protected:
-    platform::Engine engine;
     platform::PhysicsWorld* physics = nullptr;
     platform::LogCapture log;
 
     ObjectsWorld() {
-        platform::Input::Reset();
-        platform::Log::SetQuiet(true);
-        physics = engine.AddModule<platform::PhysicsWorld>();
+        physics = engine->AddModule<platform::PhysicsWorld>();
         SFXManager* sfx = SFXManager::Instance();
         sfx->pinBlocked = {"pinBlocked"};
         sfx->pinMove = {{"pinMove"}};
@@ -38,18 +36,12 @@ class ObjectsWorld : public ::testing::Test {
         sfx->explosion = {"explosion"};
         sfx->femaleOuch = {"femaleOuch"};
     }
-    ~ObjectsWorld() override { platform::Log::SetQuiet(false); }
-
-    platform::Scene& scene() { return engine.GetScene(); }
     GameController& gc() { return *GameController::Instance(); }
     std::vector<std::string>& played() { return SFXManager::Instance()->playedLog; }
     int Played(const std::string& clip) {
         return static_cast<int>(std::count(played().begin(), played().end(), clip));
     }
 
-    void Frames(int n, float dt = 1.0f / 60.0f) {
-        for (int i = 0; i < n; ++i) engine.Frame(dt);
-    }
     void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
 
     // A chapter built from inline JSON (instances of data/templates welcome).

@@ -194,7 +194,7 @@ TEST_F(PinTest, APinWithoutAnAxisFailsItsChapterNamingTheFileAndThePin) {
 }
 
 TEST_F(PinTest, APressOnAHandOverAPinTakesTheHandAndOneBesideItTakesThePin) {
-    engine.AddModule<platform::InputModule>();
+    engine->AddModule<platform::InputModule>();
     platform::Input::SetSortingOrderProvider(app::PressOrder);
     // A hand lying over the right half of the bar, drawn above it.
     platform::GameObject* hand = scene().CreateObject("Hand");

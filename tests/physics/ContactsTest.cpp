@@ -131,7 +131,7 @@ TEST_F(PhysicsTest, DestroyingAndSpawningInsideACallbackIsSafe) {
     Step();
     // The spawned bodies joined at the next step and met the zone (and were eaten in turn).
     EXPECT_EQ(eater->eaten, 4);
-    EXPECT_EQ(engine.GetScene().FindByName("a"), nullptr);
+    EXPECT_EQ(engine->GetScene().FindByName("a"), nullptr);
     world->Sync();
     EXPECT_EQ(world->BodyCount(), 3u);  // zone + the two spawned by the last callbacks
 }
@@ -153,8 +153,8 @@ TEST_F(PhysicsTest, DestroyImmediateInsideACallbackFailsNamingDestroy) {
         EXPECT_NE(std::string(e.what()).find("use Destroy()"), std::string::npos) << e.what();
         EXPECT_NE(std::string(e.what()).find("\"a\""), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(engine.InHookIteration());
-    Scene& scene = engine.GetScene();
+    EXPECT_FALSE(engine->InHookIteration());
+    Scene& scene = engine->GetScene();
     scene.DestroyImmediate(scene.FindByName("a"));  // between frames it is allowed
     EXPECT_EQ(scene.FindByName("a"), nullptr);
 }
@@ -203,7 +203,7 @@ TEST_F(PhysicsTest, TransformMovedStaticTriggerKeepsContactsWithARestingBody) {
 TEST_F(PhysicsTest, ChildCollidersRideOnTheParentBody) {
     GameObject* body = Object("body", {0, 0});
     auto* rb = body->AddComponent<Rigidbody2D>();
-    GameObject* arm = engine.GetScene().CreateObject("arm", &body->transform);
+    GameObject* arm = engine->GetScene().CreateObject("arm", &body->transform);
     arm->transform.localPosition = {2, 0, 0};
     arm->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
     rb->SetVelocity({0, 5});

@@ -53,12 +53,12 @@ void ExpectSameAffine(const Affine2& a, const Affine2& b, const char* when) {
 TEST_F(PhysicsTest, AHalfTurnAboutTheVerticalAxisDrawsAndFallsLikeANegativeXScale) {
     Physics2D::SetGravity({0.0f, -9.81f});
     Box("Floor", {0, -1}, {20, 1});
-    GameObject* turned = Wedge(engine, "Turned", {-4, 0}, true, 1);
-    GameObject* scaled = Wedge(engine, "Scaled", {4, 0}, false, 2);
+    GameObject* turned = Wedge(*engine, "Turned", {-4, 0}, true, 1);
+    GameObject* scaled = Wedge(*engine, "Scaled", {4, 0}, false, 2);
 
     auto compare = [&](const char* when) {
         DrawList list;
-        RenderModule::BuildList(engine.GetScene(), list, 540, 960);
+        RenderModule::BuildList(engine->GetScene(), list, 540, 960);
         glm::vec3 tp = turned->transform.Position(), sp = scaled->transform.Position();
         Affine2 a = DrawnAt(list, 1, {tp.x, tp.y}), b = DrawnAt(list, 2, {sp.x, sp.y});
         ExpectSameAffine(a, b, when);
@@ -75,7 +75,7 @@ TEST_F(PhysicsTest, AHalfTurnAboutTheVerticalAxisDrawsAndFallsLikeANegativeXScal
     EXPECT_NEAR(turned->transform.Angle2D(), 0.0f, 1e-4f);  // a mirror reads as no turn at all
     EXPECT_TRUE(turned->transform.Mirrored());
     compare("at rest");
-    for (int i = 0; i < 90; ++i) engine.Frame(1.0f / 60.0f);
+    for (int i = 0; i < 90; ++i) engine->Frame(1.0f / 60.0f);
     // Both tipped over the same way and far: the pose read back kept the mirror.
     EXPECT_GT(std::fabs(scaled->transform.Angle2D()), 10.0f);
     EXPECT_TRUE(turned->transform.Mirrored());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/physics/Physics.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
@@ -35,19 +36,15 @@ struct Recorder : Component {
     }
 };
 
-class PhysicsTest : public ::testing::Test {
+// No gravity unless a test sets it; the base fixture restores the defaults.
+class PhysicsTest : public testing_support::EngineTest {
   protected:
-    Engine engine;
-    PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
+    PhysicsWorld* world = engine->AddModule<PhysicsWorld>();
 
     void SetUp() override { Physics2D::SetGravity({0.0f, 0.0f}); }
-    void TearDown() override {
-        Physics2D::ResetLayerCollisions();
-        Physics2D::SetGravity({0.0f, -9.81f});
-    }
 
     GameObject* Object(const std::string& name, glm::vec2 pos, int layer = 0) {
-        GameObject* o = engine.GetScene().CreateObject(name);
+        GameObject* o = engine->GetScene().CreateObject(name);
         o->transform.localPosition = glm::vec3(pos, 0.0f);
         o->layer = layer;
         return o;
@@ -66,7 +63,7 @@ class PhysicsTest : public ::testing::Test {
         return c;
     }
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine.Frame(0.02f);
+        for (int i = 0; i < n; ++i) engine->Frame(0.02f);
     }
 };
 

@@ -8,6 +8,9 @@
 #include "platform/render/DrawRegistry.h"
 #include "platform/render/RenderModule.h"
 #include "platform/templates/Template.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDraw.h"
 #include "platform/ui/Widgets.h"
 
 using namespace platform;
@@ -26,9 +29,20 @@ void DrawBeacon(const Beacon& b, DrawContext& ctx) {
     ctx.list.Circle(Space::World, {p.x, p.y}, 0.5f, b.color, {}, 0, 7);
 }
 
+// An element kind the canvas pass has never heard of.
+class Badge : public Component {};
+
+void DrawBadge(const Badge&, const ui::Element& e, ui::CanvasPainter& p, bool disabled) {
+    const UiRect r = p.Down(e.rect);
+    p.list.Polygon(Space::Screen, {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}},
+                   disabled ? Color{0.5f, 0.5f, 0.5f, 1} : Color{0, 0, 1, 1}, p.ScreenTransform(e),
+                   e.sortingOrder, p.order++);
+}
+
 }  // namespace
 
 LR_DRAW(Beacon, DrawBeacon)
+LR_CANVAS_DRAW(Badge, DrawBadge)
 
 namespace {
 
@@ -59,6 +73,22 @@ TEST_F(DrawRegistryTest, ARegisteredTypeAndItsSubclassesDrawThemselvesWhileActiv
     EXPECT_EQ(Count(list, {1, 0, 0, 1}), 0u);
     EXPECT_EQ(Count(list, {0, 1, 0, 1}), 0u);
     EXPECT_EQ(DrawRegistry::Find(*scene().CreateObject("plain")->AddComponent<Component>()), nullptr);
+}
+
+TEST_F(DrawRegistryTest, ARegisteredElementKindDrawsOnItsCanvasOnly) {
+    GameObject* canvas = scene().CreateObject("Canvas");
+    canvas->AddComponent<Canvas>()->sortingOrder = 3;
+    GameObject* badge = scene().CreateObject("Badge", &canvas->transform);
+    badge->AddComponent<RectTransform>()->sizeDelta = {100, 50};
+    badge->AddComponent<Badge>();
+    scene().CreateObject("Loose")->AddComponent<Badge>();  // not under a canvas: nothing
+    DrawList list = Build();
+    ASSERT_EQ(Count(list, {0, 0, 1, 1}), 1u);
+    for (const DrawItem& item : list.Items())
+        if (item.color == Color{0, 0, 1, 1}) {
+            EXPECT_EQ(item.space, Space::Screen);
+            EXPECT_EQ(item.layer, 3);  // the canvas's sorting order
+        }
 }
 
 TEST_F(DrawRegistryTest, ClearColourAndBackdropComeFromTheSceneData) {

@@ -64,7 +64,8 @@ std::optional<platform::RgbaImage> DrawChapter(const std::string& replayName, st
     return image;
 }
 
-class GoldenScreenshot : public ::testing::TestWithParam<const char*> {};
+class GoldenScreenshot : public testing_support::EngineTest,
+                         public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(GoldenScreenshot, MatchesTheCommittedPicture) {
     const std::string name = GetParam();

@@ -32,7 +32,7 @@ TEST_F(ArmWorld, ADraggedHandIsDrawnBetweenStepsOnEveryFrameWithItsLine) {
     line->color = kArm;
     hand->lineRenderer = line;
     const float dt = 1.0f / 60.0f;
-    engine.Frame(dt);
+    engine->Frame(dt);
     hand->OnPress();
     ASSERT_TRUE(hand->isDraging);
     platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, {40, 0}, true});
@@ -41,11 +41,11 @@ TEST_F(ArmWorld, ADraggedHandIsDrawnBetweenStepsOnEveryFrameWithItsLine) {
     float lastTrue = 0, lastDrawn = -1;
     int stillTrue = 0;
     for (int frame = 0; frame < 45; ++frame) {
-        engine.Frame(dt);
+        engine->Frame(dt);
         const glm::vec2 truth = hand->HandPosition();
         glm::vec2 drawn, lineEnd;
         {
-            platform::DrawPose::Frame poses(scene(), engine.StepFraction());
+            platform::DrawPose::Frame poses(scene(), engine->StepFraction());
             drawn = platform::DrawPose::ObjectAffine(*hand->gameObject).Apply({0, 0});
             lineEnd = LineEnd(scene());
         }
@@ -66,11 +66,11 @@ TEST_F(ArmWorld, ADraggedHandIsDrawnBetweenStepsOnEveryFrameWithItsLine) {
 
 TEST_F(ArmWorld, ABodyMovedByTheGameIsDrawnWhereItIs) {
     PlayerController* hand = Hand({0, 0});
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     hand->OnPress();
     platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, {40, 0}, true});
-    engine.Frame(1.0f / 60.0f);
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     hand->transform().SetPosition({3, 4, 0});  // set by the game after the step
     platform::DrawPose::Frame poses(scene(), 0.5f);
     EXPECT_EQ(platform::DrawPose::ObjectAffine(*hand->gameObject).Apply({0, 0}), glm::vec2(3, 4));

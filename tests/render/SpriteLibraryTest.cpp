@@ -150,3 +150,18 @@ TEST(SpriteLibrary, EveryShippedSpriteFileLoadsAndDraws) {
         EXPECT_GT(lit, 40) << name;
     }
 }
+
+TEST(SpriteLibrary, AliasesNameLibrarySpritesOrNothing) {
+    SpriteLibrary lib;
+    ASSERT_TRUE(lib.LoadJson(R"({"sprites": {"red_hand": {"shapes": []}}})", "hands.json"));
+    ASSERT_TRUE(
+        lib.LoadJson(R"({"aliases": {"hand_red": "red_hand", "hand_red_cuff": ""}})", "aliases.json"));
+    ASSERT_NE(lib.Resolve("red_hand"), nullptr);
+    EXPECT_EQ(*lib.Resolve("red_hand"), "red_hand");
+    EXPECT_EQ(*lib.Resolve("hand_red"), "red_hand");
+    EXPECT_EQ(*lib.Resolve("hand_red_cuff"), "");  // drawn by nothing
+    EXPECT_EQ(lib.Resolve("wall"), nullptr);       // the collider's stand-in art
+    std::string error;
+    EXPECT_FALSE(lib.LoadJson(R"({"aliases": {"x": 3}})", "bad.json", &error));
+    EXPECT_NE(error.find("bad.json: aliases.x: must be a string"), std::string::npos) << error;
+}

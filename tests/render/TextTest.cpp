@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "TestSupport.h"
 #include "platform/render/Font.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/TextLayout.h"
@@ -15,7 +16,7 @@ std::u32string Codepoints(const std::vector<RichChar>& chars) {
     return s;
 }
 
-class TextLayoutTest : public ::testing::Test {
+class TextLayoutTest : public testing_support::EngineTest {
   protected:
     void SetUp() override {
         font = Font::Get(FontFace::Regular);

@@ -186,6 +186,10 @@ struct GoalCase {
     vec2 release;
     bool wins;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const GoalCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class GoalRelease : public ChapterPlay, public ::testing::WithParamInterface<GoalCase> {};
 

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "ReplaySupport.h"
+#include "TestSupport.h"
 #include "app/GameSession.h"
 #include "core/GameController.h"
 #include "platform/Files.h"
@@ -50,7 +52,8 @@ Outcome PlayReplay(const std::string& name) {
         }
     }
     platform::Log::SetQuiet(false);
-    fs::remove_all(dir);
+    std::error_code ec;  // a sound cache worker may still be finishing a file in it
+    fs::remove_all(dir, ec);
     return out;
 }
 
@@ -60,8 +63,12 @@ struct Case {
     const char* replay;
     End end;
 };
+// Parameterised cases print as their names, not as byte dumps.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.replay;
+}
 
-class ChapterReplay : public ::testing::TestWithParam<Case> {};
+class ChapterReplay : public testing_support::EngineTest, public ::testing::WithParamInterface<Case> {};
 
 TEST_P(ChapterReplay, ReachesItsEndState) {
     const Case& c = GetParam();

@@ -23,33 +23,17 @@
 
 namespace scenario {
 
-class ChapterPlay : public ::testing::Test {
+class ChapterPlay : public testing_support::EngineTest {
   protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    std::string dataDir;
-    std::unique_ptr<platform::Engine> engine;
     app::GameSession session;
 
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dataDir = testing_support::MakeTempDir(std::string("play-") + info->name());
-        platform::Files::SetDataDir(dataDir);
-        platform::Prefs::Reset();
-        platform::Prefs::Load();
-        platform::Log::SetQuiet(true);
-    }
-    void TearDown() override {
-        engine.reset();
-        platform::Log::SetQuiet(false);
-        platform::Prefs::Reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir, ec);
-    }
+    void SetUp() override { platform::Prefs::Load(); }
 
     // Spawns chapter `index` (0-based) and lets the body land (one second).
     void Start(int index, int settleFrames = 60) {
-        engine.reset();  // one engine at a time
+        engine.reset();  // one engine at a time: the old one hands the current slot back first
         session = app::GameSession();
         engine = std::make_unique<platform::Engine>();
         app::AddGameModules(*engine, true, nullptr);

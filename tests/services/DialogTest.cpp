@@ -4,9 +4,11 @@
 
 #include "TestSupport.h"
 #include "economy/GameUtils.h"
+#include "platform/input/Keys.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/ui/Widgets.h"
 #include "services/quorlan/Popups.h"
+#include "services/quorlan/QuorlanManager.h"
 
 using Quorlan::PopupController;
 using Quorlan::PopupType;
@@ -124,6 +126,23 @@ TEST_F(DialogTest, UpdateGoesToTheStoreAndQuitsRetryReloadsQuitQuits) {
     EXPECT_EQ(fakes.app->quits, 2);
     EXPECT_EQ(ButtonFor(offline, "OnClose"), nullptr) << "this one cannot be closed";
     ASSERT_NE(ButtonFor(offline, "ResetScene"), nullptr);
+}
+
+TEST_F(DialogTest, TestModeKeysOpenTheRateAndUpdateDialogs) {
+    Quorlan::QuorlanManager::ResetStartup();
+    auto* manager = scene().CreateObject("QuorlanManager")->AddComponent<Quorlan::QuorlanManager>();
+    Frames(1);
+    platform::Keys::Press('a');
+    Frames(1);
+    EXPECT_EQ(Open(PopupType::RATE, 0), 0) << "only in test mode";
+    manager->m_TestMode = true;
+    platform::Keys::Press('a');
+    Frames(1);
+    platform::Keys::Press('s');
+    Frames(2);
+    EXPECT_EQ(Open(PopupType::RATE, 0), 1);
+    EXPECT_EQ(Open(PopupType::UPDATE, 0), 1);
+    platform::Keys::Reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "platform/Log.h"
 #include "platform/tween/Tween.h"
 
@@ -11,7 +12,7 @@ using namespace platform;
 
 namespace {
 
-class TweenTest : public ::testing::Test {
+class TweenTest : public testing_support::EngineTest {
   protected:
     // Runs `frames` updates of dt seconds.
     void Run(int frames, float dt = 0.25f) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
 #include "platform/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -18,15 +19,13 @@ namespace ui_test {
 
 using namespace platform;
 
-class UiFixture : public ::testing::Test {
+class UiFixture : public testing_support::EngineTest {
   protected:
-    Engine engine;
-    PhysicsWorld* world = engine.AddModule<PhysicsWorld>();
-    InputModule* input = engine.AddModule<InputModule>();
-    UiModule* ui = engine.AddModule<UiModule>();
+    PhysicsWorld* world = engine->AddModule<PhysicsWorld>();
+    InputModule* input = engine->AddModule<InputModule>();
+    UiModule* ui = engine->AddModule<UiModule>();
 
     UiFixture() { Camera::SetScreenSize(1080, 1920); }
-    Scene& scene() { return engine.GetScene(); }
 
     GameObject* MakeCanvas(int sortingOrder = 0) {
         GameObject* o = scene().CreateObject("Canvas");
@@ -60,7 +59,7 @@ class UiFixture : public ::testing::Test {
     }
     void Step(PointerType type, glm::vec2 canvas) {
         Input::Feed(type, Screen(canvas));
-        engine.Frame(1.0f / 60.0f);
+        engine->Frame(1.0f / 60.0f);
     }
 };
 

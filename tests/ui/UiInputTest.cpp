@@ -38,7 +38,7 @@ TEST_F(UiFixture, ClickOnlyOnReleaseInsideTheSameButton) {
     Down({300, 300});
     EXPECT_EQ(a, 0);  // nothing on the press itself
     EXPECT_TRUE(first->IsPressed());
-    engine.RunFor(0.2f);
+    engine->RunFor(0.2f);
     EXPECT_NEAR(first->VisualScale(), first->pressScale, 1e-5f);
     Up({800, 300});  // released over another button
     EXPECT_EQ(a + b, 0);

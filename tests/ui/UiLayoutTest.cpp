@@ -235,25 +235,25 @@ TEST_F(UiFixture, AnimatorTriggersPlayTheirKeys) {
     ASSERT_FALSE(err) << *err;
     anim->SetTrigger("Pop");
     EXPECT_FLOAT_EQ(rt->transform().localScale.x, 1.0f);
-    engine.RunFor(0.05f, 0.05f);
+    engine->RunFor(0.05f, 0.05f);
     EXPECT_NEAR(rt->transform().localScale.x, 1.5f, 1e-4f);
-    engine.RunFor(0.15f, 0.05f);  // t = 0.2: halfway back down
+    engine->RunFor(0.15f, 0.05f);  // t = 0.2: halfway back down
     EXPECT_NEAR(rt->transform().localScale.y, 1.5f, 1e-4f);
     EXPECT_TRUE(anim->IsPlaying());
-    engine.RunFor(0.2f, 0.05f);
+    engine->RunFor(0.2f, 0.05f);
     EXPECT_FLOAT_EQ(rt->transform().localScale.x, 1.0f);
     EXPECT_FALSE(anim->IsPlaying());
 
     anim->SetTrigger("Hide");
-    engine.RunFor(0.25f, 0.05f);
+    engine->RunFor(0.25f, 0.05f);
     EXPECT_NEAR(anim->Alpha(), 0.5f, 1e-4f);
     EXPECT_NEAR(rt->anchoredPosition.y, 150, 1e-3f);  // offset from where it was
-    engine.RunFor(0.3f, 0.05f);
+    engine->RunFor(0.3f, 0.05f);
     EXPECT_FALSE(rt->gameObject->ActiveSelf());
 
-    ::testing::internal::CaptureStderr();
+    platform::LogCapture log;
     anim->SetTrigger("Missing");
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Missing"), std::string::npos);
+    EXPECT_TRUE(log.ContainsSubstring("Missing"));
     EXPECT_TRUE(anim->LoadClips(nlohmann::json::parse(R"({"Bad": {"keys": [{"scale": 1}]}})")).has_value());
 }
 

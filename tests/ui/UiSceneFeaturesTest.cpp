@@ -119,7 +119,7 @@ TEST_F(UiSceneFeatures, RigsAndParticlesUnderACanvasDrawWithItInItsOrder) {
     auto* fx = sparks->AddComponent<ParticleEffect>();
     fx->size = 0.2f;
     fx->color = {0, 1, 0, 1};
-    engine.Frame(1.0f / 60.0f);
+    engine->Frame(1.0f / 60.0f);
     ASSERT_FALSE(fx->particles.empty());
 
     int discs = 0, particles = 0;

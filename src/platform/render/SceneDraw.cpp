@@ -71,26 +71,7 @@ constexpr int kParticleOrder = 20;  // sparks fly over the room's art
 // what they show. Names mapped to "" draw nothing (decorations the library
 // has no art for); names not found at all fall back to the collider outline.
 const std::string* LibraryName(const std::string& name) {
-    static const std::map<std::string, std::string> aliases{
-        {"hand_red", "red_hand"},
-        {"hand_red_holding", "red_hand_holding"},
-        {"hand_blue", "blue_hand"},
-        {"hand_blue_holding", "blue_hand_holding"},
-        {"hand_red_cuff", ""},
-        {"hand_blue_cuff", ""},
-        {"player_body", "character_idle"},
-        {"saw", "saw_blade"},
-        {"handle", "move_target"},
-        {"none", ""},  // an object that is touched or hit but drawn by others
-    };
-    static std::string found;
-    if (SpriteLibrary::Shared().Find(name)) {
-        found = name;
-        return &found;
-    }
-    auto it = aliases.find(name);
-    if (it == aliases.end()) return nullptr;
-    return &it->second;
+    return SpriteLibrary::Shared().Resolve(name);
 }
 
 // The collider's extent in the object's local space (before the object's scale).

@@ -59,6 +59,7 @@ SpriteLibrary& SpriteLibrary::Shared() {
 
 void SpriteLibrary::Clear() {
     sprites_.clear();
+    aliases_.clear();
     sharedPalette_.clear();
     warned_.clear();
 }
@@ -118,8 +119,15 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
         Color defOutline{0, 0, 0, 0};
         if (root.Has("outline")) defOutline = ParseColor(root.Get("outline"), pal);
         const float defOutlineWidth = root.Float("outlineWidth", root.Has("outline") ? 0.05f : 0.0f, 0.0f);
+        std::map<std::string, std::string> aliases;
+        if (auto list = root.OptionalObject("aliases"))
+            for (const auto& [alias, target] : list->Members()) aliases[alias] = target.AsString();
         std::map<std::string, Sprite> loaded;
-        for (const auto& [spriteName, js] : root.Object("sprites").Members()) {
+        const auto sprites = root.OptionalObject("sprites");
+        if (!sprites && aliases.empty()) root.FailField("sprites", "is missing");
+        std::vector<std::pair<std::string, JsonReader>> entries;
+        if (sprites) entries = sprites->Members();
+        for (const auto& [spriteName, js] : entries) {
             js.RequireObject();
             if (auto existing = sprites_.find(spriteName); existing != sprites_.end())
                 js.Fail("already defined in " + existing->second.file);
@@ -177,6 +185,7 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
             loaded.emplace(spriteName, std::move(sp));
         }
         for (auto& [k, v] : loaded) sprites_.emplace(k, std::move(v));
+        for (auto& [k, v] : aliases) aliases_[k] = std::move(v);
         return true;
     } catch (const DataError& e) {
         if (error) *error = std::string("Sprite file ") + e.what();
@@ -187,6 +196,12 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
 const Sprite* SpriteLibrary::Find(const std::string& name) const {
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : &it->second;
+}
+
+const std::string* SpriteLibrary::Resolve(const std::string& name) const {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return &it->first;
+    auto it = aliases_.find(name);
+    return it == aliases_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> SpriteLibrary::Names() const {

@@ -60,6 +60,10 @@ class SpriteLibrary {
     bool LoadJson(const std::string& text, const std::string& fileName, std::string* error = nullptr);
 
     const Sprite* Find(const std::string& name) const;
+    // The library's name for a sprite name used by data: itself when the library
+    // has it, else its alias (a file's "aliases": {"hand_red": "red_hand"}; "" draws
+    // nothing); null when neither.
+    const std::string* Resolve(const std::string& name) const;
     std::vector<std::string> Names() const;
     void Clear();
 
@@ -74,6 +78,7 @@ class SpriteLibrary {
 
   private:
     std::map<std::string, Sprite> sprites_;
+    std::map<std::string, std::string> aliases_;
     std::map<std::string, Color> sharedPalette_;
     mutable std::set<std::string> warned_;
     bool loadedShared_ = false;

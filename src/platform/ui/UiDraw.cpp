@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/anim/SkeletonAnimation.h"
 #include "platform/render/DrawRegistry.h"
@@ -33,16 +35,8 @@ Color Mul(Color a, Color b) {
     return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
 }
 
-struct Painter {
-    DrawList& list;
-    float height;  // canvas height: y up (layout) <-> y down (screen items)
-    int order = 0;
-
-    Affine2 Flip() const { return {1, 0, 0, -1, 0, height}; }
-    // The element's mapping expressed on y-down coordinates.
-    Affine2 ScreenTransform(const Element& e) const { return Flip() * e.toCanvas * Flip(); }
-    UiRect Down(const UiRect& r) const { return {{r.min.x, height - r.max.y}, {r.max.x, height - r.min.y}}; }
-
+// The engine's own element kinds paint with these helpers on top of the shared CanvasPainter.
+struct Painter : CanvasPainter {
     void Rect(const Element& e, UiRect r, Color color, int layer) {
         list.Polygon(Space::Screen, {r.min, {r.max.x, r.min.y}, r.max, {r.min.x, r.max.y}}, color,
                      ScreenTransform(e), layer, order++);
@@ -233,27 +227,88 @@ void AppendCanvases(DrawList& list) {
 
 void AppendCanvases(Scene& scene, DrawList& list) {
     glm::vec2 size = list.canvas.CanvasSize(list.camera.pixelWidth, list.camera.pixelHeight);
-    Painter painter{list, size.y};
+    Painter painter{{list, size.y}};
     WalkCanvases(scene, size, [&](const Element& e) {
         const Button* button = e.object->GetComponent<Button>();
         bool disabled = button && button->enabled && (!button->interactable || !e.interactable);
         for (const auto& c : e.object->Components()) {
             if (!c->enabled || c->IsDestroyRequested()) continue;
-            if (auto* img = dynamic_cast<const Image*>(c.get()))
-                painter.DrawImage(e, *img, disabled);
-            else if (auto* text = dynamic_cast<const Text*>(c.get()))
-                painter.DrawText(e, *text);
-            else if (auto* slider = dynamic_cast<const Slider*>(c.get()))
-                painter.DrawSlider(e, *slider);
-            else if (auto* skeleton = dynamic_cast<const SkeletonAnimation*>(c.get())) {
-                if (DrawnSkeleton(*e.object) == skeleton) painter.DrawSkeleton(e, *skeleton);
-            } else if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get()))
-                painter.DrawParticles(e, *effect);
-            else if (auto* sr = dynamic_cast<const SpriteRenderer*>(c.get()))
-                painter.DrawWorldSprite(e, *sr);
+            if (const CanvasDrawRegistry::DrawFn* draw = CanvasDrawRegistry::Find(*c))
+                (*draw)(*c, e, painter, disabled);
         }
     });
 }
+
+namespace {
+
+struct CanvasEntry {
+    std::type_index type;
+    std::function<bool(const Component&)> matches;
+    CanvasDrawRegistry::DrawFn draw;
+};
+struct CanvasTables {
+    std::vector<std::unique_ptr<CanvasEntry>> entries;
+    std::unordered_map<std::type_index, const CanvasEntry*> byType;  // resolved types (null: draws nothing)
+};
+CanvasTables& Canvases() {
+    static CanvasTables tables;
+    return tables;
+}
+
+// The engine's element kinds; every function gets the Painter AppendCanvases made.
+void PaintImage(const Image& img, const Element& e, CanvasPainter& p, bool disabled) {
+    static_cast<Painter&>(p).DrawImage(e, img, disabled);
+}
+void PaintText(const Text& text, const Element& e, CanvasPainter& p, bool) {
+    static_cast<Painter&>(p).DrawText(e, text);
+}
+void PaintSlider(const Slider& slider, const Element& e, CanvasPainter& p, bool) {
+    static_cast<Painter&>(p).DrawSlider(e, slider);
+}
+void PaintSkeleton(const SkeletonAnimation& skeleton, const Element& e, CanvasPainter& p, bool) {
+    if (DrawnSkeleton(*e.object) == &skeleton) static_cast<Painter&>(p).DrawSkeleton(e, skeleton);
+}
+void PaintParticles(const ParticleEffect& effect, const Element& e, CanvasPainter& p, bool) {
+    static_cast<Painter&>(p).DrawParticles(e, effect);
+}
+void PaintSprite(const SpriteRenderer& sr, const Element& e, CanvasPainter& p, bool) {
+    static_cast<Painter&>(p).DrawWorldSprite(e, sr);
+}
+
+}  // namespace
+
+void CanvasDrawRegistry::AddEntry(std::type_index type, std::function<bool(const Component&)> matches,
+                                  DrawFn draw) {
+    Canvases().entries.push_back(
+        std::make_unique<CanvasEntry>(CanvasEntry{type, std::move(matches), std::move(draw)}));
+    Canvases().byType.clear();
+}
+
+const CanvasDrawRegistry::DrawFn* CanvasDrawRegistry::Find(const Component& c) {
+    CanvasTables& t = Canvases();
+    const std::type_index type(typeid(c));
+    auto it = t.byType.find(type);
+    if (it == t.byType.end()) {
+        const CanvasEntry* found = nullptr;
+        for (const auto& e : t.entries)
+            if (e->type == type) found = e.get();
+        if (!found)
+            for (const auto& e : t.entries)
+                if (e->matches(c)) {
+                    found = e.get();
+                    break;
+                }
+        it = t.byType.emplace(type, found).first;
+    }
+    return it->second ? &it->second->draw : nullptr;
+}
+
+LR_CANVAS_DRAW(Image, PaintImage)
+LR_CANVAS_DRAW(Text, PaintText)
+LR_CANVAS_DRAW(Slider, PaintSlider)
+LR_CANVAS_DRAW(SkeletonAnimation, PaintSkeleton)
+LR_CANVAS_DRAW(ParticleEffect, PaintParticles)
+LR_CANVAS_DRAW(SpriteRenderer, PaintSprite)
 
 bool UnderCanvas(const GameObject& o) {
     return o.GetComponentInParent<Canvas>() != nullptr;

@@ -1,6 +1,7 @@
 #include "services/quorlan/QuorlanManager.h"
 
 #include "economy/GameUtils.h"
+#include "platform/input/Keys.h"
 #include "services/quorlan/Popups.h"
 #include "services/quorlan/QuorlanClient.h"
 
@@ -16,6 +17,12 @@ void QuorlanManager::OnStart() {
     if (startupRan_) return;
     startupRan_ = true;
     QuorlanClient::Initialize();
+}
+
+void QuorlanManager::Update() {
+    if (!m_TestMode) return;
+    if (platform::Keys::GetKeyDown('a')) ShowRatePopup();
+    if (platform::Keys::GetKeyDown('s')) ShowUpdatePopup();
 }
 
 void QuorlanManager::ShowUpdatePopup() {

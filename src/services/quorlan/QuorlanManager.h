@@ -12,6 +12,8 @@ class QuorlanManager : public platform::Singleton<QuorlanManager> {
   public:
     void OnCreate() override;
     void OnStart() override;
+    // Test mode: A opens the rate dialog, S the update dialog.
+    void Update() override;
 
     void ShowUpdatePopup();
     void ShowRatePopup();
