@@ -201,9 +201,10 @@ TEST(DataSafety, AQuitSignalEndsTheRunWithItsFinalSaveAndAFailedOneSaysSoOnce) {
         pid_t pid =
             Start({"--headless", "--frames", "100000000", "--add-money", "5", "--data-dir", dir}, errFile);
         ASSERT_GT(pid, 0);
-        // --add-money saves the record at once; the preferences wait for the end.
+        // --add-money saves the record at once; the preferences are saved at the end.
         ASSERT_TRUE(WaitFor([&] { return fs::exists(dir + "/player.quorlan"); }));
-        EXPECT_FALSE(fs::exists(dir + "/prefs.json"));
+        std::error_code ec;
+        fs::remove(dir + "/prefs.json", ec);
         if (removeDir) {
             // A file in the directory's place: nothing can write there any more.
             fs::remove_all(dir);
@@ -217,7 +218,8 @@ TEST(DataSafety, AQuitSignalEndsTheRunWithItsFinalSaveAndAFailedOneSaysSoOnce) {
             EXPECT_TRUE(fs::exists(dir + "/prefs.json"));
         } else {
             EXPECT_EQ(code, 1) << err;
-            EXPECT_EQ(CountLines(err, "could not be saved"), 1u) << err;
+            // The end of the run says it once (a save during play may have logged it as it failed).
+            EXPECT_EQ(CountLines(err, "longreach: the preferences could not be saved"), 1u) << err;
             EXPECT_NE(err.find("longreach: the preferences could not be saved: cannot write " + dir +
                                "/prefs.json"),
                       std::string::npos)

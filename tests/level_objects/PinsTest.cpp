@@ -180,6 +180,20 @@ TEST_F(PinTest, MovePinFollowsForwardsOnlyAndIsPulledOnRelease) {
     EXPECT_NEAR(Pos(slider).x, -10.0f, 1e-3f);  // MovePin's own distance, from the rest position
 }
 
+TEST_F(PinTest, AChapterReplacedDuringAPullOrABumpLeavesNothingRunning) {
+    pin->Press({0, 0});
+    pin->Release();  // pulling
+    platform::GameObject* other = Chapter(kOnePin);
+    auto* blocked = other->transform.Find("Pin")->gameObject->GetComponent<MoveOut>();
+    Box(-2.6f, -1, -2.22f, 1, "Obstacle");
+    Frames(1);
+    blocked->Press({0, 0});  // bumping
+    scene().DestroyImmediate(bar->transform.Root()->gameObject);
+    scene().DestroyImmediate(other);
+    Seconds(1.5f);  // the tweens and their callbacks died with their bars
+    EXPECT_EQ(Played("pinBlocked"), 0);
+}
+
 TEST_F(PinTest, APinWithoutAnAxisFailsItsChapterNamingTheFileAndThePin) {
     try {
         Chapter(R"({"id": "c", "children": [{"template": "#templates/pin", "id": "stuck",

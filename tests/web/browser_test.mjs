@@ -67,8 +67,8 @@ async function dragReplay(page, cdp, replay) {
     return p;
   };
   const first = (p) => ({ x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1 });
+  // World points are turned into page points at the frame they are used, as the replay does.
   const start = await at(down.wx, down.wy);
-  const target = await at(move.to[0], move.to[1]);
   const stray = { x: start.x - 60, y: start.y - 220 };
   const t0 = await page.evaluate(() => window.longreach.timing().frames);
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [first(start)] });
@@ -76,7 +76,7 @@ async function dragReplay(page, cdp, replay) {
   const steps = move.frames;
   for (let i = 1; i <= steps; i++) {
     const f = i / steps;
-    const p = { x: start.x + (target.x - start.x) * f, y: start.y + (target.y - start.y) * f };
+    const p = await at(down.wx + (move.to[0] - down.wx) * f, down.wy + (move.to[1] - down.wy) * f);
     const points = [first(p)];
     // A second finger lands half-way, wanders and lifts: the first keeps the hand.
     if (i >= steps / 2 && i < steps - 2)
@@ -87,6 +87,7 @@ async function dragReplay(page, cdp, replay) {
   // Held at the goal until the recorded release.
   const hold = Math.max(1, up.frame - (move.frame + steps));
   for (let i = 0; i < hold; i++) {
+    const target = await at(move.to[0], move.to[1]);
     await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [first(target)] });
     await nextFrame(page);
   }
@@ -95,29 +96,40 @@ async function dragReplay(page, cdp, replay) {
   return { from: t0, to: t1 };
 }
 
-// From the splash to the home screen, then the play button, as a player does.
+// From the splash to the home screen, then the play button, as a player does:
+// the home screen's buttons slide in (with an overshoot), so the finger waits
+// until the button stands still.
 async function playFromHome(page, cdp) {
   await waitFor(page, () => {
     const r = window.longreach.report();
     return r && r.screen === "home";
   }, null, "the home screen", 30000);
-  await waitFrames(page, 30);  // the screen settles as a player's eye would
-  for (let attempt = 1; attempt <= 3; attempt++) {
-    const play = await waitFor(page, () => window.longreach.buttonOnPage("PlayButton"), null, "the play button");
-    await tap(page, cdp, play);
-    try {
-      return await waitFor(page, () => {
-        const r = window.longreach.report();
-        return r && r.screen === "level" ? r : false;
-      }, null, "the level after the play button", 3000);
-    } catch (e) {
-      const r = await page.evaluate(() => window.longreach.report());
-      await page.screenshot({ path: path.join(outDir, `play-tap-${attempt}.png`) });
-      console.log(`note - the play button's tap at (${play.x.toFixed(0)}, ${play.y.toFixed(0)}) did not open ` +
-        `the level (screen "${r && r.screen}"); see build/web-test/play-tap-${attempt}.png`);
-    }
+  let play = null;
+  for (let still = 0, last = null; still < 10; ) {
+    await nextFrame(page);
+    play = await page.evaluate(() => window.longreach.buttonOnPage("PlayButton"));
+    still = play && last && Math.hypot(play.x - last.x, play.y - last.y) < 0.5 ? still + 1 : 0;
+    last = play;
   }
-  throw new Error("the play button does not open the level");
+  await tap(page, cdp, play);
+  return await waitFor(page, () => {
+    const r = window.longreach.report();
+    return r && r.screen === "level" ? r : false;
+  }, null, "the level after the play button");
+}
+
+// The level's end after a drag; on a timeout the report and the picture are kept.
+async function levelEnd(page, what) {
+  try {
+    return await waitFor(page, () => {
+      const r = window.longreach.report();
+      return r && (r.isLevelComplete || r.isLevelFalse) ? r : false;
+    }, null, what);
+  } catch (e) {
+    const r = await page.evaluate(() => window.longreach.report());
+    await page.screenshot({ path: path.join(outDir, "lost-level.png") });
+    throw new Error(`${e.message} (report ${JSON.stringify(r)}; picture in build/web-test/lost-level.png)`);
+  }
 }
 
 async function tap(page, cdp, p) {
@@ -270,10 +282,7 @@ async function main() {
       `the canvas fills the portrait viewport at 9:16 (${canvas.w} x ${canvas.h} pixels)`, JSON.stringify(canvas));
 
     const span = await dragReplay(page, cdp, replay);
-    const won = await waitFor(page, () => {
-      const r = window.longreach.report();
-      return r && (r.isLevelComplete || r.isLevelFalse) ? r : false;
-    }, null, "the end of the level");
+    const won = await levelEnd(page, "the end of the level");
     check(won.isLevelComplete && !won.isLevelFalse, "dragging the blue hand along the winning path wins the level",
       JSON.stringify(won));
     const timing = await page.evaluate(() => window.longreach.timing());
@@ -393,10 +402,7 @@ async function main() {
       null, "the first frame without IndexedDB", 30000);
     await waitFrames(priv, replay.events[0].frame);
     await dragReplay(priv, privCdp, replay);
-    const privWon = await waitFor(priv, () => {
-      const r = window.longreach.report();
-      return r && (r.isLevelComplete || r.isLevelFalse) ? r : false;
-    }, null, "the end of the level without IndexedDB");
+    const privWon = await levelEnd(priv, "the end of the level without IndexedDB");
     const warnings = privLog.filter((l) => /Progress will not be kept/.test(l.text) && !/^longreach: /.test(l.text));
     const privState = await priv.evaluate(() => ({ s: window.longreach.storage(), notice: window.longreach.notice() }));
     check(privWon.isLevelComplete && privState.s.state === 2 && warnings.length === 1 &&

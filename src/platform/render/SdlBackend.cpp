@@ -299,7 +299,8 @@ void SdlBackend::DrawText(const DrawItem& item, const TextShape& text, const Aff
     style.bestFitMinSize = std::max(1.0f, std::round(style.bestFitMinSize * s));
     glm::vec2 rect = (text.max - text.min) * s;
     TextLayoutResult layout = LayoutText(*font, text.text, style, rect, item.color);
-    const int pixelSize = static_cast<int>(std::lround(layout.fontSize));
+    // Clamped before the cast: a text scaled past reason still draws (at most 4096 px).
+    const int pixelSize = static_cast<int>(std::lround(std::clamp(layout.fontSize, 1.0f, 4096.0f)));
     // Layout pixels (y down from the rect's top-left) to local units.
     auto toLocal = [&](glm::vec2 p) {
         return glm::vec2{text.min.x + p.x / s, world ? text.max.y - p.y / s : text.min.y + p.y / s};
