@@ -30,6 +30,7 @@
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/RenderModule.h"
+#include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
 #include "platform/services/Services.h"
@@ -274,6 +275,11 @@ std::optional<int> GameRun::Start() {
     if (auto e = platform::Prefs::FileReadError()) {
         Tell(options, "the player's preferences cannot be read: " + *e + ". They are left as they are.");
         return 1;
+    }
+    // Art that cannot be read is a bad data file of the game: say so before play.
+    if (const std::string& bad = platform::SpriteLibrary::SharedLoadError(); !bad.empty()) {
+        std::cerr << "longreach: bad data file: " << bad.substr(0, bad.find('\n')) << "\n";
+        return 2;
     }
     // The sounds are made (or read from their cache) on a worker from here on,
     // while the window opens and the scene loads.

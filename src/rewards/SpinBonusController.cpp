@@ -183,14 +183,14 @@ void SpinBonusController::LoadProgressSkin() {
         gm->UserData.CurrentUnlockProgress = current >= 100.0f ? 0.0f : current;
         if (currentProcessText) currentProcessText->text = Decimal(current) + "%";
         if (imgProgressFill) {
-            imgProgressFill->fillAmount = old / 100.0f;
+            imgProgressFill->SetFillAmount(old / 100.0f);
             Ref<SpinBonusController> self(this);
             Ref<platform::Text> text = currentProcessText;
             Ref<platform::Image> fill = imgProgressFill;
             platform::DOFloat(
                 *imgProgressFill, [fill] { return fill ? fill->fillAmount : 0.0f; },
                 [fill](float v) {
-                    if (fill) fill->fillAmount = std::min(v, 1.0f);
+                    if (fill) fill->SetFillAmount(v);
                 },
                 current / 100.0f, 2.0f)
                 .OnUpdate([text, fill] {

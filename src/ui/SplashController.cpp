@@ -12,7 +12,7 @@
 #include "services/Services.h"
 
 platform::Sequence CanvasSplashController::StartLoading() {
-    if (loadingFillImage) loadingFillImage->fillAmount = currentProgress;
+    if (loadingFillImage) loadingFillImage->SetFillAmount(currentProgress);
     isCanvasLoadDone = false;
     while (true) {
         if (currentProgress >= 1.0f) {
@@ -22,14 +22,14 @@ platform::Sequence CanvasSplashController::StartLoading() {
         if (currentProgress <= maxProgress) {
             currentProgress =
                 std::clamp(currentProgress + platform::Time::deltaTime * loadingFakeSpeed, 0.0f, maxProgress);
-            if (loadingFillImage) loadingFillImage->fillAmount = currentProgress;
+            if (loadingFillImage) loadingFillImage->SetFillAmount(currentProgress);
         }
         co_await platform::EndOfFrame();
     }
 }
 
 void CanvasSplashController::SetProgress(float value) {
-    if (loadingFillImage) loadingFillImage->fillAmount = value;
+    if (loadingFillImage) loadingFillImage->SetFillAmount(value);
 }
 
 void SplashController::OnStart() {

@@ -121,6 +121,8 @@ TEST(MalformedData, EachCauseExitsWithTwoAndNamesTheFile) {
         {"a chapter of 2^31", "replays/chapter01_win.json",
          Replace(R"("chapter": 0)", R"("chapter": 2147483648)"), kReplay,
          "replays/chapter01_win.json: chapter"},
+        {"a sprite with a radius that is not a number", "sprites/character.json",
+         Replace(R"("radius": 0.13)", R"("radius": "round")"), kHeadless, "character.json"},
         {"a skeleton part order past an int", "skeletons/player.json",
          Replace("\"order\": 1\n", "\"order\": 1e30\n"),
          "--headless --frames 3 --screenshot DATA/../shot.png", "player.json"},

@@ -165,3 +165,21 @@ TEST(SpriteLibrary, AliasesNameLibrarySpritesOrNothing) {
     EXPECT_FALSE(lib.LoadJson(R"({"aliases": {"x": 3}})", "bad.json", &error));
     EXPECT_NE(error.find("bad.json: aliases.x: must be a string"), std::string::npos) << error;
 }
+
+TEST(SpriteLibrary, StandInStylesByTagWithADefault) {
+    SpriteLibrary lib;
+    EXPECT_EQ(lib.StandInFor("Goal"), nullptr);
+    ASSERT_TRUE(lib.LoadJson(R"({"standins": {"Goal": {"fill": "#5fd068", "edge": "#2e7d3a", "ring": true},
+                                             "default": {"fill": "#7d8ba1", "edge": "#444e60"}}})",
+                             "standins.json"));
+    ASSERT_NE(lib.StandInFor("Goal"), nullptr);
+    EXPECT_TRUE(lib.StandInFor("Goal")->ring);
+    ASSERT_NE(lib.StandInFor("Wall"), nullptr);
+    EXPECT_FALSE(lib.StandInFor("Wall")->ring);
+    Color slate;
+    Color::ParseHex("#7d8ba1", slate);
+    EXPECT_EQ(lib.StandInFor("Wall")->fill, slate);
+    std::string error;
+    EXPECT_FALSE(lib.LoadJson(R"({"standins": {"Saw": {"fill": "#e4574b"}}})", "bad.json", &error));
+    EXPECT_NE(error.find("bad.json: standins.Saw.edge: is missing"), std::string::npos) << error;
+}

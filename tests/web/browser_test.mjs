@@ -281,6 +281,20 @@ async function main() {
     check(Math.abs(canvas.w / canvas.h - 9 / 16) < 0.01 && canvas.cssW === 360,
       `the canvas fills the portrait viewport at 9:16 (${canvas.w} x ${canvas.h} pixels)`, JSON.stringify(canvas));
 
+    // Turned to landscape and back: the canvas follows, still 9:16, letterboxed in the middle.
+    await page.setViewportSize({ width: 640, height: 360 });
+    await waitFrames(page, 5);
+    const turned = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return { w: c.width, h: c.height, left: r.left, cssW: r.width, cssH: r.height };
+    });
+    await page.setViewportSize({ width: 360, height: 640 });
+    await waitFrames(page, 5);
+    check(Math.abs(turned.w / turned.h - 9 / 16) < 0.01 && Math.abs(turned.cssH - 360) < 1 &&
+      Math.abs(turned.left - (640 - turned.cssW) / 2) < 1,
+      "rotated to landscape, the canvas keeps 9:16 letterboxed in the middle", JSON.stringify(turned));
+
     const span = await dragReplay(page, cdp, replay);
     const won = await levelEnd(page, "the end of the level");
     check(won.isLevelComplete && !won.isLevelFalse, "dragging the blue hand along the winning path wins the level",
@@ -295,6 +309,14 @@ async function main() {
     figures.dragFrames = work.length;
     figures.dragMedianFrameWorkMs = median(work);
     figures.dragMedianFrameIntervalMs = median(gaps);
+    const still = await page.evaluate(() => {
+      const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+      document.getElementById("canvas").dispatchEvent(menu);
+      return { scrollX: window.scrollX, scrollY: window.scrollY, zoom: window.visualViewport.scale,
+        menuBlocked: menu.defaultPrevented };
+    });
+    check(still.scrollX === 0 && still.scrollY === 0 && still.zoom === 1 && still.menuBlocked,
+      "the page neither scrolled nor zoomed during the drag, and opens no context menu", JSON.stringify(still));
     const audio = await page.evaluate(() => window.longreach.audio());
     check(audio === "running", "sound started with the first touch", audio);
 

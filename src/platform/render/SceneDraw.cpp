@@ -106,22 +106,12 @@ Color FromHex(const char* hex) {
 }
 
 // Stand-in colours for objects drawn from their colliders, by tag.
-struct TagStyle {
-    Color fill;
-    Color edge;
-    bool ring = false;
-};
+using TagStyle = SpriteLibrary::StandIn;
 
+// Stand-in colours by tag come from the sprite data (sprites/standins.json).
 TagStyle StyleFor(const GameObject& o) {
-    const std::string& tag = o.tag;
-    if (tag == "Goal") return {FromHex("#5fd068"), FromHex("#2e7d3a"), true};
-    if (tag == "Thorn" || tag == "Saw" || tag == "Monster") return {FromHex("#e4574b"), FromHex("#8c2a23")};
-    if (tag == "Red Hand") return {FromHex("#e0403a"), FromHex("#7a1f1b")};
-    if (tag == "Blue Hand") return {FromHex("#3a7be0"), FromHex("#1c3d73")};
-    if (tag == "Player") return {FromHex("#f2c14e"), FromHex("#8a6a1f")};
-    if (tag == "Move Target") return {FromHex("#f0a030"), FromHex("#7d5012")};
-    if (tag == "Ground") return {FromHex("#6b7a8f"), FromHex("#3b4555")};
-    return {FromHex("#7d8ba1"), FromHex("#444e60")};  // walls and obstacles: slate
+    if (const TagStyle* style = SpriteLibrary::Shared().StandInFor(o.tag)) return *style;
+    return {FromHex("#7d8ba1"), FromHex("#444e60")};  // no data: slate
 }
 
 void AppendCollider(DrawList& list, const GameObject& o, int order) {

@@ -52,7 +52,7 @@ SpriteLibrary& SpriteLibrary::Shared() {
     static SpriteLibrary lib;
     if (!lib.loadedShared_) {
         lib.loadedShared_ = true;
-        lib.LoadDirectory(Files::AssetPath("sprites"));
+        lib.LoadDirectory(Files::AssetPath("sprites"), &lib.sharedError_);
     }
     return lib;
 }
@@ -60,6 +60,7 @@ SpriteLibrary& SpriteLibrary::Shared() {
 void SpriteLibrary::Clear() {
     sprites_.clear();
     aliases_.clear();
+    standIns_.clear();
     sharedPalette_.clear();
     warned_.clear();
 }
@@ -122,9 +123,16 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
         std::map<std::string, std::string> aliases;
         if (auto list = root.OptionalObject("aliases"))
             for (const auto& [alias, target] : list->Members()) aliases[alias] = target.AsString();
+        std::map<std::string, StandIn> standIns;
+        if (auto list = root.OptionalObject("standins"))
+            for (const auto& [tag, style] : list->Members()) {
+                style.Allow({"fill", "edge", "ring"});
+                standIns[tag] = {ParseColor(style.Get("fill"), pal), ParseColor(style.Get("edge"), pal),
+                                 style.Bool("ring", false)};
+            }
         std::map<std::string, Sprite> loaded;
         const auto sprites = root.OptionalObject("sprites");
-        if (!sprites && aliases.empty()) root.FailField("sprites", "is missing");
+        if (!sprites && aliases.empty() && standIns.empty()) root.FailField("sprites", "is missing");
         std::vector<std::pair<std::string, JsonReader>> entries;
         if (sprites) entries = sprites->Members();
         for (const auto& [spriteName, js] : entries) {
@@ -186,6 +194,7 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
         }
         for (auto& [k, v] : loaded) sprites_.emplace(k, std::move(v));
         for (auto& [k, v] : aliases) aliases_[k] = std::move(v);
+        for (auto& [k, v] : standIns) standIns_[k] = v;
         return true;
     } catch (const DataError& e) {
         if (error) *error = std::string("Sprite file ") + e.what();
@@ -202,6 +211,12 @@ const std::string* SpriteLibrary::Resolve(const std::string& name) const {
     if (auto it = sprites_.find(name); it != sprites_.end()) return &it->first;
     auto it = aliases_.find(name);
     return it == aliases_.end() ? nullptr : &it->second;
+}
+
+const SpriteLibrary::StandIn* SpriteLibrary::StandInFor(const std::string& tag) const {
+    if (auto it = standIns_.find(tag); it != standIns_.end()) return &it->second;
+    auto it = standIns_.find("default");
+    return it == standIns_.end() ? nullptr : &it->second;
 }
 
 std::vector<std::string> SpriteLibrary::Names() const {

@@ -49,6 +49,8 @@ class SpriteLibrary {
   public:
     // The game's library, loaded from Files::AssetPath("sprites") on first use.
     static SpriteLibrary& Shared();
+    // Why files of the shipped sprite folder were left out (empty when none was).
+    static const std::string& SharedLoadError() { return Shared().sharedError_; }
 
     // Loads every *.json of a folder (sorted by name). Good files are kept
     // when another fails; false when any failed, with every error in `error`
@@ -64,6 +66,16 @@ class SpriteLibrary {
     // has it, else its alias (a file's "aliases": {"hand_red": "red_hand"}; "" draws
     // nothing); null when neither.
     const std::string* Resolve(const std::string& name) const;
+
+    // How an object with no art of its own is drawn from its collider, by tag
+    // (a file's "standins": {"Goal": {"fill": "#5fd068", "edge": "#2e7d3a", "ring": true},
+    // "default": {...}}); the "default" entry for other tags; null when neither.
+    struct StandIn {
+        Color fill;
+        Color edge;
+        bool ring = false;
+    };
+    const StandIn* StandInFor(const std::string& tag) const;
     std::vector<std::string> Names() const;
     void Clear();
 
@@ -79,9 +91,11 @@ class SpriteLibrary {
   private:
     std::map<std::string, Sprite> sprites_;
     std::map<std::string, std::string> aliases_;
+    std::map<std::string, StandIn> standIns_;
     std::map<std::string, Color> sharedPalette_;
     mutable std::set<std::string> warned_;
     bool loadedShared_ = false;
+    std::string sharedError_;
 };
 
 }  // namespace platform

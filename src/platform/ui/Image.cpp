@@ -22,4 +22,5 @@ LR_REGISTER(platform::Image, f("sprite", &platform::Image::sprite); f("color", &
             f("fillMethod", &platform::Image::fillMethod); f("fillAmount", &platform::Image::fillAmount);
             f("fillFromStart", &platform::Image::fillFromStart);
             f("fillClockwise", &platform::Image::fillClockwise); f("grey", &platform::Image::grey);
+            f("worldSize", &platform::Image::worldSize);
             f("preserveAspect", &platform::Image::preserveAspect);)

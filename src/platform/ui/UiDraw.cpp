@@ -352,9 +352,39 @@ void DrawWorldText(const platform::Text& t, platform::DrawContext& ctx) {
     ctx.list.Text(Space::World, std::move(shape), t.color, at, 0, kWorldTextOrder + 1);
 }
 
+// An image placed in the room (no canvas above it), such as a scanner's
+// progress bar: a dark rounded frame of `worldSize` units around the image's
+// colour, filled to its fill amount.
+void DrawWorldImage(const platform::Image& img, platform::DrawContext& ctx) {
+    using namespace platform;
+    if (img.color.a <= 0.0f || ui::UnderCanvas(*img.gameObject)) return;
+    const Transform& tr = img.gameObject->transform;
+    const glm::vec3 p = tr.Position();
+    const glm::vec3 s = tr.LossyScale();
+    const glm::vec2 half = img.worldSize * 0.5f;
+    const Affine2 at = Affine2::TRS({p.x, p.y}, glm::radians(tr.Angle2D()), {s.x, s.y});
+    Color frame;
+    Color::ParseHex("#3b3049", frame);
+    const float pad = std::min(half.x, half.y) * 0.35f;
+    ctx.list.RoundRect(Space::World, -half - glm::vec2(pad), half + glm::vec2(pad), pad * 1.5f,
+                       frame.WithAlpha(img.color.a), at, 0, kWorldTextOrder - 2);
+    float amount = img.fillMethod == FillMethod::None ? 1.0f : std::clamp(img.fillAmount, 0.0f, 1.0f);
+    if (amount <= 0.0f) return;
+    glm::vec2 lo = -half, hi = half;
+    if (img.fillMethod == FillMethod::Vertical)
+        hi.y = lo.y + (hi.y - lo.y) * amount;
+    else if (img.fillFromStart)
+        hi.x = lo.x + (hi.x - lo.x) * amount;
+    else
+        lo.x = hi.x - (hi.x - lo.x) * amount;
+    ctx.list.RoundRect(Space::World, lo, hi, std::min(hi.y - lo.y, hi.x - lo.x) * 0.3f, img.color, at, 0,
+                       kWorldTextOrder - 1);
+}
+
 // The canvases draw after the world, as one pass over the scene.
 [[maybe_unused]] const bool lr_canvas_pass = platform::DrawRegistry::AddPass(
     [](platform::Scene& scene, platform::DrawList& list) { platform::ui::AppendCanvases(scene, list); });
 }  // namespace
 
 LR_DRAW(platform::Text, DrawWorldText)
+LR_DRAW(platform::Image, DrawWorldImage)

@@ -24,7 +24,7 @@ Tween DOAnchorPos(RectTransform& rect, glm::vec2 to, float duration) {
 Tween DOFillAmount(Image& image, float to, float duration) {
     Image* i = &image;
     return DOFloat(
-        image, [i] { return i->fillAmount; }, [i](float v) { i->fillAmount = v; }, to, duration);
+        image, [i] { return i->fillAmount; }, [i](float v) { i->SetFillAmount(v); }, to, duration);
 }
 
 Tween DOFade(CanvasGroup& group, float to, float duration) {

@@ -1,0 +1,221 @@
+// Beams, switch buttons, scanners and hints in a real world: what a beam
+// kills and in which order, the beam traced before it meets anything, locked
+// buttons before and after the key, a scanner's bar resting at exactly 0, a
+// failed level that a device never completes later, and the tutorial text.
+#include "LevelObjectsFixture.h"
+#include "level_objects/Electricity.h"
+#include "level_objects/GoalDevices.h"
+#include "level_objects/Hints.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/ui/Image.h"
+
+using namespace level_objects;
+
+namespace objtest {
+
+namespace {
+// A beam leaving (-4, 0) to the right; nothing stops it unless a test adds a wall.
+const char* kBeam = R"({"id": "chapter", "children": [
+  {"id": "beam", "name": "Beam", "components": [{"type": "LineRenderer"},
+     {"type": "ElectricLine", "textures": []}]},
+  {"id": "emitter", "name": "Emitter", "position": [-4, 0], "components": [
+     {"type": "ElectricMachineController", "electricLine": "@beam:LineRenderer", "firstPoint": "@first",
+      "launcher": "@launcher", "obstacleMask": ["Obstacle"], "playerMask": ["Player"], "monsterMask": ["Moggo"]}],
+   "children": [{"id": "launcher", "name": "L", "position": [-0.3, 0]}, {"id": "first", "name": "F"}]}]})";
+
+const char* kScanners = R"({"id": "chapter", "children": [
+  {"id": "barA", "name": "BarA", "components": [{"type": "Image", "fillMethod": "Horizontal"}]},
+  {"id": "barB", "name": "BarB", "components": [{"type": "Image", "fillMethod": "Horizontal"}]},
+  {"id": "a", "name": "A", "components": [{"type": "Scanner", "processBar": "@barA:Image", "isHasAnother": true,
+      "otherProcess": "@barB:Image"}]},
+  {"id": "b", "name": "B", "components": [{"type": "Scanner", "processBar": "@barB:Image", "isHasAnother": true,
+      "otherProcess": "@barA:Image"}]},
+  {"id": "c", "name": "C", "components": [{"type": "Scanner", "processBar": "@barA:Image", "isHasAnother": true}]}]})";
+}  // namespace
+
+class BeamTest : public ObjectsWorld {
+  protected:
+    platform::LineRenderer* line = nullptr;
+    void SetUp() override {
+        platform::GameObject* chapter = Chapter(kBeam);
+        line = chapter->transform.Find("Beam")->gameObject->GetComponent<platform::LineRenderer>();
+    }
+};
+
+TEST_F(BeamTest, IsTracedToItsMaximumLengthBeforeItMeetsAnythingAndStopsAtAWall) {
+    Frames(1);
+    ASSERT_EQ(line->PositionCount(), 2) << "drawn and tested from the first frame";
+    EXPECT_NEAR(line->points[1].x, -4.0f + ElectricMachineController::MAX_LENGTH, 1e-3f);
+    Box(2, -1, 3, 1, "Obstacle");
+    Frames(1);
+    EXPECT_NEAR(line->points[1].x, 2.0f, 1e-3f);
+    EXPECT_FALSE(gc().isLevelFalse);
+}
+
+TEST_F(BeamTest, KillsOnlyThePlayerWhenItCrossesBothAndSparesADeadMonster) {
+    struct Case {
+        bool player, monster, monsterDead;
+        bool failed, monsterKilled;
+    } cases[] = {{true, true, false, true, false},
+                 {false, true, false, false, true},
+                 {false, true, true, false, true}};
+    for (const Case& c : cases) {
+        gc().isLevelFalse = false;
+        gc().isMoggoDead = c.monsterDead;
+        std::vector<platform::GameObject*> made;
+        if (c.player) made.push_back(Box(0, -1, 1, 1, "Player", "Player"));
+        if (c.monster) made.push_back(Box(-2, -1, -1.5f, 1, "Moggo", "Moggo"));
+        Frames(2);
+        EXPECT_EQ(gc().isLevelFalse, c.failed) << c.player << c.monster;
+        EXPECT_EQ(gc().isMoggoDead, c.monsterKilled) << c.player << c.monster;
+        EXPECT_EQ(Played("monsterHit"), c.monsterKilled && !c.monsterDead ? 1 : 0);
+        for (auto* o : made) scene().Destroy(o);
+        played().clear();
+        Frames(1);
+    }
+}
+
+TEST_F(BeamTest, SwitchedOffItHarmsNobody) {
+    line->gameObject->SetActive(false);
+    Box(0, -1, 1, 1, "Player", "Player");
+    Frames(3);
+    EXPECT_FALSE(gc().isLevelFalse);
+}
+
+class ButtonTest : public ObjectsWorld {
+  protected:
+    platform::GameObject* beam = nullptr;
+    LazeButtonController* button = nullptr;
+    MoveToPlayer* key = nullptr;
+    void Make(bool locked, bool withKey) {
+        std::string text = R"({"id": "chapter", "children": [
+          {"id": "beam", "name": "Beam"},
+          {"id": "hand", "name": "Hand"},
+          {"id": "key", "name": "Key", "components": [{"type": "MoveToPlayer", "blueHand": "@hand", "redHand": "@hand"}]},
+          {"id": "button", "name": "Button", "components": [{"type": "SpriteRenderer"},
+             {"type": "LazeButtonController", "objToDestroy": ["@beam"], "isHasLock": )" +
+                           std::string(locked ? "true" : "false") + R"(, "hasKey": )" +
+                           std::string(withKey ? R"(["@key:MoveToPlayer"])" : "[]") + "}]}]}";
+        platform::GameObject* chapter = Chapter(text.c_str());
+        beam = chapter->transform.Find("Beam")->gameObject;
+        button = chapter->transform.Find("Button")->gameObject->GetComponent<LazeButtonController>();
+        key = chapter->transform.Find("Key")->gameObject->GetComponent<MoveToPlayer>();
+        Frames(1);
+    }
+    void Press() {
+        button->isTriggerWithHand = true;
+        gc().isMouseUp = true;
+        button->Update();
+        gc().isMouseUp = false;
+        button->isTriggerWithHand = false;
+    }
+};
+
+TEST_F(ButtonTest, ASwitchTogglesItsBeams) {
+    Make(false, false);
+    ASSERT_TRUE(button->isTurnOff);
+    Press();
+    EXPECT_FALSE(beam->ActiveSelf());
+    Press();
+    EXPECT_TRUE(beam->ActiveSelf());
+    EXPECT_TRUE(gc().nextHint);
+}
+
+TEST_F(ButtonTest, ALockedButtonWaitsForItsKeyThenOpensForGoodAndCompletes) {
+    Make(true, true);
+    Press();
+    EXPECT_TRUE(beam->ActiveSelf()) << "the key is not back";
+    EXPECT_EQ(Played("unlock"), 0);
+    key->isCollectDone = true;
+    Press();
+    EXPECT_FALSE(beam->ActiveSelf());
+    EXPECT_TRUE(gc().isLevelComplete);
+    Press();
+    EXPECT_FALSE(beam->ActiveSelf()) << "never toggles back";
+}
+
+TEST_F(ButtonTest, AKeyButtonNeverCompletesAFailedLevel) {
+    Make(true, true);
+    gc().isLevelFalse = true;
+    key->isCollectDone = true;
+    Press();
+    EXPECT_FALSE(gc().isLevelComplete);
+}
+
+class ScannerTest : public ObjectsWorld {
+  protected:
+    platform::GameObject* chapter = nullptr;
+    platform::Image* barA = nullptr;
+    platform::Image* barB = nullptr;
+    void SetUp() override {
+        SFXManager::Instance()->accept = {"accept"};
+        chapter = Chapter(kScanners);
+        barA = chapter->transform.Find("BarA")->gameObject->GetComponent<platform::Image>();
+        barB = chapter->transform.Find("BarB")->gameObject->GetComponent<platform::Image>();
+        chapter->transform.Find("C")->gameObject->SetActive(false);
+        Frames(1);
+    }
+    Scanner* Get(const char* name) {
+        return chapter->transform.Find(name)->gameObject->GetComponent<Scanner>();
+    }
+    void Release() {
+        gc().isMouseUp = true;
+        Frames(1);
+        gc().isMouseUp = false;
+    }
+};
+
+TEST_F(ScannerTest, ChainedScannersOpenTogetherOnceBothBarsRestAtZero) {
+    barA->SetFillAmount(barA->fillAmount - 5.0f);
+    EXPECT_EQ(barA->fillAmount, 0.0f) << "the fill is clamped as it is written";
+    Release();
+    EXPECT_TRUE(Get("A")->turnoff) << "the partner's bar is not empty";
+    barB->SetFillAmount(0.0f);
+    Release();
+    EXPECT_FALSE(Get("A")->turnoff);
+    EXPECT_FALSE(Get("B")->turnoff);
+    EXPECT_EQ(Played("accept"), 2);
+    EXPECT_FALSE(gc().isLevelComplete);
+    Seconds(1.6f);
+    EXPECT_TRUE(gc().isLevelComplete);
+}
+
+TEST_F(ScannerTest, AFailedLevelIsNeverCompletedAfterTheDelay) {
+    barA->SetFillAmount(0.0f);
+    barB->SetFillAmount(0.0f);
+    Release();
+    gc().isLevelFalse = true;
+    Seconds(1.6f);
+    EXPECT_FALSE(gc().isLevelComplete);
+}
+
+TEST_F(ScannerTest, WithoutItsPartnerItWarnsAndStillOpens) {
+    Get("A")->gameObject->SetActive(false);
+    Get("B")->gameObject->SetActive(false);
+    chapter->transform.Find("C")->gameObject->SetActive(true);
+    barA->SetFillAmount(0.0f);
+    Frames(1);
+    Release();
+    EXPECT_FALSE(Get("C")->turnoff);
+    EXPECT_TRUE(log.ContainsSubstring("otherProcess"));
+}
+
+TEST(GuideTextTest, ComposesTheExactRichText) {
+    EXPECT_EQ(GuideText::Compose("Drag the", "#3A7BE0", "blue hand", "to the star"),
+              "Drag the <color=#3A7BE0>blue hand </color>to the star");
+}
+
+TEST_F(ObjectsWorld, AStarterGuideWithoutPointsFailsTheChapterNamingIt) {
+    try {
+        Chapter(R"({"id": "chapter", "children": [{"id": "pointer", "name": "Pointer",
+                    "components": [{"type": "StarterGuide", "movePoint": []}]}]})",
+                "chapters/guide.json");
+        FAIL() << "loaded";
+    } catch (const std::exception& e) {
+        std::string what = e.what();
+        EXPECT_NE(what.find("guide.json"), std::string::npos) << what;
+        EXPECT_NE(what.find("movePoint"), std::string::npos) << what;
+    }
+}
+
+}  // namespace objtest
