@@ -113,6 +113,7 @@ std::string HelpText() {
            "  --screenshot FILE   save the last frame as PNG\n"
            "  --add-money N       credit N coins at start\n"
            "  --notification ID   start as if opened from the local notification ID\n"
+           "  --now \"YYYY-MM-DD HH:MM\"  fix the local clock at this time for the run\n"
            "  --help              this text\n"
            "\n"
            "In the window: F11 toggles fullscreen, F12 saves a screenshot into the data\n"
@@ -174,6 +175,17 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
                 if (n < -1000000000 || n > 1000000000) return "--add-money is out of range";
                 o.addMoney = static_cast<int>(n);
             }
+        } else if (a == "--now") {
+            auto v = value("--now");
+            platform::LocalDateTime t{};
+            char tail = 0;
+            if (!v || std::sscanf(v->c_str(), "%4d-%2d-%2d %2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                                  &t.minute, &tail) != 5 ||
+                t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 ||
+                t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59)
+                return "--now needs a local time \"YYYY-MM-DD HH:MM\"";
+            t.second = 0;
+            o.now = t;
         } else if (a == "--dt") {
             auto v = value("--dt");
             float f = 0;
@@ -276,6 +288,7 @@ std::optional<int> GameRun::Start() {
     platform::Prefs::Load();
     platform::Settings::Reload();
     platform::SetLaunchNotification(options.notification);
+    if (options.now) platform::Clock::SetLocal(*options.now);
 
     Options run = options;
     if (!options.replayFile.empty()) {

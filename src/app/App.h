@@ -2,6 +2,8 @@
 // window, no sound device) or in a window. Used by main() and by tests.
 #pragma once
 
+#include "platform/Clock.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ struct Options {
     std::string screenshotFile;
     std::optional<int> addMoney;
     std::optional<int> notification;  // the app was opened from this notification
+    std::optional<platform::LocalDateTime> now;  // the local clock, frozen for the run
 };
 
 // Parses arguments; returns an error text for bad ones.

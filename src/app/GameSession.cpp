@@ -13,6 +13,7 @@
 #include "platform/scene/Engine.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/templates/Template.h"
+#include "rewards/DailySpin.h"
 #include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
 #include "ui/SplashController.h"
@@ -99,6 +100,7 @@ std::string GameSession::Screen() {
     if (auto* bonus = Find<SpinBonusController>(); bonus && Shown(bonus->NewSkinPopup)) return "newSkinPopup";
     if (Shown(ui->m_GUI)) return "settings";
     if (auto* shop = Find<ShopController>(); shop && shop->IsOpen()) return "shop";
+    if (ui->SpinDailyPopup && ui->SpinDailyPopup->gameObject->ActiveInHierarchy()) return "dailySpin";
     if (Shown(ui->completeLevelUI)) return "complete";
     if (Shown(ui->failLevelUI)) return "fail";
     if (Shown(ui->homeScreen)) return "home";
@@ -141,6 +143,22 @@ nlohmann::json GameSession::BuildReport() const {
         for (const auto& item : shop->ShopItems)
             if (item && item->m_btnBuyText) cells[item->m_currentData.SkinID] = item->m_btnBuyText->text;
         r["shopCells"] = cells;
+    }
+    // The free-spin timer and the wheel's last result.
+    if (auto* daily = Find<DailySpinReward>()) {
+        nlohmann::json d;
+        d["canSpin"] = daily->CanSpin;
+        d["secondsLeft"] = daily->CanSpin ? 0 : daily->countdownLeft;
+        d["icon"] = daily->textCountdownIcon ? daily->textCountdownIcon->text : std::string();
+        if (SpinDaily* wheel = daily->Wheel.Get()) {
+            d["spinning"] = wheel->isSpinning;
+            d["prizeWaiting"] = wheel->Busy() && !wheel->isSpinning;
+            d["result"] = nullptr;
+            if (wheel->lastResult >= 0 && wheel->lastResult < static_cast<int>(wheel->prize.size()))
+                if (SpinDailyItem* item = wheel->prize[static_cast<size_t>(wheel->lastResult)].Get())
+                    d["result"] = static_cast<int>(item->type);
+        }
+        r["dailySpin"] = d;
     }
     // The progress-skin meter as the complete screen shows it.
     if (auto* bonus = Find<SpinBonusController>()) {

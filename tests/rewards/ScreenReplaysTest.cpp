@@ -49,4 +49,35 @@ TEST(ScreenReplays, ShopAdSkinThenEquipBack) {
     EXPECT_TRUE(saved.HasSkin("4"));
 }
 
+// The wheel from the home screen with the clock fixed: the free spin, a press
+// while the prize is shown, OK tapped twice; then a second run on the same
+// data directory an hour later still waits for the next free spin.
+TEST(ScreenReplays, DailySpinPaysOnceAndTheTimerSurvivesARestart) {
+    std::string dir = testing_support::MakeTempDir("replay-spin");
+    nlohmann::json r = PlayReplay("daily_spin_collect", dir, "--frames 1300 --now \"2026-03-05 10:30\"");
+    EXPECT_EQ(r["screen"], "dailySpin");
+    const nlohmann::json& d = r["dailySpin"];
+    EXPECT_EQ(d["canSpin"], false);
+    EXPECT_EQ(d["spinning"], false);
+    EXPECT_EQ(d["prizeWaiting"], false) << "collected";
+    ASSERT_TRUE(d["result"].is_number());
+    const int prize = d["result"];
+    const int paid = prize >= 10 ? prize : 0;
+    if (prize != 2) {  // a skin slot pays by its popup instead
+        EXPECT_EQ(r["money"], paid);
+        EXPECT_EQ(SavedIn(dir).Money, paid);
+    }
+    // 18 seconds of the run have passed on the wheel's countdown.
+    EXPECT_GT(d["secondsLeft"], 8 * 3600 - 30);
+
+    nlohmann::json later = PlayReplay("daily_spin_collect", dir, "--frames 320 --now \"2026-03-05 11:30\"");
+    EXPECT_EQ(later["dailySpin"]["canSpin"], false);
+    EXPECT_LE(later["dailySpin"]["secondsLeft"], 7 * 3600);
+    EXPECT_GT(later["dailySpin"]["secondsLeft"], 7 * 3600 - 10);
+    EXPECT_EQ(later["dailySpin"]["icon"].get<std::string>().rfind("6h 59m ", 0), 0u) << later["dailySpin"];
+    nlohmann::json next = PlayReplay("daily_spin_collect", dir, "--frames 320 --now \"2026-03-05 18:30\"");
+    EXPECT_EQ(next["dailySpin"]["canSpin"], true);
+    EXPECT_EQ(next["dailySpin"]["icon"], "DAILY SPIN");
+}
+
 }  // namespace

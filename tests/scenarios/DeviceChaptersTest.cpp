@@ -13,7 +13,8 @@
 
 namespace {
 
-class DeviceChapterReplay : public ::testing::TestWithParam<const char*> {};
+class DeviceChapterReplay : public testing_support::EngineTest,
+                            public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(DeviceChapterReplay, MeetsItsExpectationThroughTheBinary) {
     const std::string name = GetParam();

@@ -13,7 +13,8 @@
 
 namespace {
 
-class ObjectChapterReplay : public ::testing::TestWithParam<const char*> {};
+class ObjectChapterReplay : public testing_support::EngineTest,
+                            public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ObjectChapterReplay, MeetsItsExpectationThroughTheBinary) {
     const std::string name = GetParam();
