@@ -107,9 +107,13 @@ void WindowHost::MakeFrameTarget(int w, int h) {
     frame_ = nullptr;
     frameWidth_ = w;
     frameHeight_ = h;
+#ifndef __EMSCRIPTEN__
     SDL_RendererInfo info{};
+    // (Not in the browser: there each bind of a target texture waits for the
+    // GPU to check the framebuffer, about 12 ms a frame on a software GPU.)
     if (SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_TARGETTEXTURE))
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA8888, SDL_TEXTUREACCESS_TARGET, w, h);
+#endif
     if (frame_ && SDL_SetRenderTarget(renderer_, frame_) != 0) {
         SDL_DestroyTexture(frame_);
         frame_ = nullptr;
