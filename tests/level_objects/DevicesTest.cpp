@@ -219,3 +219,35 @@ TEST_F(ObjectsWorld, AStarterGuideWithoutPointsFailsTheChapterNamingIt) {
 }
 
 }  // namespace objtest
+
+namespace objtest {
+
+TEST_F(ObjectsWorld, TheHintBubbleFadesInASecondAfterProgressAndTheBlinkerHidesOnCompletion) {
+    SFXManager::Instance()->laze = {"laze"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "hint", "name": "Hint", "components": [{"type": "SpriteRenderer"},
+         {"type": "HintController", "hintSprite": "@hint:SpriteRenderer", "dialogSprite": "@hint:SpriteRenderer"}]},
+      {"id": "beam", "name": "Beam"},
+      {"id": "blink", "name": "Blink", "components": [{"type": "ShowInATime", "timeToShow": 1.0, "objToShow": "@beam"}]}]})");
+    platform::GameObject* hint = chapter->transform.Find("Hint")->gameObject;
+    platform::GameObject* beam = chapter->transform.Find("Beam")->gameObject;
+    Frames(1);
+    gc().nextHint = true;
+    Frames(1);
+    EXPECT_FALSE(gc().nextHint) << "consumed in the frame it was seen";
+    Seconds(0.5f);
+    EXPECT_TRUE(hint->ActiveSelf());
+    Seconds(0.6f);
+    EXPECT_FALSE(hint->ActiveSelf());
+    EXPECT_FALSE(beam->ActiveSelf()) << "first hidden after timeToShow";
+    Seconds(1.0f);
+    EXPECT_TRUE(beam->ActiveSelf());
+    EXPECT_EQ(Played("laze"), 1) << "the toggle that found it hidden";
+    gc().isLevelComplete = true;
+    Frames(1);
+    EXPECT_FALSE(beam->ActiveSelf());
+    Seconds(2.0f);
+    EXPECT_FALSE(beam->ActiveSelf());
+}
+
+}  // namespace objtest
