@@ -1,6 +1,8 @@
 #include "characters/EndLevelStory.h"
 
+#include "characters/Stories.h"
 #include "core/GameController.h"
+#include "level_objects/GoalDevices.h"
 #include "services/Services.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
@@ -26,7 +28,7 @@ platform::Sequence EndLevelStory::Story() {
             Finale();
             co_return;
         }
-        PlayerCompleteStory();
+        if (StoryItemsHome(moveToPlayerObj)) PlayerCompleteStory();
         co_await platform::Seconds(coolDown);
     }
 }
@@ -49,4 +51,5 @@ void EndLevelStory::Finale() {
 }
 
 LR_REGISTER(EndLevelStory, f("objToDisplay", &EndLevelStory::objToDisplay);
-            f("delayTime", &EndLevelStory::delayTime); f("coolDown", &EndLevelStory::coolDown);)
+            f("delayTime", &EndLevelStory::delayTime); f("moveToPlayerObj", &EndLevelStory::moveToPlayerObj);
+            f("coolDown", &EndLevelStory::coolDown);)

@@ -1,0 +1,78 @@
+// The endings of won chapters and their building block: a story that shows
+// and hides objects step by step (with a door and a toy scanner), the actor
+// moves and animations a step switches on, and the one-time introduction.
+#pragma once
+
+#include <vector>
+
+#include "platform/templates/Registry.h"
+
+class DoorAnim;
+class ScanAnim;
+namespace platform {
+class SkeletonAnimation;
+}
+namespace level_objects {
+class MoveToPlayer;
+}
+
+// Whether a story may take its next step: with carried items, only once the
+// last one is home. A last item that no longer exists (lost on a saw and
+// destroyed) holds nothing back, so the story still ends.
+bool StoryItemsHome(const std::vector<platform::Ref<level_objects::MoveToPlayer>>& items);
+
+class LevelCompleteStory : public platform::Component {
+    LR_COMPONENT(LevelCompleteStory)
+  public:
+    std::vector<platform::Ref<platform::GameObject>> objToDisplay, objToHide;
+    float coolDown = 1.5f;
+    std::vector<platform::Ref<level_objects::MoveToPlayer>> moveToPlayerObj;
+    bool isStoryPlayed = false;
+    int index = 0;
+    bool isHasDoor = false;
+    platform::Ref<platform::SkeletonAnimation> doorAnim;
+    bool isHasScanToy = false;
+    platform::Ref<platform::SkeletonAnimation> scanToyAnim;
+    int order = 0;
+
+    void Update() override;
+
+  private:
+    platform::Sequence Story();
+    platform::Sequence ScanToy();
+    void PlayerCompleteStory();
+    void Finale();
+};
+
+class PlayerEndLevel : public platform::Component {
+    LR_COMPONENT(PlayerEndLevel)
+  public:
+    bool isPlayer = true, isMonster = false, isDoor = false, isScanMachine = false;
+    float moveTime = 1.0f;
+    bool isTurnback = false;
+    bool isJumping = false, isWalking = false, isRunningFear = false, isRunningHappy = false,
+         isFadeOut = false;
+    bool isDance = false, isDance2 = false, isDance3 = false, isHolding = false, isUsingItem = false;
+    platform::Ref<platform::GameObject> item;
+    bool idleFear = false;
+    bool isMonsterChase = false, isMonsterCatchMiss = false, isMonsterAngry = false, isMonsterFadeIn = false;
+
+    void OnEnable() override;
+
+  private:
+    void PlayerAction();
+    void MonsterAction();
+    platform::Sequence UseItem(class PlayerAnim* anim);
+};
+
+class OpenStory : public platform::Component {
+    LR_COMPONENT(OpenStory)
+  public:
+    static constexpr const char* kPlayedKey = "Open Story Played";
+    float playTime = 8.0f;
+
+    void OnEnable() override;
+
+  private:
+    platform::Sequence Play();
+};

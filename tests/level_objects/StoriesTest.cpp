@@ -1,0 +1,71 @@
+// Story endings: carried items hold a story back until the last one is home
+// (a destroyed one no longer does), a short hide list, the door opening at
+// its step, and the introduction shown once.
+#include "LevelObjectsFixture.h"
+#include "characters/Stories.h"
+#include "level_objects/GoalDevices.h"
+#include "platform/Prefs.h"
+
+namespace objtest {
+
+namespace {
+const char* kStory = R"({"id": "chapter", "children": [
+  {"id": "hand", "name": "Hand"},
+  {"id": "key", "name": "Key", "components": [{"type": "MoveToPlayer", "blueHand": "@hand", "redHand": "@hand"}]},
+  {"id": "a", "name": "A", "active": false}, {"id": "b", "name": "B", "active": false},
+  {"id": "shown", "name": "Shown"},
+  {"id": "door", "name": "Door", "components": [{"type": "SkeletonAnimation", "skeleton": "door", "animationName": "lock"}]},
+  {"id": "story", "name": "Story", "components": [{"type": "LevelCompleteStory", "objToDisplay": ["@a", "@b"],
+     "objToHide": ["@shown"], "coolDown": 1.0, "moveToPlayerObj": ["@key:MoveToPlayer"], "isHasDoor": true,
+     "doorAnim": "@door:SkeletonAnimation", "order": 2}]}]})";
+}  // namespace
+
+class StoryTest : public ObjectsWorld {
+  protected:
+    platform::GameObject* chapter = nullptr;
+    platform::GameObject* Find(const char* n) { return chapter->transform.Find(n)->gameObject; }
+    void SetUp() override {
+        SFXManager::Instance()->openDoor = {{"openDoor"}};
+        chapter = Chapter(kStory);
+    }
+};
+
+TEST_F(StoryTest, WaitsForTheKeyThenShowsHidesAndOpensTheDoorAtItsStep) {
+    auto* key = Find("Key")->GetComponent<level_objects::MoveToPlayer>();
+    gc().isLevelComplete = true;
+    Seconds(3.0f);
+    EXPECT_FALSE(Find("A")->ActiveSelf()) << "the key is not home";
+    key->isCollectDone = true;
+    Seconds(1.0f);
+    EXPECT_TRUE(Find("A")->ActiveSelf());
+    EXPECT_FALSE(Find("Shown")->ActiveSelf());
+    EXPECT_EQ(Played("openDoor"), 0);
+    Seconds(1.0f);
+    EXPECT_TRUE(Find("B")->ActiveSelf()) << "a hide list shorter than the steps is no fault";
+    EXPECT_EQ(Played("openDoor"), 1);
+    EXPECT_TRUE(gc().storyDone);
+    Seconds(3.0f);
+    EXPECT_EQ(Played("openDoor"), 1) << "the door opens once";
+}
+
+TEST_F(StoryTest, AKeyDestroyedOnTheWayNoLongerHoldsTheStory) {
+    scene().Destroy(Find("Key"));
+    gc().isLevelComplete = true;
+    Seconds(4.0f);
+    EXPECT_TRUE(gc().storyDone);
+}
+
+TEST_F(ObjectsWorld, TheIntroductionShowsOncePerInstallation) {
+    platform::Prefs::DeleteKey(OpenStory::kPlayedKey);
+    const char* intro = R"({"id": "intro", "components": [{"type": "OpenStory", "playTime": 1.0}]})";
+    platform::GameObject* first = Chapter(intro);
+    Frames(1);
+    EXPECT_TRUE(first->ActiveSelf());
+    Seconds(1.2f);
+    EXPECT_FALSE(first->ActiveSelf());
+    EXPECT_EQ(platform::Prefs::GetInt(OpenStory::kPlayedKey), 1);
+    platform::GameObject* second = Chapter(intro);
+    EXPECT_FALSE(second->ActiveSelf()) << "hidden at once";
+}
+
+}  // namespace objtest
