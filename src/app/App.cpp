@@ -179,8 +179,9 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
             auto v = value("--now");
             platform::LocalDateTime t{};
             char tail = 0;
-            if (!v || std::sscanf(v->c_str(), "%4d-%2d-%2d %2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
-                                  &t.minute, &tail) != 5 ||
+            if (!v ||
+                std::sscanf(v->c_str(), "%4d-%2d-%2d %2d:%2d%c", &t.year, &t.month, &t.day, &t.hour,
+                            &t.minute, &tail) != 5 ||
                 t.year < 1970 || t.year > 9999 || t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 ||
                 t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59)
                 return "--now needs a local time \"YYYY-MM-DD HH:MM\"";

@@ -2,11 +2,11 @@
 // window, no sound device) or in a window. Used by main() and by tests.
 #pragma once
 
-#include "platform/Clock.h"
-
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/Clock.h"
 
 namespace platform {
 class Engine;
@@ -30,7 +30,7 @@ struct Options {
     std::string traceFile;
     std::string screenshotFile;
     std::optional<int> addMoney;
-    std::optional<int> notification;  // the app was opened from this notification
+    std::optional<int> notification;             // the app was opened from this notification
     std::optional<platform::LocalDateTime> now;  // the local clock, frozen for the run
 };
 
