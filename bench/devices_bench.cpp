@@ -1,0 +1,148 @@
+// The device chapters while the blue hand is dragged below their beam: one
+// whole game frame (a physics step of 0.02 s, the arm, the beam traced and
+// tested, the spark sound, the buttons and the carried key) against a bare
+// Box2D world holding the same bodies, stepped once. "Beams1" (index 21) is a
+// beam with its button; "Key1" (index 26) adds the key and the warning;
+// chapter 3 is the arm's own reference.
+#include <benchmark/benchmark.h>
+#include <box2d/box2d.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/App.h"
+#include "app/GameSession.h"
+#include "arm/PlayerController.h"
+#include "core/GameController.h"
+#include "platform/Files.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/scene/Engine.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+struct DraggedChapter {
+    std::unique_ptr<platform::Engine> engine;
+    std::unique_ptr<app::GameSession> session;
+    PlayerController* blue = nullptr;
+    glm::vec2 held{0.0f};
+
+    // Plays chapter `index` (0-based) and holds the blue hand at `hold`, away from every hazard.
+    DraggedChapter(int index, glm::vec2 hold) {
+        namespace fs = std::filesystem;
+        fs::path dir = fs::temp_directory_path() / "longreach-devices-bench";
+        fs::create_directories(dir);
+        platform::Files::SetDataDir(dir.string());
+        platform::Prefs::Load();
+        platform::Log::SetQuiet(true);
+        engine = std::make_unique<platform::Engine>();
+        platform::Input::Reset();
+        engine->AddModule<platform::InputModule>();
+        platform::Input::SetSortingOrderProvider(app::PressOrder);
+        engine->AddModule<platform::PhysicsWorld>();
+        app::Options options;
+        options.headless = true;
+        options.chapter = index;
+        session = std::make_unique<app::GameSession>();
+        session->Start(options);
+        for (int f = 0; f < 240; ++f) engine->Frame(1.0f / 60.0f);
+        for (PlayerController* pc : engine->GetScene().FindAll<PlayerController>())
+            if (!pc->isRedHand) blue = pc;
+        if (!blue) return;
+        glm::vec2 from = blue->HandPosition();
+        platform::Input::Feed(platform::PointerEvent{platform::PointerType::Down, from, true});
+        engine->Frame(1.0f / 60.0f);
+        for (int i = 1; i <= 60; ++i) {
+            glm::vec2 p = from + (hold - from) * (i / 60.0f);
+            platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, p, true});
+            engine->Frame(1.0f / 60.0f);
+        }
+        held = hold;
+    }
+};
+
+void BuildBareWorld(platform::Engine& engine, b2World& world) {
+    for (platform::Collider2D* col : engine.GetScene().FindAll<platform::Collider2D>()) {
+        b2BodyDef def;
+        platform::Rigidbody2D* rb = col->AttachedRigidbody();
+        def.type = !rb || rb->BodyType() == platform::RigidbodyType2D::Static ? b2_staticBody
+                   : rb->BodyType() == platform::RigidbodyType2D::Kinematic   ? b2_kinematicBody
+                                                                              : b2_dynamicBody;
+        def.fixedRotation = rb && rb->FreezeRotation();
+        b2Body* body = world.CreateBody(&def);
+        b2FixtureDef fd;
+        fd.isSensor = col->IsTrigger();
+        fd.density = 1.0f;
+        std::vector<std::vector<glm::vec2>> pieces;
+        if (auto* poly = dynamic_cast<platform::PolygonCollider2D*>(col))
+            pieces = platform::PolygonCollider2D::ConvexPieces(poly->WorldPoints());
+        else if (auto* box = dynamic_cast<platform::BoxCollider2D*>(col))
+            pieces = {box->WorldCorners()};
+        if (auto* circle = dynamic_cast<platform::CircleCollider2D*>(col)) {
+            b2CircleShape s;
+            s.m_p.Set(circle->WorldCenter().x, circle->WorldCenter().y);
+            s.m_radius = circle->WorldRadius();
+            fd.shape = &s;
+            body->CreateFixture(&fd);
+        }
+        for (auto& piece : pieces) {
+            std::vector<b2Vec2> v;
+            for (auto& p : piece) v.emplace_back(p.x, p.y);
+            b2PolygonShape s;
+            s.Set(v.data(), static_cast<int32>(v.size()));
+            fd.shape = &s;
+            body->CreateFixture(&fd);
+        }
+    }
+}
+
+struct Setup {
+    int index;
+    glm::vec2 hold;
+};
+const Setup kSetups[] = {{21, {-2.0f, -4.5f}}, {26, {2.0f, -4.5f}}, {2, {-2.0f, -4.5f}}};
+
+void BM_DevicesGameFrame(benchmark::State& state) {
+    const Setup& s = kSetups[state.range(0)];
+    DraggedChapter c(s.index, s.hold);
+    if (!c.blue || !c.blue->isDraging) {
+        GameController* gc = GameController::Instance();
+        state.SkipWithError(
+            ("the blue hand is not held (failed " + std::to_string(gc->isRestartLevel) + ", blue " +
+             std::to_string(c.blue != nullptr) + ", captured " +
+             (platform::Input::CapturedCollider() ? platform::Input::CapturedCollider()->gameObject->name
+                                                  : std::string("none")) +
+             ")")
+                .c_str());
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, p, true});
+        c.engine->Frame(kStep);
+    }
+    state.SetLabel("chapter " + std::to_string(s.index + 1));
+    state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
+    state.counters["components"] = static_cast<double>(c.engine->GetScene().ComponentList().size());
+}
+BENCHMARK(BM_DevicesGameFrame)->Arg(0)->Arg(1)->Arg(2);
+
+void BM_DevicesBareBox2DStep(benchmark::State& state) {
+    const Setup& s = kSetups[state.range(0)];
+    DraggedChapter c(s.index, s.hold);
+    b2World world(b2Vec2(0.0f, -9.81f));
+    BuildBareWorld(*c.engine, world);
+    for (auto _ : state) world.Step(kStep, 8, 3);
+    state.SetLabel("chapter " + std::to_string(s.index + 1));
+    state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
+}
+BENCHMARK(BM_DevicesBareBox2DStep)->Arg(0)->Arg(1)->Arg(2);
+
+}  // namespace
+
+BENCHMARK_MAIN();
