@@ -1,9 +1,10 @@
 // The device chapters while the blue hand is dragged below their beam: one
 // whole game frame (a physics step of 0.02 s, the arm, the beam traced and
 // tested, the spark sound, the buttons and the carried key) against a bare
-// Box2D world holding the same bodies, stepped once. "Beams1" (index 21) is a
-// beam with its button; "Key1" (index 26) adds the key and the warning;
-// chapter 3 is the arm's own reference.
+// Box2D world holding the same bodies, stepped once. "Beams3" (index 28) is
+// the busiest: two beams on (one switched, one blinking) with their button;
+// "Key1" (index 26) has a beam, the key and the warning; chapter 3 is the
+// arm's own reference.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -104,7 +105,7 @@ struct Setup {
     int index;
     glm::vec2 hold;
 };
-const Setup kSetups[] = {{21, {-2.0f, -4.5f}}, {26, {2.0f, -4.5f}}, {2, {-2.0f, -4.5f}}};
+const Setup kSetups[] = {{28, {-2.0f, -4.5f}}, {26, {2.0f, -4.5f}}, {2, {-2.0f, -4.5f}}};
 
 void BM_DevicesGameFrame(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];

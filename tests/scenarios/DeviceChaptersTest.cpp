@@ -39,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Chapters, DeviceChapterReplay,
                          ::testing::Values("beams1_win", "beams1_fail", "beams2_win", "beams2_fail",
                                            "scan1_win", "scan1_early", "scan2_win", "scan2_win_red_first",
                                            "tivi1_win", "key1_win", "key1_locked", "key1_fail", "shock1_win",
-                                           "shock1_red_hand"),
+                                           "shock1_red_hand", "beams3_win", "beams3_fail", "key2_win",
+                                           "key2_fail", "tivi2_win", "tivi2_fail"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
