@@ -40,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Chapters, DeviceChapterReplay,
                                            "scan1_win", "scan1_early", "scan2_win", "scan2_win_red_first",
                                            "tivi1_win", "key1_win", "key1_locked", "key1_fail", "shock1_win",
                                            "shock1_red_hand", "beams3_win", "beams3_fail", "key2_win",
-                                           "key2_fail", "tivi2_win", "tivi2_fail", "door1_win", "door1_fail"),
+                                           "key2_fail", "tivi2_win", "tivi2_fail", "door1_win", "door1_fail",
+                                           "shock2_win", "shock2_blue_hand"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
