@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Chapters, DeviceChapterReplay,
                                            "tivi1_win", "key1_win", "key1_locked", "key1_fail", "shock1_win",
                                            "shock1_red_hand", "beams3_win", "beams3_fail", "key2_win",
                                            "key2_fail", "tivi2_win", "tivi2_fail", "door1_win", "door1_fail",
-                                           "shock2_win", "shock2_blue_hand"),
+                                           "shock2_win", "shock2_blue_hand", "door2_win", "door2_fail"),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
