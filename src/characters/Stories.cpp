@@ -46,6 +46,9 @@ platform::Sequence LevelCompleteStory::Story() {
     if (objToDisplay.empty()) {
         co_await platform::Seconds(1.0f);
         co_await platform::Seconds(1.0f);
+        // A story with nothing to show is finished too: the level's coins are
+        // due, also when the player goes home from the complete screen.
+        GameController::Instance()->storyDone = true;
         Finale();
         co_return;
     }
