@@ -207,8 +207,15 @@ TEST(DataSafety, AQuitSignalEndsTheRunWithItsFinalSaveAndAFailedOneSaysSoOnce) {
         fs::remove(dir + "/prefs.json", ec);
         if (removeDir) {
             // A file in the directory's place: nothing can write there any more.
-            fs::remove_all(dir);
-            std::ofstream(dir) << "in the way";
+            // The running game may be writing into the directory or making it
+            // again, so it is moved away and the file renamed into its place
+            // until that sticks; the moved copies go once the game has ended.
+            std::ofstream(dir + ".block") << "in the way";
+            for (int i = 0; i < 100 && !fs::is_regular_file(dir); ++i) {
+                fs::rename(dir, dir + ".gone" + std::to_string(i), ec);
+                fs::rename(dir + ".block", dir, ec);
+            }
+            ASSERT_TRUE(fs::is_regular_file(dir));
         }
         ::kill(pid, SIGHUP);
         int code = Reap(pid);
@@ -226,6 +233,7 @@ TEST(DataSafety, AQuitSignalEndsTheRunWithItsFinalSaveAndAFailedOneSaysSoOnce) {
                 << err;
             EXPECT_EQ(err.find("unknown error"), std::string::npos) << err;
             EXPECT_EQ(err.find(".tmp"), std::string::npos) << err;
+            for (int i = 0; i < 100; ++i) fs::remove_all(dir + ".gone" + std::to_string(i), ec);
         }
     }
 }
