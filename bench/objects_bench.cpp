@@ -1,10 +1,13 @@
 // The chapters of level objects while the blue hand is dragged: one whole
 // game frame (a physics step of 0.02 s, the arm, pins, the monster, the
-// hazards and their timers, every component) against a bare Box2D world
-// holding the same bodies, stepped once. Chapter 19 is the busiest new one
-// (a sliding bar, the poison burner and its cloud, the cannon and its shots);
-// chapter 15 has the most moving bodies (two pins, the monster, a stone and
-// the doll); chapter 3 is the arm's own reference.
+// hazards and their timers, beams, buttons, carried keys, every component)
+// against a bare Box2D world holding the same bodies, stepped once.
+// Arg 0: chapter 19, the busiest hazard chapter (a sliding bar, the poison
+// burner and its cloud, the cannon and its shots); 1: chapter 15, the most
+// moving bodies (two pins, the monster, a stone and the doll); 2: "Beams3"
+// (index 28), two beams on (one switched, one blinking) with their button;
+// 3: "Key1" (index 26), a beam, the key and the warning; 4: chapter 3, the
+// arm's own reference.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -105,7 +108,11 @@ struct Setup {
     int index;
     glm::vec2 hold;
 };
-const Setup kSetups[] = {{18, {-3.0f, -2.0f}}, {14, {-2.0f, -4.5f}}, {2, {-2.0f, -4.5f}}};
+const Setup kSetups[] = {{18, {-3.0f, -2.0f}},
+                         {14, {-2.0f, -4.5f}},
+                         {28, {-2.0f, -4.5f}},
+                         {26, {2.0f, -4.5f}},
+                         {2, {-2.0f, -4.5f}}};
 
 void BM_ObjectsGameFrame(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
@@ -131,7 +138,7 @@ void BM_ObjectsGameFrame(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
     state.counters["components"] = static_cast<double>(c.engine->GetScene().ComponentList().size());
 }
-BENCHMARK(BM_ObjectsGameFrame)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ObjectsGameFrame)->DenseRange(0, 4);
 
 void BM_ObjectsBareBox2DStep(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
@@ -142,7 +149,7 @@ void BM_ObjectsBareBox2DStep(benchmark::State& state) {
     state.SetLabel("chapter " + std::to_string(s.index + 1));
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
-BENCHMARK(BM_ObjectsBareBox2DStep)->Arg(0)->Arg(1)->Arg(2);
+BENCHMARK(BM_ObjectsBareBox2DStep)->DenseRange(0, 4);
 
 }  // namespace
 

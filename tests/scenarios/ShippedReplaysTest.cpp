@@ -1,24 +1,26 @@
-// The chapters of pins, the monster and the mechanical hazards, each won and
-// lost by its recorded input, played by the game binary itself (headless,
-// with a report of the end state).
+// Every shipped chapter replay (data/replays/*.json: each chapter won, lost or
+// left in play by its recorded input), one case each, played by the game
+// binary itself (headless, with a report of the end state).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 
 namespace {
 
-class ObjectChapterReplay : public testing_support::EngineTest,
-                            public ::testing::WithParamInterface<const char*> {};
+class ShippedReplay : public testing_support::EngineTest,
+                      public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(ObjectChapterReplay, MeetsItsExpectationThroughTheBinary) {
+TEST_P(ShippedReplay, MeetsItsExpectationThroughTheBinary) {
     const std::string name = GetParam();
-    const std::string dir = testing_support::MakeTempDir("objreplay-" + name);
+    const std::string dir = testing_support::MakeTempDir("replay-" + name);
     const std::string report = dir + "/report.json";
     const std::string replay = std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/" + name + ".json";
     const std::string cmd = std::string(LONGREACH_TEST_BINARY) + " --headless --data-dir " + dir +
@@ -35,9 +37,16 @@ TEST_P(ObjectChapterReplay, MeetsItsExpectationThroughTheBinary) {
     std::filesystem::remove_all(dir);
 }
 
-INSTANTIATE_TEST_SUITE_P(Chapters, ObjectChapterReplay,
-                         ::testing::Values("chapter09_win", "chapter09_fail", "chapter10_win",
-                                           "chapter10_fail"),
-                         [](const auto& info) { return std::string(info.param); });
+std::vector<std::string> ShippedReplays() {
+    std::vector<std::string> names;
+    for (const auto& e :
+         std::filesystem::directory_iterator(std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays"))
+        if (e.path().extension() == ".json") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedReplay, ::testing::ValuesIn(ShippedReplays()),
+                         [](const auto& info) { return info.param; });
 
 }  // namespace
