@@ -1,20 +1,10 @@
 #include "platform/render/DrawRegistry.h"
 
-#include <memory>
-#include <unordered_map>
-
 namespace platform {
 namespace {
 
-struct Entry {
-    std::type_index type;
-    std::function<bool(const Component&)> matches;
-    DrawRegistry::DrawFn draw;
-};
-
 struct Tables {
-    std::vector<std::unique_ptr<Entry>> entries;
-    std::unordered_map<std::type_index, const Entry*> byType;  // resolved dynamic types (null: draws nothing)
+    TypeTable<DrawRegistry::DrawFn> draws;
     std::vector<DrawRegistry::PassFn> passes;
 };
 
@@ -27,8 +17,7 @@ Tables& T() {
 
 void DrawRegistry::AddEntry(std::type_index type, std::function<bool(const Component&)> matches,
                             DrawFn draw) {
-    T().entries.push_back(std::make_unique<Entry>(Entry{type, std::move(matches), std::move(draw)}));
-    T().byType.clear();
+    T().draws.Add(type, std::move(matches), std::move(draw));
 }
 
 bool DrawRegistry::AddPass(PassFn pass) {
@@ -37,22 +26,7 @@ bool DrawRegistry::AddPass(PassFn pass) {
 }
 
 const DrawRegistry::DrawFn* DrawRegistry::Find(const Component& c) {
-    Tables& t = T();
-    const std::type_index type(typeid(c));
-    auto it = t.byType.find(type);
-    if (it == t.byType.end()) {
-        const Entry* found = nullptr;
-        for (const auto& e : t.entries)
-            if (e->type == type) found = e.get();
-        if (!found)
-            for (const auto& e : t.entries)
-                if (e->matches(c)) {
-                    found = e.get();
-                    break;
-                }
-        it = t.byType.emplace(type, found).first;
-    }
-    return it->second ? &it->second->draw : nullptr;
+    return T().draws.Find(c);
 }
 
 const std::vector<DrawRegistry::PassFn>& DrawRegistry::Passes() {

@@ -15,8 +15,10 @@
 
 #include <functional>
 #include <glm/glm.hpp>
+#include <memory>
 #include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/DrawList.h"
@@ -32,6 +34,44 @@ struct DrawContext {
     glm::vec2 viewCenter{0.0f};  // the camera's view, world units
     glm::vec2 viewSize{0.0f};
     double time = 0.0;  // game time, for scrolling patterns
+};
+
+// Functions registered per component type, looked up by a component's dynamic
+// type: its own type's entry, else the first registered entry whose matcher
+// accepts it (a base type). Each dynamic type is resolved once.
+template <class Fn>
+class TypeTable {
+  public:
+    void Add(std::type_index type, std::function<bool(const Component&)> matches, Fn fn) {
+        entries_.push_back(std::make_unique<Entry>(Entry{type, std::move(matches), std::move(fn)}));
+        byType_.clear();
+    }
+    const Fn* Find(const Component& c) {
+        const std::type_index type(typeid(c));
+        auto it = byType_.find(type);
+        if (it == byType_.end()) {
+            const Entry* found = nullptr;
+            for (const auto& e : entries_)
+                if (e->type == type) found = e.get();
+            if (!found)
+                for (const auto& e : entries_)
+                    if (e->matches(c)) {
+                        found = e.get();
+                        break;
+                    }
+            it = byType_.emplace(type, found).first;
+        }
+        return it->second ? &it->second->fn : nullptr;
+    }
+
+  private:
+    struct Entry {
+        std::type_index type;
+        std::function<bool(const Component&)> matches;
+        Fn fn;
+    };
+    std::vector<std::unique_ptr<Entry>> entries_;
+    std::unordered_map<std::type_index, const Entry*> byType_;  // resolved dynamic types (null: none)
 };
 
 class DrawRegistry {

@@ -241,18 +241,9 @@ void AppendCanvases(Scene& scene, DrawList& list) {
 
 namespace {
 
-struct CanvasEntry {
-    std::type_index type;
-    std::function<bool(const Component&)> matches;
-    CanvasDrawRegistry::DrawFn draw;
-};
-struct CanvasTables {
-    std::vector<std::unique_ptr<CanvasEntry>> entries;
-    std::unordered_map<std::type_index, const CanvasEntry*> byType;  // resolved types (null: draws nothing)
-};
-CanvasTables& Canvases() {
-    static CanvasTables tables;
-    return tables;
+TypeTable<CanvasDrawRegistry::DrawFn>& Canvases() {
+    static TypeTable<CanvasDrawRegistry::DrawFn> table;
+    return table;
 }
 
 // The engine's element kinds; every function gets the Painter AppendCanvases made.
@@ -279,28 +270,11 @@ void PaintSprite(const SpriteRenderer& sr, const Element& e, CanvasPainter& p, b
 
 void CanvasDrawRegistry::AddEntry(std::type_index type, std::function<bool(const Component&)> matches,
                                   DrawFn draw) {
-    Canvases().entries.push_back(
-        std::make_unique<CanvasEntry>(CanvasEntry{type, std::move(matches), std::move(draw)}));
-    Canvases().byType.clear();
+    Canvases().Add(type, std::move(matches), std::move(draw));
 }
 
 const CanvasDrawRegistry::DrawFn* CanvasDrawRegistry::Find(const Component& c) {
-    CanvasTables& t = Canvases();
-    const std::type_index type(typeid(c));
-    auto it = t.byType.find(type);
-    if (it == t.byType.end()) {
-        const CanvasEntry* found = nullptr;
-        for (const auto& e : t.entries)
-            if (e->type == type) found = e.get();
-        if (!found)
-            for (const auto& e : t.entries)
-                if (e->matches(c)) {
-                    found = e.get();
-                    break;
-                }
-        it = t.byType.emplace(type, found).first;
-    }
-    return it->second ? &it->second->draw : nullptr;
+    return Canvases().Find(c);
 }
 
 LR_CANVAS_DRAW(Image, PaintImage)
