@@ -10,29 +10,7 @@
 void EndLevelStory::Update() {
     if (GameController::Instance()->isLevelComplete && !_isStoryPlayed) {
         _isStoryPlayed = true;
-        StartSequence(Story());
-    }
-}
-
-platform::Sequence EndLevelStory::Story() {
-    co_await platform::Seconds(delayTime);
-    if (objToDisplay.empty()) {
-        co_await platform::Seconds(1.0f);
-        co_await platform::Seconds(1.0f);
-        // A story with nothing to show is finished too: the level's coins are
-        // due, also when the player goes home from the complete screen.
-        GameController::Instance()->storyDone = true;
-        Finale();
-        co_return;
-    }
-    for (;;) {
-        if (GameController::Instance()->storyDone) {
-            co_await platform::Seconds(1.0f);
-            Finale();
-            co_return;
-        }
-        if (StoryItemsHome(moveToPlayerObj)) PlayerCompleteStory();
-        co_await platform::Seconds(coolDown);
+        StartSequence(RunStory(*this, delayTime));
     }
 }
 

@@ -24,7 +24,8 @@ class EndLevelStory : public platform::Component {
     void Update() override;
 
   private:
-    platform::Sequence Story();
+    template <class S>
+    friend platform::Sequence RunStory(S&, float);
     void PlayerCompleteStory();
     void Finale();
 };

@@ -38,29 +38,7 @@ bool StoryItemsHome(const std::vector<platform::Ref<level_objects::MoveToPlayer>
 void LevelCompleteStory::Update() {
     if (!GameController::Instance()->isLevelComplete || isStoryPlayed) return;
     isStoryPlayed = true;
-    StartSequence(Story());
-}
-
-platform::Sequence LevelCompleteStory::Story() {
-    co_await platform::Seconds(0.5f);
-    if (objToDisplay.empty()) {
-        co_await platform::Seconds(1.0f);
-        co_await platform::Seconds(1.0f);
-        // A story with nothing to show is finished too: the level's coins are
-        // due, also when the player goes home from the complete screen.
-        GameController::Instance()->storyDone = true;
-        Finale();
-        co_return;
-    }
-    for (;;) {
-        if (GameController::Instance()->storyDone) {
-            co_await platform::Seconds(1.0f);
-            Finale();
-            co_return;
-        }
-        if (StoryItemsHome(moveToPlayerObj)) PlayerCompleteStory();
-        co_await platform::Seconds(coolDown);
-    }
+    StartSequence(RunStory(*this, 0.5f));
 }
 
 platform::Sequence LevelCompleteStory::ScanToy() {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/GameController.h"
 #include "platform/templates/Registry.h"
 
 class DoorAnim;
@@ -20,6 +21,33 @@ class MoveToPlayer;
 // last one is home. A last item that no longer exists (lost on a saw and
 // destroyed) holds nothing back, so the story still ends.
 bool StoryItemsHome(const std::vector<platform::Ref<level_objects::MoveToPlayer>>& items);
+
+// The sequence both chapter endings run, started once the level is won: after
+// `delay`, a story with nothing to show waits two seconds; otherwise it takes
+// a step every cool-down while its carried items are home, until the last
+// step, and waits one more second. Either way the story is then done (the
+// level's coins are due, also when the player goes home from the complete
+// screen) and the finale opens the result. Runs as a sequence of `story`.
+template <class Story>
+platform::Sequence RunStory(Story& story, float delay) {
+    co_await platform::Seconds(delay);
+    if (story.objToDisplay.empty()) {
+        co_await platform::Seconds(1.0f);
+        co_await platform::Seconds(1.0f);
+        GameController::Instance()->storyDone = true;
+        story.Finale();
+        co_return;
+    }
+    for (;;) {
+        if (GameController::Instance()->storyDone) {
+            co_await platform::Seconds(1.0f);
+            story.Finale();
+            co_return;
+        }
+        if (StoryItemsHome(story.moveToPlayerObj)) story.PlayerCompleteStory();
+        co_await platform::Seconds(story.coolDown);
+    }
+}
 
 class LevelCompleteStory : public platform::Component {
     LR_COMPONENT(LevelCompleteStory)
@@ -38,7 +66,8 @@ class LevelCompleteStory : public platform::Component {
     void Update() override;
 
   private:
-    platform::Sequence Story();
+    template <class S>
+    friend platform::Sequence RunStory(S&, float);
     platform::Sequence ScanToy();
     void PlayerCompleteStory();
     void Finale();
