@@ -172,7 +172,8 @@ struct Painter : CanvasPainter {
         AppendSkeleton(scratch, skeleton, 0);
         const GameObject& o = *e.object;
         if (!o.GetComponent<RectTransform>()) {
-            glm::vec2 w0 = WorldToCanvas({0, 0, 0}), wx = WorldToCanvas({1, 0, 0}), wy = WorldToCanvas({0, 1, 0});
+            glm::vec2 w0 = WorldToCanvas({0, 0, 0}), wx = WorldToCanvas({1, 0, 0}),
+                      wy = WorldToCanvas({0, 1, 0});
             Affine2 worldToCanvas{wx.x - w0.x, wx.y - w0.y, wy.x - w0.x, wy.y - w0.y, w0.x, w0.y};
             Adopt(e, scratch, Flip() * worldToCanvas, e.alpha);
             return;
