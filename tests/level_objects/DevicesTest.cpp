@@ -7,6 +7,7 @@
 #include "level_objects/GoalDevices.h"
 #include "level_objects/Hints.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 
 using namespace level_objects;
@@ -88,6 +89,7 @@ class ButtonTest : public ObjectsWorld {
     LazeButtonController* button = nullptr;
     MoveToPlayer* key = nullptr;
     void Make(bool locked, bool withKey) {
+        SFXManager::Instance()->unlock = {"unlock"};
         std::string text = R"({"id": "chapter", "children": [
           {"id": "beam", "name": "Beam"},
           {"id": "hand", "name": "Hand"},
@@ -109,6 +111,7 @@ class ButtonTest : public ObjectsWorld {
         gc().isMouseUp = false;
         button->isTriggerWithHand = false;
     }
+    std::string Look() { return button->gameObject->GetComponent<platform::SpriteRenderer>()->sprite; }
 };
 
 TEST_F(ButtonTest, ASwitchTogglesItsBeams) {
@@ -123,15 +126,30 @@ TEST_F(ButtonTest, ASwitchTogglesItsBeams) {
 
 TEST_F(ButtonTest, ALockedButtonWaitsForItsKeyThenOpensForGoodAndCompletes) {
     Make(true, true);
+    EXPECT_EQ(Look(), "button_locked");
     Press();
     EXPECT_TRUE(beam->ActiveSelf()) << "the key is not back";
     EXPECT_EQ(Played("unlock"), 0);
+    EXPECT_EQ(Look(), "button_locked");
     key->isCollectDone = true;
+    Frames(1);
+    EXPECT_EQ(Look(), "button_red") << "unlocked look once the key is home";
     Press();
     EXPECT_FALSE(beam->ActiveSelf());
     EXPECT_TRUE(gc().isLevelComplete);
+    EXPECT_EQ(Look(), "button_blue");
     Press();
     EXPECT_FALSE(beam->ActiveSelf()) << "never toggles back";
+    EXPECT_EQ(Look(), "button_blue");
+}
+
+TEST_F(ButtonTest, ALockedButtonWithoutKeyLooksLockedUntilItsFirstPress) {
+    Make(true, false);
+    EXPECT_EQ(Look(), "button_locked");
+    Press();
+    EXPECT_FALSE(beam->ActiveSelf());
+    EXPECT_EQ(Look(), "button_blue");
+    EXPECT_EQ(Played("unlock"), 1);
 }
 
 TEST_F(ButtonTest, AKeyButtonNeverCompletesAFailedLevel) {
@@ -198,6 +216,48 @@ TEST_F(ScannerTest, WithoutItsPartnerItWarnsAndStillOpens) {
     Release();
     EXPECT_FALSE(Get("C")->turnoff);
     EXPECT_TRUE(log.ContainsSubstring("otherProcess"));
+}
+
+// A television on the floor and tapes that fall into it under gravity.
+TEST_F(ObjectsWorld, ATapeInTheTelevisionStaysInItsNoiseStaysAndTheLevelCompletesOnce) {
+    SFXManager::Instance()->tiviNoise = {"tiviNoise"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "tivi", "name": "Tivi", "position": [0, -3], "components": [
+         {"type": "BoxCollider2D", "size": [1.4, 1.4], "isTrigger": true},
+         {"type": "SpriteRenderer", "sprite": "television"}, {"type": "Tivi"}]},
+      {"id": "screen", "name": "Screen", "active": false, "components": [{"type": "HideLaze", "isTivi": true}]},
+      {"id": "tape", "name": "Tape", "tag": "Tape", "position": [0, 1], "components": [
+         {"type": "Rigidbody2D", "bodyType": "Dynamic"}, {"type": "BoxCollider2D", "size": [0.9, 0.55]}]},
+      {"id": "tape2", "name": "Tape2", "tag": "Tape", "position": [0, 3], "components": [
+         {"type": "Rigidbody2D", "bodyType": "Dynamic"}, {"type": "BoxCollider2D", "size": [0.9, 0.55]}]},
+      {"id": "ball", "name": "Ball", "position": [0.3, -2], "components": [
+         {"type": "Rigidbody2D", "bodyType": "Dynamic"}, {"type": "CircleCollider2D", "radius": 0.2}]}]})");
+    Box(-3, -4.2f, 3, -3.8f, "Ground");
+    auto* tv = chapter->transform.Find("Tivi")->gameObject->GetComponent<platform::SpriteRenderer>();
+    platform::GameObject* tape = chapter->transform.Find("Tape")->gameObject;
+    platform::GameObject* tape2 = chapter->transform.Find("Tape2")->gameObject;
+    Seconds(0.6f);
+    EXPECT_EQ(tv->sprite, "television") << "a ball in the set is no tape";
+    int frames = 0;
+    while (tape->ActiveSelf() && frames++ < 120) Frames(1);
+    ASSERT_FALSE(tape->ActiveSelf()) << "taken in at the first touch";
+    EXPECT_EQ(tv->sprite, "television_noise");
+    Seconds(1.3f);
+    EXPECT_FALSE(tape2->ActiveSelf()) << "the second tape went in too";
+    EXPECT_EQ(tv->sprite, "television_noise") << "the noise stays once the tape has gone in";
+    EXPECT_FALSE(gc().isLevelComplete);
+    Seconds(0.3f);
+    EXPECT_TRUE(gc().isLevelComplete);
+    gc().isLevelComplete = false;
+    Seconds(2.0f);
+    EXPECT_FALSE(gc().isLevelComplete) << "completes once, not again for the second tape";
+
+    EXPECT_EQ(Played("tiviNoise"), 0);
+    platform::GameObject* screen = chapter->transform.Find("Screen")->gameObject;
+    screen->SetActive(true);
+    screen->SetActive(false);
+    screen->SetActive(true);
+    EXPECT_EQ(Played("tiviNoise"), 2) << "a screen switched on plays the noise each time";
 }
 
 TEST(GuideTextTest, ComposesTheExactRichText) {
