@@ -1,0 +1,107 @@
+// The device chapters played with chains of ordinary gestures: a locked
+// button pressed before its key, the key fetched and the hand hurried back
+// to the button before it is home, then pressed again; a blinking beam
+// crossed while it is lit, while it is out, and by an arm left in its way
+// when it lights again.
+#include "ChapterPlay.h"
+#include "level_objects/Electricity.h"
+#include "level_objects/GoalDevices.h"
+#include "platform/render/SpriteRenderer.h"
+
+using glm::vec2;
+using scenario::ChapterPlay;
+
+namespace {
+
+constexpr int kKey1 = 26;    // key at (-3.2, -2.5), locked button at (3.6, -7.2), beam at y = 1
+constexpr int kBeams2 = 22;  // beam at y = 1 out every other 2 s from the start, goal at (0.7, 4)
+
+class DevicePlay : public ChapterPlay {
+  protected:
+    // Drags the blue hand from where it is to `to` and lets go there.
+    void ReleaseBlueAt(vec2 to, int dragFrames = 25) {
+        Down(Blue()->HandPosition());
+        Frames(1);
+        DragTo(to, dragFrames);
+        Frames(5);
+        Up();
+        Frames(1);
+    }
+    void WaitHome(PlayerController* hand, int maxFrames = 400) {
+        for (int i = 0; i < maxFrames && !hand->isOriginPos; ++i) Frames(1);
+    }
+    std::string ButtonLook() {
+        return Find("LockedButton")->GetComponent<platform::SpriteRenderer>()->sprite;
+    }
+};
+
+TEST_F(DevicePlay, LockedButtonBeforeTheKeyWhileItRidesHomeAndAfterItIsHome) {
+    Start(kKey1);
+    auto* button = Find("LockedButton")->GetComponent<level_objects::LazeButtonController>();
+    auto* key = Find("Key")->GetComponent<level_objects::MoveToPlayer>();
+    platform::GameObject* beam = Find("Beam");
+    ASSERT_TRUE(button && key && beam);
+    EXPECT_EQ(ButtonLook(), "button_locked");
+
+    // Pressed before anything: the switch sound, the beam stays on, still padlocked.
+    ReleaseBlueAt({3.6f, -7.0f});
+    EXPECT_TRUE(beam->ActiveSelf());
+    EXPECT_EQ(ButtonLook(), "button_locked");
+    WaitHome(Blue());
+
+    // Fetch the key and grab the hand again on its way back, hurrying to the button.
+    ReleaseBlueAt({-3.2f, -2.5f});
+    ASSERT_TRUE(key->letMove);
+    Frames(6);
+    ASSERT_FALSE(Blue()->isOriginPos);
+    ReleaseBlueAt({3.6f, -7.0f}, 15);
+    EXPECT_FALSE(key->isCollectDone) << "the key rode along but is not home";
+    EXPECT_TRUE(beam->ActiveSelf());
+    EXPECT_FALSE(gc().isLevelComplete);
+    EXPECT_EQ(ButtonLook(), "button_locked");
+
+    WaitHome(Blue());
+    Frames(2);
+    EXPECT_TRUE(key->isCollectDone);
+    EXPECT_EQ(ButtonLook(), "button_red") << "the padlock comes off when the key is home";
+    EXPECT_TRUE(beam->ActiveSelf()) << "but only the press opens it";
+    EXPECT_FALSE(gc().isLevelComplete);
+
+    ReleaseBlueAt({3.6f, -7.0f});
+    EXPECT_FALSE(beam->ActiveSelf());
+    EXPECT_EQ(ButtonLook(), "button_blue");
+    EXPECT_FALSE(gc().isRestartLevel);
+    Frames(30);
+    EXPECT_TRUE(gc().isLevelComplete);
+}
+
+TEST_F(DevicePlay, BlinkingBeamCutsTheArmOnlyWhileItIsLit) {
+    struct Case {
+        const char* what;
+        float crossAt;  // seconds after the chapter starts
+        vec2 to;
+        int holdFrames;  // before letting go
+        bool failed;
+    } cases[] = {
+        {"crossed while lit", 1.2f, {0.7f, 4.0f}, 5, true},
+        {"crossed while out, let go on the goal in time", 2.2f, {0.7f, 4.0f}, 5, false},
+        {"crossed while out, held across its line until it lights", 2.2f, {0.7f, 2.5f}, 130, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(kBeams2, static_cast<int>(c.crossAt * 60.0f));
+        platform::GameObject* beam = Find("Beam");
+        ASSERT_EQ(beam->ActiveSelf(), c.crossAt < 2.0f);
+        Down(Blue()->originalPoint);
+        Frames(1);
+        DragTo(c.to, 20);
+        Frames(c.holdFrames);
+        EXPECT_EQ(gc().isLevelFalse || gc().isRestartLevel, c.failed) << "cut while the finger holds it";
+        Up();
+        Frames(120);
+        EXPECT_EQ(gc().isRestartLevel, c.failed) << "the failure sequence ran";
+        EXPECT_EQ(gc().isLevelComplete, !c.failed);
+    }
+}
+
+}  // namespace
