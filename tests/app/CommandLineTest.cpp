@@ -251,3 +251,17 @@ TEST(CommandLine, MovedAndInstalledBinariesFindTheirData) {
         EXPECT_EQ(nlohmann::json::parse(in)["levelText"], "LEVEL 1") << binary;
     }
 }
+
+// A scripted run's own data directory goes when the run ends, even when it
+// ends while the sounds are still being made and cached in it.
+TEST(CommandLine, ScriptedRunsLeaveNoScratchDirectory) {
+    namespace fs = std::filesystem;
+    std::string tmp = testing_support::MakeTempDir("cli-scratch");
+    for (int i = 0; i < 3; ++i) {
+        Result r = RunBinary("--headless --frames 1", "env -u LONGREACH_SOUND_CACHE TMPDIR=" + tmp);
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.size() << " left, first " << left.front();
+}
