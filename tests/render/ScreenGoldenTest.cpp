@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenGolden,
                                            Shot{"home", "game/settings", 370, "home"},
                                            Shot{"settings", "game/settings", 420, "settings"},
                                            Shot{"fail", "chapter06_fail", 520, "fail"},
-                                           Shot{"complete", "game/win_next", 990, "complete"}),
+                                           Shot{"complete", "game/win_next", 1110, "complete"}),
                          [](const ::testing::TestParamInfo<Shot>& info) {
                              return std::string(info.param.name);
                          });
