@@ -41,6 +41,9 @@ void LevelController::OnCreate() {
 }
 
 void LevelController::OnStart() {
+    // A run held on one chapter goes straight into it: the introduction is
+    // for a player entering the game, and its key is left as it was.
+    if (holdPosition_) return;
     if (Prefs::GetInt("Open Story Played", 0) == 0 && OpenStory) {
         platform::GameObject* story = platform::Instantiate(*OpenStory);
         gameObject->GetScene()->Destroy(story, 14.0f);
