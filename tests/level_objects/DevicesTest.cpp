@@ -227,6 +227,52 @@ TEST_F(ShockTest, ItsFlashStaysThreeSecondsThenFadesInASecondAndTheObjectStaysOn
     EXPECT_TRUE(flash->gameObject->ActiveInHierarchy());
 }
 
+TEST_F(ObjectsWorld, TheSparkSoundFollowsItsBeamsUntilTheStoryIsDone) {
+    SFXManager::Instance()->electricSpark = {"electricSpark"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "a", "name": "A", "active": false}, {"id": "b", "name": "B", "active": false},
+      {"id": "sound", "name": "Sound", "components": [{"type": "ElectricSoundManager", "electricLine": ["@a", "@b"]}]},
+      {"id": "none", "name": "None", "components": [{"type": "ElectricSoundManager", "electricLine": []}]}]})");
+    platform::GameObject* a = chapter->transform.Find("A")->gameObject;
+    platform::GameObject* b = chapter->transform.Find("B")->gameObject;
+    Seconds(1.5f);
+    EXPECT_EQ(Played("electricSpark"), 0) << "no beam on, and an empty list counts as none";
+    b->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Played("electricSpark"), 1) << "at once";
+    Seconds(2.05f);
+    EXPECT_EQ(Played("electricSpark"), 3) << "then every second";
+    a->SetActive(true);
+    b->SetActive(false);
+    Seconds(1.0f);
+    EXPECT_EQ(Played("electricSpark"), 4) << "one beam still on: the same sequence goes on";
+    a->SetActive(false);
+    Seconds(3.0f);
+    EXPECT_EQ(Played("electricSpark"), 4);
+    a->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Played("electricSpark"), 5);
+    gc().storyDone = true;
+    Seconds(3.0f);
+    EXPECT_EQ(Played("electricSpark"), 5);
+}
+
+TEST_F(ObjectsWorld, TheWarningRepeatsEverySixSecondsAndNeverStartsAgainOnceStopped) {
+    SFXManager::Instance()->warning = {"warning"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "w", "name": "W", "components": [{"type": "Warning"}]}]})");
+    platform::GameObject* w = chapter->transform.Find("W")->gameObject;
+    Frames(1);
+    EXPECT_EQ(Played("warning"), 1);
+    Seconds(12.1f);
+    EXPECT_EQ(Played("warning"), 3);
+    w->SetActive(false);
+    Seconds(1.0f);
+    w->SetActive(true);
+    Seconds(7.0f);
+    EXPECT_EQ(Played("warning"), 3) << "it does not start again when reactivated";
+}
+
 class ScannerTest : public ObjectsWorld {
   protected:
     platform::GameObject* chapter = nullptr;
