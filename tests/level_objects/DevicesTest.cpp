@@ -227,6 +227,19 @@ TEST_F(ShockTest, ItsFlashStaysThreeSecondsThenFadesInASecondAndTheObjectStaysOn
     EXPECT_TRUE(flash->gameObject->ActiveInHierarchy());
 }
 
+TEST_F(ObjectsWorld, TheBeamTextureStepsAtItsRateFromTheSecondAndWrapsAfterTheLast) {
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "beam", "name": "Beam", "components": [{"type": "LineRenderer", "texture": "a"},
+         {"type": "ElectricLine", "textures": ["a", "b", "c"], "fps": 10}]}]})");
+    auto* line = chapter->transform.Find("Beam")->gameObject->GetComponent<platform::LineRenderer>();
+    std::string seen;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        if (seen.empty() || seen.back() != line->texture[0]) seen += line->texture;
+    }
+    EXPECT_EQ(seen, "abcabca") << "six changes in 40 frames, the first one to the second texture";
+}
+
 TEST_F(ObjectsWorld, TheSparkSoundFollowsItsBeamsUntilTheStoryIsDone) {
     SFXManager::Instance()->electricSpark = {"electricSpark"};
     platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
