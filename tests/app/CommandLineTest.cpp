@@ -186,10 +186,11 @@ TEST(CommandLine, TheWholeLoopPlaysByTapsFromTheSplash) {
     }
 }
 
-// The opening story shows over the home screen when a fresh installation
-// opens the game scene and takes every tap while it shows (the play and shop
-// buttons under it do nothing); the same data directory never shows it again,
-// and then the same taps start the first chapter. --chapter never shows it.
+// The opening story shows when a fresh installation opens the game scene and
+// takes every tap while it shows (a press where the play button will be does
+// nothing; the home screen comes when the story is over); the same data
+// directory never shows it again, and then the same press starts the first
+// chapter. --chapter never shows it.
 TEST(CommandLine, TheOpeningStoryShowsOncePerDataDirectoryAndHoldsTheTaps) {
     const std::string replay =
         "--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/game/intro_once.json";
