@@ -13,9 +13,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <map>
 #include <memory>
 
+#include "BareWorld.h"
 #include "app/GameSession.h"
 #include "arm/PlayerController.h"
 #include "platform/Files.h"
@@ -85,61 +85,10 @@ void BM_GameFrameWrappedArm(benchmark::State& state) {
 }
 BENCHMARK(BM_GameFrameWrappedArm);
 
-// The same shapes and body kinds, in a plain b2World that never sleeps (as
-// the game's does not). Returns the body of the blue hand.
-b2Body* BuildBareWorld(WrappedChapter& c, b2World& world) {
-    world.SetAllowSleeping(false);
-    b2Body* hand = nullptr;
-    std::map<const platform::Rigidbody2D*, b2Body*> bodies;
-    for (platform::Collider2D* col : c.engine->GetScene().FindAll<platform::Collider2D>()) {
-        b2BodyDef def;
-        platform::Rigidbody2D* rb = col->AttachedRigidbody();
-        def.type = !rb || rb->BodyType() == platform::RigidbodyType2D::Static ? b2_staticBody
-                   : rb->BodyType() == platform::RigidbodyType2D::Kinematic   ? b2_kinematicBody
-                                                                              : b2_dynamicBody;
-        def.fixedRotation = rb && rb->FreezeRotation();
-        if (rb) {
-            def.position.Set(rb->Position().x, rb->Position().y);
-            def.angle = glm::radians(rb->Rotation());
-        }
-        // Colliders on one body share it, as in the game.
-        b2Body*& shared = bodies[rb];
-        b2Body* body = rb && shared ? shared : world.CreateBody(&def);
-        if (rb) shared = body;
-        if (rb && rb == c.blue->handRb.Get()) hand = body;
-        const b2Transform at = body->GetTransform();
-        auto local = [&](glm::vec2 p) { return b2MulT(at, b2Vec2(p.x, p.y)); };
-        b2FixtureDef fd;
-        fd.isSensor = col->IsTrigger();
-        fd.density = 1.0f;
-        std::vector<std::vector<glm::vec2>> pieces;
-        if (auto* poly = dynamic_cast<platform::PolygonCollider2D*>(col))
-            pieces = platform::PolygonCollider2D::ConvexPieces(poly->WorldPoints());
-        else if (auto* box = dynamic_cast<platform::BoxCollider2D*>(col))
-            pieces = {box->WorldCorners()};
-        if (auto* circle = dynamic_cast<platform::CircleCollider2D*>(col)) {
-            b2CircleShape s;
-            s.m_p = local(circle->WorldCenter());
-            s.m_radius = circle->WorldRadius();
-            fd.shape = &s;
-            body->CreateFixture(&fd);
-        }
-        for (auto& piece : pieces) {
-            std::vector<b2Vec2> v;
-            for (auto& p : piece) v.push_back(local(p));
-            b2PolygonShape s;
-            s.Set(v.data(), static_cast<int32>(v.size()));
-            fd.shape = &s;
-            body->CreateFixture(&fd);
-        }
-    }
-    return hand;
-}
-
 void BM_BareBox2DStep(benchmark::State& state) {
     WrappedChapter c;
     b2World world(b2Vec2(0.0f, -9.81f));
-    b2Body* hand = BuildBareWorld(c, world);
+    b2Body* hand = bench::BuildBareWorld(*c.engine, world, c.blue->handRb.Get());
     if (!hand) {
         state.SkipWithError("no blue hand in the bare world");
         return;
@@ -148,11 +97,7 @@ void BM_BareBox2DStep(benchmark::State& state) {
     for (auto _ : state) {
         // The same wiggle as the game frame, moved the way MovePosition moves a kinematic body.
         glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
-        b2Vec2 target(p.x, p.y);
-        hand->SetLinearVelocity((1.0f / kStep) * (target - hand->GetPosition()));
-        world.Step(kStep, 8, 3);
-        hand->SetTransform(target, hand->GetAngle());
-        hand->SetLinearVelocity(b2Vec2_zero);
+        bench::StepMovingBody(world, hand, p, kStep);
     }
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
@@ -211,7 +156,7 @@ void BM_ArmRaysBareBox2D(benchmark::State& state) {
         return;
     }
     b2World world(b2Vec2(0.0f, -9.81f));
-    BuildBareWorld(c, world);
+    bench::BuildBareWorld(*c.engine, world);
     world.Step(kStep, 8, 3);
     std::vector<Ray> rays = ArmRays(*c.blue);
     struct Nearest : b2RayCastCallback {

@@ -1,19 +1,22 @@
 // The chapters of level objects while the blue hand is dragged: one whole
 // game frame (a physics step of 0.02 s, the arm, pins, the monster, the
 // hazards and their timers, beams, buttons, carried keys, every component)
-// against a bare Box2D world holding the same bodies, stepped once.
+// against a bare Box2D world holding the same bodies (never sleeping, the
+// hand moved the same way), stepped once.
 // Arg 0: chapter 19, the busiest hazard chapter (a sliding bar, the poison
 // burner and its cloud, the cannon and its shots); 1: chapter 15, the most
 // moving bodies (two pins, the monster, a stone and the doll); 2: "Beams3"
 // (index 28), two beams on (one switched, one blinking) with their button;
 // 3: "Key1" (index 26), a beam, the key and the warning; 4: chapter 3, the
-// arm's own reference.
+// arm's own reference; 5: "Shock3" (index 35), a blinking beam, the monster
+// under its shock beam, the red hand's wall button and the hint bubble.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <filesystem>
 #include <memory>
 
+#include "BareWorld.h"
 #include "app/App.h"
 #include "app/GameSession.h"
 #include "arm/PlayerController.h"
@@ -69,50 +72,12 @@ struct DraggedChapter {
     }
 };
 
-void BuildBareWorld(platform::Engine& engine, b2World& world) {
-    for (platform::Collider2D* col : engine.GetScene().FindAll<platform::Collider2D>()) {
-        b2BodyDef def;
-        platform::Rigidbody2D* rb = col->AttachedRigidbody();
-        def.type = !rb || rb->BodyType() == platform::RigidbodyType2D::Static ? b2_staticBody
-                   : rb->BodyType() == platform::RigidbodyType2D::Kinematic   ? b2_kinematicBody
-                                                                              : b2_dynamicBody;
-        def.fixedRotation = rb && rb->FreezeRotation();
-        b2Body* body = world.CreateBody(&def);
-        b2FixtureDef fd;
-        fd.isSensor = col->IsTrigger();
-        fd.density = 1.0f;
-        std::vector<std::vector<glm::vec2>> pieces;
-        if (auto* poly = dynamic_cast<platform::PolygonCollider2D*>(col))
-            pieces = platform::PolygonCollider2D::ConvexPieces(poly->WorldPoints());
-        else if (auto* box = dynamic_cast<platform::BoxCollider2D*>(col))
-            pieces = {box->WorldCorners()};
-        if (auto* circle = dynamic_cast<platform::CircleCollider2D*>(col)) {
-            b2CircleShape s;
-            s.m_p.Set(circle->WorldCenter().x, circle->WorldCenter().y);
-            s.m_radius = circle->WorldRadius();
-            fd.shape = &s;
-            body->CreateFixture(&fd);
-        }
-        for (auto& piece : pieces) {
-            std::vector<b2Vec2> v;
-            for (auto& p : piece) v.emplace_back(p.x, p.y);
-            b2PolygonShape s;
-            s.Set(v.data(), static_cast<int32>(v.size()));
-            fd.shape = &s;
-            body->CreateFixture(&fd);
-        }
-    }
-}
-
 struct Setup {
     int index;
     glm::vec2 hold;
 };
-const Setup kSetups[] = {{18, {-3.0f, -2.0f}},
-                         {14, {-2.0f, -4.5f}},
-                         {28, {-2.0f, -4.5f}},
-                         {26, {2.0f, -4.5f}},
-                         {2, {-2.0f, -4.5f}}};
+const Setup kSetups[] = {{18, {-3.0f, -2.0f}}, {14, {-2.0f, -4.5f}}, {28, {-2.0f, -4.5f}},
+                         {26, {2.0f, -4.5f}},  {2, {-2.0f, -4.5f}},  {35, {-2.0f, -4.5f}}};
 
 void BM_ObjectsGameFrame(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
@@ -138,18 +103,23 @@ void BM_ObjectsGameFrame(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
     state.counters["components"] = static_cast<double>(c.engine->GetScene().ComponentList().size());
 }
-BENCHMARK(BM_ObjectsGameFrame)->DenseRange(0, 4);
+BENCHMARK(BM_ObjectsGameFrame)->DenseRange(0, 5);
 
 void BM_ObjectsBareBox2DStep(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
     DraggedChapter c(s.index, s.hold);
     b2World world(b2Vec2(0.0f, -9.81f));
-    BuildBareWorld(*c.engine, world);
-    for (auto _ : state) world.Step(kStep, 8, 3);
+    b2Body* hand = bench::BuildBareWorld(*c.engine, world, c.blue ? c.blue->handRb.Get() : nullptr);
+    int i = 0;
+    for (auto _ : state) {
+        // The same wiggle as the game frame.
+        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        bench::StepMovingBody(world, hand, p, kStep);
+    }
     state.SetLabel("chapter " + std::to_string(s.index + 1));
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
-BENCHMARK(BM_ObjectsBareBox2DStep)->DenseRange(0, 4);
+BENCHMARK(BM_ObjectsBareBox2DStep)->DenseRange(0, 5);
 
 }  // namespace
 

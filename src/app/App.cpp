@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "app/GameRun.h"
 #include "app/GameSession.h"
@@ -40,6 +41,12 @@
 
 namespace app {
 namespace {
+
+#ifdef LONGREACH_NO_THREADS
+constexpr bool kArtOnWorker = false;
+#else
+constexpr bool kArtOnWorker = true;
+#endif
 
 enum class IntParse { Ok, NotANumber, TooLarge };
 
@@ -235,8 +242,12 @@ void AddGameModules(platform::Engine& engine, bool headless, const platform::Rep
 GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
 GameRun::~GameRun() {
+    const bool hadEngine = engine_ != nullptr;
     engine_.reset();
     window_.reset();
+    // The sound worker may still be writing clips into the data directory's
+    // cache; it stops here, so a scratch directory removed below stays gone.
+    if (hadEngine) platform::AudioModule::ShippedClips()->FinishBackgroundWork();
     if (!scratchDir_.empty()) {
         platform::Files::UnlockDataDir();
         std::error_code ec;
@@ -278,10 +289,24 @@ std::optional<int> GameRun::Start() {
         return 1;
     }
     // Art that cannot be read is a bad data file of the game: say so before play.
-    if (const std::string& bad = platform::SpriteLibrary::SharedLoadError(); !bad.empty()) {
+    // With a window, the art is read on a worker while the window opens (the
+    // graphics driver's start-up keeps the main thread busy for tens of
+    // milliseconds); the main thread reads none of it until the check below.
+    auto badArt = [] {
+        const std::string& bad = platform::SpriteLibrary::SharedLoadError();
+        if (bad.empty()) return false;
         std::cerr << "longreach: bad data file: " << bad.substr(0, bad.find('\n')) << "\n";
-        return 2;
+        return true;
+    };
+#ifndef LONGREACH_NO_THREADS
+    std::jthread artReader;
+    if (!options.headless) {
+        platform::Files::AssetDir();  // settled here, not raced for by the two threads
+        artReader = std::jthread([] { platform::SpriteLibrary::Shared(); });
     }
+#endif
+    const bool artAfterWindow = kArtOnWorker && !options.headless;
+    if (!artAfterWindow && badArt()) return 2;
     // The sounds are made (or read from their cache) on a worker from here on,
     // while the window opens and the scene loads.
     platform::AudioModule::ShippedClips();
@@ -317,6 +342,10 @@ std::optional<int> GameRun::Start() {
             return 2;
         }
     }
+#ifndef LONGREACH_NO_THREADS
+    if (artReader.joinable()) artReader.join();
+#endif
+    if (artAfterWindow && badArt()) return 2;
 
     engine_ = std::make_unique<platform::Engine>();
     platform::Application::quitRequested = false;

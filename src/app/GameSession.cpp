@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "characters/Stories.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/GameManager.h"
@@ -97,6 +98,8 @@ std::string GameSession::Screen() {
     if (Find<SplashController>()) return "splash";
     UIController* ui = Find<UIController>();
     if (!ui) return "none";
+    // The opening story covers every screen while it shows.
+    if (auto* intro = Find<OpenStory>(); intro && intro->gameObject->ActiveInHierarchy()) return "intro";
     if (auto* bonus = Find<SpinBonusController>(); bonus && Shown(bonus->NewSkinPopup)) return "newSkinPopup";
     if (Shown(ui->m_GUI)) return "settings";
     if (auto* shop = Find<ShopController>(); shop && shop->IsOpen()) return "shop";
@@ -118,6 +121,7 @@ nlohmann::json GameSession::BuildReport() const {
         r["nextChap"] = l->nextChap;
         r["realChap"] = l->realChap;
         r["coinInLevel"] = l->CoinInLevel;
+        r["openStoryPlayed"] = platform::Prefs::GetInt(OpenStory::kPlayedKey, 0);
     }
     if (GameManager* gm = GameManager::Instance(); gm && gm->HasUserData()) {
         const UserData& u = gm->UserData;

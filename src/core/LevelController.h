@@ -57,7 +57,7 @@ class LevelController : public platform::Singleton<LevelController> {
     std::string LevelLabel() const { return "LEVEL " + std::to_string(static_cast<int64_t>(nextChap) + 1); }
     // Plays `chapter` from the next StartPlay on without reading or writing
     // the stored position: the position then moves in memory only (the
-    // command line's --chapter).
+    // command line's --chapter). Such a run shows no introduction.
     void HoldPosition(int chapter);
     static std::string GetChapString(int chap);
 
@@ -79,6 +79,7 @@ class LevelController : public platform::Singleton<LevelController> {
     int PickRandomChapter();
     platform::Sequence StartNextLevelEvent();
     platform::Sequence SetNextLevelAndCameraPos();
+    // Waits for the opening story to end, then opens the home screen.
     platform::Sequence DropOpenStory(platform::Ref<platform::GameObject> story);
 
     bool holdPosition_ = false;

@@ -185,7 +185,8 @@ platform::Sequence HideLaze::FadeOut() {
 void LazeButtonController::OnCreate() {
     isTurnOff = objToDestroy.empty() || (objToDestroy[0] && objToDestroy[0]->ActiveInHierarchy());
     isTriggerWithHand = false;
-    Show(isTurnOff ? redButton : blueButton);
+    lockOpen_ = false;
+    ShowState();
 }
 
 bool LazeButtonController::Matches(const GameObject& o) const {
@@ -214,7 +215,15 @@ void LazeButtonController::Show(const std::string& sprite) {
     if (auto* sr = gameObject->GetComponent<platform::SpriteRenderer>()) sr->sprite = sprite;
 }
 
+void LazeButtonController::ShowState() {
+    if (LookLocked())
+        Show(lockedButton);
+    else
+        Show(isTurnOff ? redButton : blueButton);
+}
+
 void LazeButtonController::Unlock() {
+    lockOpen_ = true;
     isTurnOff = false;
     SFX().PlayOneTime(SFX().unlock);
     SpawnEffect(spark, XY(*gameObject), 1.0f, 2.0f, transform());
@@ -222,6 +231,11 @@ void LazeButtonController::Unlock() {
 
 void LazeButtonController::Update() {
     GameController& gc = GC();
+    // The padlock comes off as soon as the key is home; the press still opens it.
+    if (LookLocked() && !hasKey.empty() && KeyBack()) {
+        lockOpen_ = true;
+        ShowState();
+    }
     if (!isTriggerWithHand || !gc.isMouseUp) return;
     const glm::vec2 at = XY(*gameObject);
     if (isOpenDoorButton) {
@@ -248,15 +262,11 @@ void LazeButtonController::Update() {
     if (!objToDestroy.empty() && KeyBack())
         for (auto& o : objToDestroy)
             if (o) o->SetActive(isTurnOff);
-    if (!isTurnOff) {
-        if (isHasLaze && isLazeOn) {
-            if (platform::AudioSource* src = SFX().audioSource.Get()) src->Stop();
-            isLazeOn = false;
-        }
-        Show(blueButton);
-    } else {
-        Show(redButton);
+    if (!isTurnOff && isHasLaze && isLazeOn) {
+        if (platform::AudioSource* src = SFX().audioSource.Get()) src->Stop();
+        isLazeOn = false;
     }
+    ShowState();
     gc.nextHint = true;
 }
 
@@ -296,6 +306,7 @@ LR_REGISTER(HideLaze, f("laze1", &HideLaze::laze1); f("laze2", &HideLaze::laze2)
 LR_REGISTER(LazeButtonController, f("objToDestroy", &LazeButtonController::objToDestroy);
             f("redButton", &LazeButtonController::redButton);
             f("blueButton", &LazeButtonController::blueButton);
+            f("lockedButton", &LazeButtonController::lockedButton);
             f("isOpenDoorButton", &LazeButtonController::isOpenDoorButton);
             f("isHasLaze", &LazeButtonController::isHasLaze); f("isLazeOn", &LazeButtonController::isLazeOn);
             f("isHasLock", &LazeButtonController::isHasLock);

@@ -100,6 +100,9 @@ class LazeButtonController : public platform::Component {
   public:
     std::vector<platform::Ref<platform::GameObject>> objToDestroy;
     std::string redButton = "button_red", blueButton = "button_blue";
+    // The look of a locked button (greyed, under a padlock) until its key is
+    // home, or until its first press when it has no key.
+    std::string lockedButton = "button_locked";
     bool isOpenDoorButton = false;
     bool isHasLaze = false;
     bool isLazeOn = false;
@@ -118,8 +121,12 @@ class LazeButtonController : public platform::Component {
   private:
     bool Matches(const platform::GameObject& o) const;
     bool KeyBack() const;
+    bool LookLocked() const { return isHasLock && !lockOpen_; }
+    void ShowState();
     void Show(const std::string& sprite);
     void Unlock();
+
+    bool lockOpen_ = false;
 };
 
 }  // namespace level_objects

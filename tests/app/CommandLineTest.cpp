@@ -186,6 +186,39 @@ TEST(CommandLine, TheWholeLoopPlaysByTapsFromTheSplash) {
     }
 }
 
+// The opening story shows when a fresh installation opens the game scene and
+// takes every tap while it shows (a press where the play button will be does
+// nothing; the home screen comes when the story is over); the same data
+// directory never shows it again, and then the same press starts the first
+// chapter. --chapter never shows it.
+TEST(CommandLine, TheOpeningStoryShowsOncePerDataDirectoryAndHoldsTheTaps) {
+    const std::string replay =
+        "--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/game/intro_once.json";
+    auto report = [](const std::string& args, const std::string& dir) {
+        Result r = RunBinary(args + " --data-dir " + dir + " --report " + dir + "/r.json");
+        EXPECT_EQ(r.code, 0) << args << ": " << r.err;
+        std::ifstream in(dir + "/r.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    };
+    std::string watching = testing_support::MakeTempDir("cli-intro-shows");
+    nlohmann::json during = report(replay + " --frames 500", watching);
+    EXPECT_EQ(during["screen"], "intro");
+    EXPECT_EQ(during["openStoryPlayed"], 1);
+
+    std::string dir = testing_support::MakeTempDir("cli-intro");
+    nlohmann::json first = report(replay + " --frames 620", dir);
+    EXPECT_EQ(first["screen"], "home") << "the story ended and its tap did not start the level";
+    nlohmann::json second = report(replay + " --frames 500", dir);
+    EXPECT_EQ(second["screen"], "level")
+        << "seen once, the story is not shown again and the play button works";
+    EXPECT_EQ(second["levelText"], "LEVEL 1");
+
+    std::string fresh = testing_support::MakeTempDir("cli-intro-chapter");
+    nlohmann::json chapter = report("--headless --chapter 0 --frames 200", fresh);
+    EXPECT_EQ(chapter["screen"], "level");
+    EXPECT_EQ(chapter["openStoryPlayed"], 0) << "a developer's chapter run leaves the key as it was";
+}
+
 TEST(CommandLine, AReplayTapOnAMissingElementFailsTheRunWithItsName) {
     std::string dir = testing_support::MakeTempDir("cli-tap");
     std::ofstream(dir + "/tap.json") << R"({"events": [{"frame": 5, "tap": "NextLevelButton"}]})";
@@ -218,4 +251,18 @@ TEST(CommandLine, MovedAndInstalledBinariesFindTheirData) {
         std::ifstream in(dir + "/r.json");
         EXPECT_EQ(nlohmann::json::parse(in)["levelText"], "LEVEL 1") << binary;
     }
+}
+
+// A scripted run's own data directory goes when the run ends, even when it
+// ends while the sounds are still being made and cached in it.
+TEST(CommandLine, ScriptedRunsLeaveNoScratchDirectory) {
+    namespace fs = std::filesystem;
+    std::string tmp = testing_support::MakeTempDir("cli-scratch");
+    for (int i = 0; i < 3; ++i) {
+        Result r = RunBinary("--headless --frames 1", "env -u LONGREACH_SOUND_CACHE TMPDIR=" + tmp);
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.size() << " left, first " << left.front();
 }

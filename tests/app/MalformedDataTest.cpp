@@ -141,3 +141,17 @@ TEST(MalformedData, ABrokenSoundRecipeIsLeftOutWithALineAndTheGamePlays) {
     EXPECT_EQ(code, 0) << err;
     EXPECT_NE(err.find("UIClick.json"), std::string::npos) << err;
 }
+
+// With a window the art is read while the window opens; bad art still stops
+// the run before play, naming the file.
+TEST(MalformedData, BadArtStopsAWindowRunBeforePlay) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    auto [code, err] = RunWith("sprites/character.json", Replace(R"("radius": 0.13)", R"("radius": "round")"),
+                               "--frames 3 --data-dir DATA/../player");
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(code, 2) << err;
+    EXPECT_NE(err.find("longreach: bad data file: "), std::string::npos) << err;
+    EXPECT_NE(err.find("character.json"), std::string::npos) << err;
+}

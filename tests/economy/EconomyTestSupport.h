@@ -4,6 +4,7 @@
 #include "../TestSupport.h"
 #include "economy/GameManager.h"
 #include "economy/GameUtils.h"
+#include "platform/Prefs.h"
 #include "platform/templates/Template.h"
 
 namespace testing_support {
@@ -17,6 +18,8 @@ class GameSceneTest : public EngineTest {
         gm = GameManager::Instance();
         ASSERT_NE(gm, nullptr);
         gm->SetUserData(QuorlanCustom::GameUtilsCustom::LoadPlayerData());
+        // A returning player's scene: the opening story was seen before.
+        platform::Prefs::SetInt("Open Story Played", 1);
         platform::InstantiateAll(*platform::Template::Load("scenes/SampleScene"));
     }
     void TearDown() override {

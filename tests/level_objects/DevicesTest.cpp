@@ -7,6 +7,7 @@
 #include "level_objects/GoalDevices.h"
 #include "level_objects/Hints.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 
 using namespace level_objects;
@@ -88,6 +89,7 @@ class ButtonTest : public ObjectsWorld {
     LazeButtonController* button = nullptr;
     MoveToPlayer* key = nullptr;
     void Make(bool locked, bool withKey) {
+        SFXManager::Instance()->unlock = {"unlock"};
         std::string text = R"({"id": "chapter", "children": [
           {"id": "beam", "name": "Beam"},
           {"id": "hand", "name": "Hand"},
@@ -109,6 +111,7 @@ class ButtonTest : public ObjectsWorld {
         gc().isMouseUp = false;
         button->isTriggerWithHand = false;
     }
+    std::string Look() { return button->gameObject->GetComponent<platform::SpriteRenderer>()->sprite; }
 };
 
 TEST_F(ButtonTest, ASwitchTogglesItsBeams) {
@@ -123,15 +126,30 @@ TEST_F(ButtonTest, ASwitchTogglesItsBeams) {
 
 TEST_F(ButtonTest, ALockedButtonWaitsForItsKeyThenOpensForGoodAndCompletes) {
     Make(true, true);
+    EXPECT_EQ(Look(), "button_locked");
     Press();
     EXPECT_TRUE(beam->ActiveSelf()) << "the key is not back";
     EXPECT_EQ(Played("unlock"), 0);
+    EXPECT_EQ(Look(), "button_locked");
     key->isCollectDone = true;
+    Frames(1);
+    EXPECT_EQ(Look(), "button_red") << "unlocked look once the key is home";
     Press();
     EXPECT_FALSE(beam->ActiveSelf());
     EXPECT_TRUE(gc().isLevelComplete);
+    EXPECT_EQ(Look(), "button_blue");
     Press();
     EXPECT_FALSE(beam->ActiveSelf()) << "never toggles back";
+    EXPECT_EQ(Look(), "button_blue");
+}
+
+TEST_F(ButtonTest, ALockedButtonWithoutKeyLooksLockedUntilItsFirstPress) {
+    Make(true, false);
+    EXPECT_EQ(Look(), "button_locked");
+    Press();
+    EXPECT_FALSE(beam->ActiveSelf());
+    EXPECT_EQ(Look(), "button_blue");
+    EXPECT_EQ(Played("unlock"), 1);
 }
 
 TEST_F(ButtonTest, AKeyButtonNeverCompletesAFailedLevel) {
@@ -140,6 +158,132 @@ TEST_F(ButtonTest, AKeyButtonNeverCompletesAFailedLevel) {
     key->isCollectDone = true;
     Press();
     EXPECT_FALSE(gc().isLevelComplete);
+}
+
+// A beam switched on by a button: from (0, 5) straight down, tested once each
+// time it comes on; its flash fades three seconds after that.
+class ShockTest : public ObjectsWorld {
+  protected:
+    platform::GameObject* shock = nullptr;
+    platform::SpriteRenderer* flash = nullptr;
+    void SetUp() override {
+        platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+          {"id": "launcher", "name": "L", "position": [0, 5.3]}, {"id": "first", "name": "F", "position": [0, 5]},
+          {"id": "shock", "name": "Shock", "active": false, "components": [
+             {"type": "ElectricShock", "firstPoint": "@first", "launcher": "@launcher", "isTargetLevel": true,
+              "moggo": ["Moggo"], "player": ["Player"]}],
+           "children": [{"id": "flash", "name": "Flash", "components": [{"type": "SpriteRenderer"},
+              {"type": "HideLaze", "isMoggoShock": true}]}]}]})");
+        shock = chapter->transform.Find("Shock")->gameObject;
+        flash = shock->transform.Find("Flash")->gameObject->GetComponent<platform::SpriteRenderer>();
+        Frames(1);
+    }
+    void SwitchOn() {
+        shock->SetActive(true);
+        Frames(1);
+    }
+};
+
+TEST_F(ShockTest, SwitchedOnItKillsWhatItCrossesAndAMonsterThatCompletesTheLevelOutweighsThePlayer) {
+    struct Case {
+        const char* what;
+        bool monster, player, completeBefore;
+        bool dead, complete, failed;
+    } cases[] = {
+        {"the monster alone", true, false, false, true, true, false},
+        {"both: both are hit, the completed level is not failed", true, true, false, true, true, false},
+        {"on after the level was complete", true, true, true, false, true, false},
+        {"the player alone", false, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gc().ResetDataLevel();
+        shock->SetActive(false);
+        shock->GetComponent<ElectricShock>()->isTargetLevel = true;  // spent by the last kill
+        std::vector<platform::GameObject*> made;
+        // Made after the beam: the beam looks for what it hits when it comes on.
+        if (c.monster) made.push_back(Box(-0.5f, -2, 0.5f, 0, "Moggo", "Moggo"));
+        if (c.player) made.push_back(Box(-0.5f, -6, 0.5f, -4, "Player", "Player"));
+        gc().isLevelComplete = c.completeBefore;
+        Frames(1);
+        SwitchOn();
+        Frames(5);
+        EXPECT_EQ(gc().isMoggoDead, c.dead);
+        EXPECT_EQ(gc().isLevelComplete, c.complete);
+        EXPECT_EQ(gc().isRestartLevel, c.failed);
+        for (auto* o : made) scene().Destroy(o);
+    }
+}
+
+TEST_F(ShockTest, ItsFlashStaysThreeSecondsThenFadesInASecondAndTheObjectStaysOn) {
+    SwitchOn();
+    Seconds(2.9f);
+    EXPECT_FLOAT_EQ(flash->color.a, 1.0f);
+    Seconds(0.6f);
+    EXPECT_GT(flash->color.a, 0.0f);
+    EXPECT_LT(flash->color.a, 0.6f);
+    Seconds(0.6f);
+    EXPECT_LE(flash->color.a, 0.0f);
+    EXPECT_TRUE(flash->gameObject->ActiveInHierarchy());
+}
+
+TEST_F(ObjectsWorld, TheBeamTextureStepsAtItsRateFromTheSecondAndWrapsAfterTheLast) {
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "beam", "name": "Beam", "components": [{"type": "LineRenderer", "texture": "a"},
+         {"type": "ElectricLine", "textures": ["a", "b", "c"], "fps": 10}]}]})");
+    auto* line = chapter->transform.Find("Beam")->gameObject->GetComponent<platform::LineRenderer>();
+    std::string seen;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        if (seen.empty() || seen.back() != line->texture[0]) seen += line->texture;
+    }
+    EXPECT_EQ(seen, "abcabca") << "six changes in 40 frames, the first one to the second texture";
+}
+
+TEST_F(ObjectsWorld, TheSparkSoundFollowsItsBeamsUntilTheStoryIsDone) {
+    SFXManager::Instance()->electricSpark = {"electricSpark"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "a", "name": "A", "active": false}, {"id": "b", "name": "B", "active": false},
+      {"id": "sound", "name": "Sound", "components": [{"type": "ElectricSoundManager", "electricLine": ["@a", "@b"]}]},
+      {"id": "none", "name": "None", "components": [{"type": "ElectricSoundManager", "electricLine": []}]}]})");
+    platform::GameObject* a = chapter->transform.Find("A")->gameObject;
+    platform::GameObject* b = chapter->transform.Find("B")->gameObject;
+    Seconds(1.5f);
+    EXPECT_EQ(Played("electricSpark"), 0) << "no beam on, and an empty list counts as none";
+    b->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Played("electricSpark"), 1) << "at once";
+    Seconds(2.05f);
+    EXPECT_EQ(Played("electricSpark"), 3) << "then every second";
+    a->SetActive(true);
+    b->SetActive(false);
+    Seconds(1.0f);
+    EXPECT_EQ(Played("electricSpark"), 4) << "one beam still on: the same sequence goes on";
+    a->SetActive(false);
+    Seconds(3.0f);
+    EXPECT_EQ(Played("electricSpark"), 4);
+    a->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Played("electricSpark"), 5);
+    gc().storyDone = true;
+    Seconds(3.0f);
+    EXPECT_EQ(Played("electricSpark"), 5);
+}
+
+TEST_F(ObjectsWorld, TheWarningRepeatsEverySixSecondsAndNeverStartsAgainOnceStopped) {
+    SFXManager::Instance()->warning = {"warning"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "w", "name": "W", "components": [{"type": "Warning"}]}]})");
+    platform::GameObject* w = chapter->transform.Find("W")->gameObject;
+    Frames(1);
+    EXPECT_EQ(Played("warning"), 1);
+    Seconds(12.1f);
+    EXPECT_EQ(Played("warning"), 3);
+    w->SetActive(false);
+    Seconds(1.0f);
+    w->SetActive(true);
+    Seconds(7.0f);
+    EXPECT_EQ(Played("warning"), 3) << "it does not start again when reactivated";
 }
 
 class ScannerTest : public ObjectsWorld {
@@ -198,6 +342,48 @@ TEST_F(ScannerTest, WithoutItsPartnerItWarnsAndStillOpens) {
     Release();
     EXPECT_FALSE(Get("C")->turnoff);
     EXPECT_TRUE(log.ContainsSubstring("otherProcess"));
+}
+
+// A television on the floor and tapes that fall into it under gravity.
+TEST_F(ObjectsWorld, ATapeInTheTelevisionStaysInItsNoiseStaysAndTheLevelCompletesOnce) {
+    SFXManager::Instance()->tiviNoise = {"tiviNoise"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "tivi", "name": "Tivi", "position": [0, -3], "components": [
+         {"type": "BoxCollider2D", "size": [1.4, 1.4], "isTrigger": true},
+         {"type": "SpriteRenderer", "sprite": "television"}, {"type": "Tivi"}]},
+      {"id": "screen", "name": "Screen", "active": false, "components": [{"type": "HideLaze", "isTivi": true}]},
+      {"id": "tape", "name": "Tape", "tag": "Tape", "position": [0, 1], "components": [
+         {"type": "Rigidbody2D", "bodyType": "Dynamic"}, {"type": "BoxCollider2D", "size": [0.9, 0.55]}]},
+      {"id": "tape2", "name": "Tape2", "tag": "Tape", "position": [0, 3], "components": [
+         {"type": "Rigidbody2D", "bodyType": "Dynamic"}, {"type": "BoxCollider2D", "size": [0.9, 0.55]}]},
+      {"id": "ball", "name": "Ball", "position": [0.3, -2], "components": [
+         {"type": "Rigidbody2D", "bodyType": "Dynamic"}, {"type": "CircleCollider2D", "radius": 0.2}]}]})");
+    Box(-3, -4.2f, 3, -3.8f, "Ground");
+    auto* tv = chapter->transform.Find("Tivi")->gameObject->GetComponent<platform::SpriteRenderer>();
+    platform::GameObject* tape = chapter->transform.Find("Tape")->gameObject;
+    platform::GameObject* tape2 = chapter->transform.Find("Tape2")->gameObject;
+    Seconds(0.6f);
+    EXPECT_EQ(tv->sprite, "television") << "a ball in the set is no tape";
+    int frames = 0;
+    while (tape->ActiveSelf() && frames++ < 120) Frames(1);
+    ASSERT_FALSE(tape->ActiveSelf()) << "taken in at the first touch";
+    EXPECT_EQ(tv->sprite, "television_noise");
+    Seconds(1.3f);
+    EXPECT_FALSE(tape2->ActiveSelf()) << "the second tape went in too";
+    EXPECT_EQ(tv->sprite, "television_noise") << "the noise stays once the tape has gone in";
+    EXPECT_FALSE(gc().isLevelComplete);
+    Seconds(0.3f);
+    EXPECT_TRUE(gc().isLevelComplete);
+    gc().isLevelComplete = false;
+    Seconds(2.0f);
+    EXPECT_FALSE(gc().isLevelComplete) << "completes once, not again for the second tape";
+
+    EXPECT_EQ(Played("tiviNoise"), 0);
+    platform::GameObject* screen = chapter->transform.Find("Screen")->gameObject;
+    screen->SetActive(true);
+    screen->SetActive(false);
+    screen->SetActive(true);
+    EXPECT_EQ(Played("tiviNoise"), 2) << "a screen switched on plays the noise each time";
 }
 
 TEST(GuideTextTest, ComposesTheExactRichText) {

@@ -92,10 +92,10 @@ TEST_P(ScreenGolden, MatchesTheCommittedPicture) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenGolden,
                          ::testing::Values(Shot{"splash", "game/settings", 100, "splash"},
-                                           Shot{"home", "game/settings", 370, "home"},
-                                           Shot{"settings", "game/settings", 420, "settings"},
+                                           Shot{"home", "game/settings", 730, "home"},
+                                           Shot{"settings", "game/settings", 780, "settings"},
                                            Shot{"fail", "chapter06_fail", 520, "fail"},
-                                           Shot{"complete", "game/win_next", 990, "complete"}),
+                                           Shot{"complete", "game/win_next", 1470, "complete"}),
                          [](const ::testing::TestParamInfo<Shot>& info) {
                              return std::string(info.param.name);
                          });

@@ -37,7 +37,7 @@ UserData SavedIn(const std::string& dir) {
 // equipped again and the shop closed.
 TEST(ScreenReplays, ShopAdSkinThenEquipBack) {
     std::string dir = testing_support::MakeTempDir("replay-shop");
-    nlohmann::json r = PlayReplay("shop_ad_skin_equip", dir, "--frames 2300");
+    nlohmann::json r = PlayReplay("shop_ad_skin_equip", dir, "--frames 2660");
     EXPECT_EQ(r["screen"], "home");
     EXPECT_EQ(r["skinInUse"], "1");
     EXPECT_EQ(r["unlockSkins"], (nlohmann::json{"1", "4"}));
@@ -54,7 +54,7 @@ TEST(ScreenReplays, ShopAdSkinThenEquipBack) {
 // data directory an hour later still waits for the next free spin.
 TEST(ScreenReplays, DailySpinPaysOnceAndTheTimerSurvivesARestart) {
     std::string dir = testing_support::MakeTempDir("replay-spin");
-    nlohmann::json r = PlayReplay("daily_spin_collect", dir, "--frames 1300 --now \"2026-03-05 10:30\"");
+    nlohmann::json r = PlayReplay("daily_spin_collect", dir, "--frames 1660 --now \"2026-03-05 10:30\"");
     EXPECT_EQ(r["screen"], "dailySpin");
     const nlohmann::json& d = r["dailySpin"];
     EXPECT_EQ(d["canSpin"], false);

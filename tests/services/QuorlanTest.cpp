@@ -208,3 +208,49 @@ TEST_F(QuorlanTest, TheProbeAnswersTrueOnlyForAnAnswerInTime) {
 }
 
 }  // namespace
+
+// libcurl is opened on the first request. A library that cannot be opened,
+// or is not libcurl, fails each request through the error path, says so once
+// in the log, and the SDK's start-up goes on as with no network.
+TEST_F(QuorlanTest, WithoutLibcurlRequestsFailCleanlyAndTheStartUpGoesOn) {
+    ConfigServer server;
+    struct Case {
+        const char* library;
+        const char* reason;  // part of the error
+    } cases[] = {
+        {"libcurl-absent-from-this-machine.so.4", "libcurl-absent-from-this-machine.so.4"},
+        {"libm.so.6", "it has no curl_global_init"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        setenv("LONGREACH_LIBCURL", c.library, 1);
+        Use(server);
+        unsetenv("LONGREACH_LIBCURL");
+        platform::LogCapture log;
+        std::vector<std::string> errors;
+        int successes = 0;
+        for (int i = 0; i < 2; ++i)
+            platform::Services::HttpClient().PostJson(
+                server.Url("/api/game-ads"), "{}", {}, [&](const platform::HttpResponse&) { ++successes; },
+                [&](const std::string& e) { errors.push_back(e); });
+        ASSERT_TRUE(RunUntil([&] { return errors.size() == 2; }));
+        EXPECT_EQ(successes, 0);
+        EXPECT_NE(errors[0].find("HTTP is unavailable: " + std::string(c.library) + " could not be loaded"),
+                  std::string::npos)
+            << errors[0];
+        EXPECT_NE(errors[0].find(c.reason), std::string::npos) << errors[0];
+        EXPECT_FALSE(platform::Services::HttpClient().Probe(server.Url("/generate_204"), 2000));
+        Frames(1);
+        EXPECT_EQ(log.Count(errors[0]), 1u) << "one warning for the client, not one per request";
+    }
+    // The SDK's start-up: the probe fails, notifications start, no configuration request.
+    setenv("LONGREACH_LIBCURL", cases[0].library, 1);
+    Use(server);
+    unsetenv("LONGREACH_LIBCURL");
+    scene().CreateObject("QuorlanManager")->AddComponent<Quorlan::QuorlanManager>();
+    ASSERT_TRUE(RunUntil([&] { return !fakes.notifications->scheduled.empty(); }));
+    EXPECT_EQ(Dialogs(PopupType::CONNECTION_REQUIRED), 0);
+    EXPECT_EQ(server.Posts(), 0);
+    EXPECT_EQ(server.Probes(), 0);
+    EXPECT_EQ(loaded, 0);
+}

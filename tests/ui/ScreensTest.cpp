@@ -2,6 +2,8 @@
 // the in-level interface's fades, screens and popups.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "../economy/EconomyTestSupport.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
@@ -154,6 +156,33 @@ TEST_F(ScreensTest, HomeSlidesInFromItsLaidOutPlacesOncePerActivation) {
     GameManager::OnChangeSkin.Invoke("3");
     EXPECT_EQ(home->HomePlayer->SkinName(), "3") << "a skin bought in the shop shows at once";
     EXPECT_EQ(home->HomePlayer->AnimationName(), "fly");
+}
+
+// After its entrance the home character keeps switching happy animations,
+// in the skin the player wears, also across a skin change and a visit to a level.
+TEST_F(ScreensTest, TheHomeCharacterDancesInTheWornSkin) {
+    gm->AddSkin("2");
+    gm->ChangeSkin("2");
+    Seconds(1.2f);
+    EXPECT_EQ(home->HomePlayer->AnimationName(), "home-idle") << "the entrance ends as before";
+    const std::set<std::string> happy = {"dance-1", "dance-3", "run-happy", "walk"};
+    std::set<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        Seconds(3.0f);
+        shown.insert(home->HomePlayer->AnimationName());
+    }
+    for (const auto& name : shown) EXPECT_TRUE(happy.count(name)) << name;
+    EXPECT_GE(shown.size(), 2u);
+    EXPECT_EQ(home->HomePlayer->SkinName(), "2");
+    LevelController::Instance()->StartPlay();
+    Frames(2);
+    gm->AddSkin("3");
+    gm->ChangeSkin("3");
+    GameManager::OnChangeSkin.Invoke("3");
+    LevelController::Instance()->OpenHomeScreen();
+    Seconds(4.5f);
+    EXPECT_TRUE(happy.count(home->HomePlayer->AnimationName())) << "restarted with the home screen";
+    EXPECT_EQ(home->HomePlayer->SkinName(), "3");
 }
 
 TEST_F(ScreensTest, SettingsFadeInFourTenthsAndAQuickCloseThenOpenEndsOpen) {

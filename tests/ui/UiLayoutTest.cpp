@@ -257,4 +257,44 @@ TEST_F(UiFixture, AnimatorTriggersPlayTheirKeys) {
     EXPECT_TRUE(anim->LoadClips(nlohmann::json::parse(R"({"Bad": {"keys": [{"scale": 1}]}})")).has_value());
 }
 
+// A button that moves between the press and the release (a panel sliding in
+// with an overshoot): what the tap does.
+struct MovingTapCase {
+    const char* what;
+    glm::vec2 fingerTravel;   // from the press to the release
+    bool hideButton;          // made non-interactable meanwhile
+    bool otherButtonArrives;  // another button slides under the finger
+    int expectedClicks;       // on the pressed button
+};
+inline void PrintTo(const MovingTapCase& c, std::ostream* os) {
+    for (const char* p = c.what; *p; ++p) *os << (*p == ' ' ? '_' : *p);
+}
+
+class MovingTap : public UiFixture, public ::testing::WithParamInterface<MovingTapCase> {};
+
+TEST_P(MovingTap, ClicksWhenTheFingerStayedAndNothingElseCameUnderIt) {
+    const MovingTapCase& c = GetParam();
+    GameObject* canvas = MakeCanvas();
+    int clicks = 0, otherClicks = 0;
+    Button* button = MakeButton(canvas, "button", {540, 960}, {200, 100}, &clicks);
+    Button* other = MakeButton(canvas, "other", {540, 300}, {200, 100}, &otherClicks);
+    Down({540, 960});
+    ASSERT_TRUE(button->IsPressed());
+    button->gameObject->GetComponent<RectTransform>()->anchoredPosition = {540, 1200};  // slid away
+    if (c.hideButton) button->interactable = false;
+    if (c.otherButtonArrives) other->gameObject->GetComponent<RectTransform>()->anchoredPosition = {540, 960};
+    Up(glm::vec2(540, 960) + c.fingerTravel);
+    EXPECT_EQ(clicks, c.expectedClicks);
+    EXPECT_EQ(otherClicks, 0);
+    EXPECT_FALSE(button->IsPressed());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MovingTap,
+    ::testing::Values(MovingTapCase{"finger still", {0, 0}, false, false, 1},
+                      MovingTapCase{"finger within the drag threshold", {6, -6}, false, false, 1},
+                      MovingTapCase{"finger dragged away", {0, -200}, false, false, 0},
+                      MovingTapCase{"button stopped taking input", {0, 0}, true, false, 0},
+                      MovingTapCase{"another button came under the finger", {0, 0}, false, true, 0}));
+
 }  // namespace ui_test

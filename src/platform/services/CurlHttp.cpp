@@ -1,19 +1,92 @@
 // HTTP on libcurl. Each request runs on its own worker thread; its result
 // reaches the game through the main-thread queue. This is the only file that
 // uses libcurl, so a build without it (the web build) swaps this file.
+//
+// The game does not link libcurl: its dependency tree (TLS, Kerberos, LDAP,
+// ssh, ...) would cost every start a few milliseconds in the dynamic loader
+// before the first frame. The library is opened on the first request instead,
+// and the few functions used are looked up by name. <curl/curl.h> gives their
+// types and the option constants.
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <list>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
 
+#include "platform/Log.h"
 #include "platform/services/MainThread.h"
 #include "platform/services/Services.h"
 
 namespace platform {
 namespace {
+
+// The functions of one opened libcurl.
+struct CurlApi {
+    decltype(&curl_global_init) globalInit = nullptr;
+    decltype(&curl_easy_init) easyInit = nullptr;
+    decltype(&curl_easy_setopt) easySetopt = nullptr;
+    decltype(&curl_easy_perform) easyPerform = nullptr;
+    decltype(&curl_easy_getinfo) easyGetinfo = nullptr;
+    decltype(&curl_easy_strerror) easyStrerror = nullptr;
+    decltype(&curl_easy_cleanup) easyCleanup = nullptr;
+    decltype(&curl_slist_append) slistAppend = nullptr;
+    decltype(&curl_slist_free_all) slistFreeAll = nullptr;
+};
+
+template <typename Fn>
+bool Resolve(void* lib, const char* name, Fn& fn, std::string* error) {
+    fn = reinterpret_cast<Fn>(dlsym(lib, name));
+    if (!fn && error->empty()) *error = std::string("it has no ") + name;
+    return fn != nullptr;
+}
+
+// Opens `library` once per process (later calls get the same functions; a
+// library that could not be opened is tried again next time). Opened
+// libraries stay loaded: transfers may still run on workers at exit.
+const CurlApi* OpenCurl(const std::string& library, std::string* error) {
+    static std::mutex mutex;
+    static std::map<std::string, CurlApi> opened;
+    std::lock_guard lock(mutex);
+    if (auto it = opened.find(library); it != opened.end()) return &it->second;
+    void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        *error = why ? why : "it could not be opened";
+        return nullptr;
+    }
+    CurlApi api;
+    error->clear();
+    bool ok = Resolve(lib, "curl_global_init", api.globalInit, error);
+    ok &= Resolve(lib, "curl_easy_init", api.easyInit, error);
+    ok &= Resolve(lib, "curl_easy_setopt", api.easySetopt, error);
+    ok &= Resolve(lib, "curl_easy_perform", api.easyPerform, error);
+    ok &= Resolve(lib, "curl_easy_getinfo", api.easyGetinfo, error);
+    ok &= Resolve(lib, "curl_easy_strerror", api.easyStrerror, error);
+    ok &= Resolve(lib, "curl_easy_cleanup", api.easyCleanup, error);
+    ok &= Resolve(lib, "curl_slist_append", api.slistAppend, error);
+    ok &= Resolve(lib, "curl_slist_free_all", api.slistFreeAll, error);
+    if (!ok) {
+        dlclose(lib);
+        return nullptr;
+    }
+    if (CURLcode code = api.globalInit(CURL_GLOBAL_DEFAULT); code != CURLE_OK) {
+        *error = std::string("its start-up failed: ") + api.easyStrerror(code);
+        dlclose(lib);
+        return nullptr;
+    }
+    return &opened.emplace(library, api).first->second;
+}
+
+// LONGREACH_LIBCURL names another libcurl to open (a path or a soname).
+std::string CurlLibraryName() {
+    const char* env = std::getenv("LONGREACH_LIBCURL");
+    return env && *env ? env : "libcurl.so.4";
+}
 
 struct Transfer {
     std::string body;
@@ -45,57 +118,61 @@ struct Result {
     std::string error;
 };
 
-Result Perform(const std::string& url, const std::string* postBody, long timeoutMs, size_t maxBody,
-               const std::atomic<bool>& stopping) {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+Result Perform(const CurlApi& api, const std::string& url, const std::string* postBody, long timeoutMs,
+               size_t maxBody, const std::atomic<bool>& stopping) {
     Result r;
-    CURL* curl = curl_easy_init();
+    CURL* curl = api.easyInit();
     if (!curl) {
         r.error = "the HTTP client could not start";
+        return r;
+    }
+    // Only http and https: a library that cannot be held to them is not used.
+    if (api.easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https") != CURLE_OK) {
+        api.easyCleanup(curl);
+        r.error = "the HTTP client cannot be limited to http and https (libcurl too old)";
         return r;
     }
     Transfer t;
     t.maxBody = maxBody;
     t.stopping = &stopping;
     char errbuf[CURL_ERROR_SIZE] = {0};
-    curl_slist* headers = curl_slist_append(nullptr, "Connection: close");
-    if (postBody) headers = curl_slist_append(headers, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_slist* headers = api.slistAppend(nullptr, "Connection: close");
+    if (postBody) headers = api.slistAppend(headers, "Content-Type: application/json");
+    api.easySetopt(curl, CURLOPT_URL, url.c_str());
+    api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    api.easySetopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    api.easySetopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+    api.easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    api.easySetopt(curl, CURLOPT_WRITEFUNCTION, OnData);
+    api.easySetopt(curl, CURLOPT_WRITEDATA, &t);
+    api.easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.easySetopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    api.easySetopt(curl, CURLOPT_XFERINFODATA, &t);
+    api.easySetopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     if (postBody) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, postBody->data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
+        api.easySetopt(curl, CURLOPT_POSTFIELDS, postBody->data());
+        api.easySetopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(postBody->size()));
     }
-    CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    CURLcode code = api.easyPerform(curl);
+    api.easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
     if (t.tooLong) {
         r.error = "the answer is longer than " + std::to_string(maxBody) + " bytes";
     } else if (code != CURLE_OK) {
-        r.error = errbuf[0] ? errbuf : curl_easy_strerror(code);
+        r.error = errbuf[0] ? errbuf : api.easyStrerror(code);
     } else {
         r.transportOk = true;
         r.body = std::move(t.body);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api.slistFreeAll(headers);
+    api.easyCleanup(curl);
     return r;
 }
 
 class CurlHttp : public Http {
   public:
+    explicit CurlHttp(std::string library) : library_(std::move(library)) {}
     ~CurlHttp() override {
         stopping_ = true;
         std::lock_guard lock(mutex_);
@@ -107,7 +184,7 @@ class CurlHttp : public Http {
                   std::function<void(const HttpResponse&)> onSuccess,
                   std::function<void(const std::string&)> onError) override {
         Start([this, url, jsonBody, options, onSuccess = std::move(onSuccess), onError = std::move(onError)] {
-            Result r = Perform(url, &jsonBody, options.timeoutMs, options.maxBodyBytes, stopping_);
+            Result r = Request(url, &jsonBody, options.timeoutMs, options.maxBodyBytes);
             MainThread::Post([r = std::move(r), onSuccess, onError] {
                 if (!r.transportOk) {
                     if (onError) onError(r.error);
@@ -121,7 +198,7 @@ class CurlHttp : public Http {
     }
 
     bool Probe(const std::string& url, long timeoutMs) override {
-        Result r = Perform(url, nullptr, timeoutMs, 64 * 1024, stopping_);
+        Result r = Request(url, nullptr, timeoutMs, 64 * 1024);
         return r.transportOk && r.status > 0 && r.status < 400;
     }
 
@@ -135,6 +212,21 @@ class CurlHttp : public Http {
     }
 
   private:
+    // Opens libcurl on the first request. Without it every request fails
+    // through the usual error path, and the game plays on offline; the
+    // first failure says why in the log.
+    Result Request(const std::string& url, const std::string* postBody, long timeoutMs, size_t maxBody) {
+        std::string why;
+        const CurlApi* api = OpenCurl(library_, &why);
+        if (!api) {
+            Result r;
+            r.error = "HTTP is unavailable: " + library_ + " could not be loaded (" + why + ")";
+            if (!toldUnavailable_.exchange(true)) MainThread::Post([line = r.error] { Log::Warning(line); });
+            return r;
+        }
+        return Perform(*api, url, postBody, timeoutMs, maxBody, stopping_);
+    }
+
     void Start(std::function<void()> job) {
         std::lock_guard lock(mutex_);
         std::lock_guard lockFinished(finishedMutex_);
@@ -156,6 +248,8 @@ class CurlHttp : public Http {
         });
     }
 
+    const std::string library_;
+    std::atomic<bool> toldUnavailable_{false};
     std::atomic<bool> stopping_{false};
     std::mutex mutex_;
     std::list<std::thread> workers_;
@@ -166,7 +260,7 @@ class CurlHttp : public Http {
 }  // namespace
 
 std::unique_ptr<Http> MakeHttpClient() {
-    return std::make_unique<CurlHttp>();
+    return std::make_unique<CurlHttp>(CurlLibraryName());
 }
 
 }  // namespace platform

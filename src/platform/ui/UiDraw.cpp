@@ -162,12 +162,22 @@ struct Painter : CanvasPainter {
     }
 
     // A rig on the canvas: one rig unit is one canvas pixel at the pivot,
-    // times the scales of the element and its parents.
+    // times the scales of the element and its parents. A rig whose object has
+    // no rectangle of its own acts in the room instead (a character walking
+    // across a story panel): it shows where the camera sees its object, like
+    // sprites and particles on a canvas.
     void DrawSkeleton(const Element& e, const SkeletonAnimation& skeleton) {
         if (e.alpha <= 0.0f) return;
         DrawList scratch;
         AppendSkeleton(scratch, skeleton, 0);
         const GameObject& o = *e.object;
+        if (!o.GetComponent<RectTransform>()) {
+            glm::vec2 w0 = WorldToCanvas({0, 0, 0}), wx = WorldToCanvas({1, 0, 0}),
+                      wy = WorldToCanvas({0, 1, 0});
+            Affine2 worldToCanvas{wx.x - w0.x, wx.y - w0.y, wy.x - w0.x, wy.y - w0.y, w0.x, w0.y};
+            Adopt(e, scratch, Flip() * worldToCanvas, e.alpha);
+            return;
+        }
         glm::vec2 pivot = e.rect.Center();
         if (auto* rt = o.GetComponent<RectTransform>()) pivot = e.rect.min + rt->pivot * e.rect.Size();
         const Transform& t = o.transform;

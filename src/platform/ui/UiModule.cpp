@@ -42,6 +42,17 @@ const ui::Element* Pick(glm::vec2 canvasPoint, ui::Element& out) {
     return found ? &out : nullptr;
 }
 
+// Whether `o` could take a press anywhere now: shown, interactable, not hidden by its groups.
+bool StillPressable(const GameObject* o) {
+    if (!Engine::HasCurrent()) return false;
+    bool found = false;
+    ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
+        if (e.object == o && e.interactable && e.blocksRaycasts && e.alpha > 0.0f && TakesInput(*e.object))
+            found = true;
+    });
+    return found;
+}
+
 }  // namespace
 
 UiModule::UiModule() {
@@ -152,10 +163,18 @@ void UiModule::Release(glm::vec2 screenPx) {
     scroll_.Reset();
     if (!b) return;
     b->SetPressed(false);
-    // Clicks only when still over the button and still taking input.
+    // Clicks when released over the button while it still takes input. A
+    // finger that stayed where it pressed also clicks a button that moved
+    // away under it (a panel still sliding in), unless another control has
+    // come under the finger meanwhile.
     ui::Element e;
     glm::vec2 at = ScreenToCanvas(screenPx);
-    if (Pick(at, e) && e.object == b->gameObject) b->Click();
+    const bool picked = Pick(at, e);
+    if (picked && e.object == b->gameObject) {
+        b->Click();
+    } else if (!picked && glm::length(at - pressAt_) <= dragThreshold && StillPressable(b->gameObject)) {
+        b->Click();
+    }
 }
 
 }  // namespace platform
