@@ -71,7 +71,8 @@ TEST_F(ObjectsWorld, TheIntroductionShowsOncePerInstallation) {
 }
 
 // The shipped introduction: each moment replaces the one before, the monster
-// laughs as it fades in, and the chase has left the screen before it hides.
+// laughs as it fades in and runs off, and the chase has left the screen
+// before the story hides.
 TEST_F(ObjectsWorld, TheShippedIntroductionPlaysItsMomentsInOrder) {
     platform::Prefs::DeleteKey(OpenStory::kPlayedKey);
     platform::GameObject* story = platform::Instantiate(*platform::Template::Load("templates/open_story"));
@@ -91,7 +92,10 @@ TEST_F(ObjectsWorld, TheShippedIntroductionPlaysItsMomentsInOrder) {
     EXPECT_LT(moggo->GetComponent<platform::SkeletonAnimation>()->TintAlpha(), 1.0f) << "still fading in";
     Seconds(1.5f);
     EXPECT_TRUE(only("RunOff"));
-    Seconds(1.5f);
+    platform::Transform* runner = shown("RunOff")->Find("Moggo");
+    Seconds(1.3f);
+    EXPECT_GT(runner->Position().x, 6.0f) << "the monster ran off the right edge with the doll";
+    Seconds(0.2f);
     EXPECT_TRUE(only("Chase"));
     Seconds(3.2f);
     EXPECT_GT(shown("Chase")->Position().x, 6.0f) << "walked off the right edge";
