@@ -284,6 +284,17 @@ std::optional<int> GameRun::Start() {
         Tell(options, "the player's preferences cannot be read: " + *e + ". They are left as they are.");
         return 1;
     }
+    // The display connection first, while this is the only thread: Xlib reads
+    // its input method's tables a character at a time, and that costs twice
+    // as much once a second thread exists (every read then takes a lock).
+    if (!options.headless) {
+        window_.emplace();
+        if (auto err = window_->StartVideo()) {
+            platform::Log::Warning(*err);
+            std::cerr << "longreach: no display available; use --headless\n";
+            return 2;
+        }
+    }
     // Art that cannot be read is a bad data file of the game: say so before play.
     // With a window, the art is read on a worker while the window opens (the
     // graphics driver's start-up keeps the main thread busy for tens of
@@ -330,8 +341,7 @@ std::optional<int> GameRun::Start() {
     }
 
     // The window comes first: the screen size it sets is what the game lays out for.
-    if (!options.headless) {
-        window_.emplace();
+    if (window_) {
         if (auto err = window_->Open("Longreach")) {
             platform::Log::Warning(*err);
             std::cerr << "longreach: no display available; use --headless\n";
