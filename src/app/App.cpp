@@ -30,6 +30,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Font.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -296,9 +297,10 @@ std::optional<int> GameRun::Start() {
         }
     }
     // Art that cannot be read is a bad data file of the game: say so before play.
-    // With a window, the art is read on a worker while the window opens (the
-    // graphics driver's start-up keeps the main thread busy for tens of
-    // milliseconds); the main thread reads none of it until the check below.
+    // With a window, the art and the fonts (with their first glyph pages) are
+    // read on a worker while the window opens (the graphics driver's start-up
+    // keeps the main thread busy for tens of milliseconds); the main thread
+    // uses none of them until the check below.
     auto badArt = [] {
         const std::string& bad = platform::SpriteLibrary::SharedLoadError();
         if (bad.empty()) return false;
@@ -309,7 +311,10 @@ std::optional<int> GameRun::Start() {
     std::jthread artReader;
     if (!options.headless) {
         platform::Files::AssetDir();  // settled here, not raced for by the two threads
-        artReader = std::jthread([] { platform::SpriteLibrary::Shared(); });
+        artReader = std::jthread([] {
+            platform::SpriteLibrary::Shared();
+            platform::Font::Preload();
+        });
     }
 #endif
     const bool artAfterWindow = kArtOnWorker && !options.headless;
