@@ -8,7 +8,8 @@
 // moving bodies (two pins, the monster, a stone and the doll); 2: "Beams3"
 // (index 28), two beams on (one switched, one blinking) with their button;
 // 3: "Key1" (index 26), a beam, the key and the warning; 4: chapter 3, the
-// arm's own reference.
+// arm's own reference; 5: "Shock3" (index 35), a blinking beam, the monster
+// under its shock beam, the red hand's wall button and the hint bubble.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -75,11 +76,8 @@ struct Setup {
     int index;
     glm::vec2 hold;
 };
-const Setup kSetups[] = {{18, {-3.0f, -2.0f}},
-                         {14, {-2.0f, -4.5f}},
-                         {28, {-2.0f, -4.5f}},
-                         {26, {2.0f, -4.5f}},
-                         {2, {-2.0f, -4.5f}}};
+const Setup kSetups[] = {{18, {-3.0f, -2.0f}}, {14, {-2.0f, -4.5f}}, {28, {-2.0f, -4.5f}},
+                         {26, {2.0f, -4.5f}},  {2, {-2.0f, -4.5f}},  {35, {-2.0f, -4.5f}}};
 
 void BM_ObjectsGameFrame(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
@@ -105,7 +103,7 @@ void BM_ObjectsGameFrame(benchmark::State& state) {
     state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
     state.counters["components"] = static_cast<double>(c.engine->GetScene().ComponentList().size());
 }
-BENCHMARK(BM_ObjectsGameFrame)->DenseRange(0, 4);
+BENCHMARK(BM_ObjectsGameFrame)->DenseRange(0, 5);
 
 void BM_ObjectsBareBox2DStep(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
@@ -121,7 +119,7 @@ void BM_ObjectsBareBox2DStep(benchmark::State& state) {
     state.SetLabel("chapter " + std::to_string(s.index + 1));
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
-BENCHMARK(BM_ObjectsBareBox2DStep)->DenseRange(0, 4);
+BENCHMARK(BM_ObjectsBareBox2DStep)->DenseRange(0, 5);
 
 }  // namespace
 

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ServiceFakes.h"
 #include "platform/Files.h"
@@ -22,12 +26,39 @@
 
 namespace testing_support {
 
-inline std::string MakeTempDir(const std::string& tag) {
-    auto base = std::filesystem::temp_directory_path() /
-                ("longreach-test-" + tag + "-" + std::to_string(::getpid()) + "-" +
-                 std::to_string(reinterpret_cast<uintptr_t>(&tag) & 0xffff));
+// The temporary directories a test process made, removed when it exits (by
+// the process that made them, not by a forked child), unless
+// LONGREACH_KEEP_TEST_DIRS is set for a look afterwards.
+class TempDirs {
+  public:
+    static TempDirs& Get() {
+        static TempDirs dirs;
+        return dirs;
+    }
+    // A number for the next directory's name, unique in this process.
+    int NextNumber() { return next_++; }
+    void Add(const std::filesystem::path& p) { paths_.push_back(p); }
+    ~TempDirs() {
+        const char* keep = std::getenv("LONGREACH_KEEP_TEST_DIRS");
+        if (::getpid() != owner_ || (keep && *keep)) return;
+        std::error_code ec;
+        for (const auto& p : paths_) std::filesystem::remove_all(p, ec);
+    }
+
+  private:
+    pid_t owner_ = ::getpid();
+    int next_ = 0;
+    std::vector<std::filesystem::path> paths_;
+};
+
+inline std::string MakeTempDir(std::string tag) {
+    std::replace(tag.begin(), tag.end(), '/', '_');  // parameterised test names hold slashes
+    auto base =
+        std::filesystem::temp_directory_path() / ("longreach-test-" + tag + "-" + std::to_string(::getpid()) +
+                                                  "-" + std::to_string(TempDirs::Get().NextNumber()));
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
+    TempDirs::Get().Add(base);
     return base.string();
 }
 

@@ -243,8 +243,12 @@ void AddGameModules(platform::Engine& engine, bool headless, const platform::Rep
 GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
 GameRun::~GameRun() {
+    const bool hadEngine = engine_ != nullptr;
     engine_.reset();
     window_.reset();
+    // The sound worker may still be writing clips into the data directory's
+    // cache; it stops here, so a scratch directory removed below stays gone.
+    if (hadEngine) platform::AudioModule::ShippedClips()->FinishBackgroundWork();
     if (!scratchDir_.empty()) {
         platform::Files::UnlockDataDir();
         std::error_code ec;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -62,8 +63,11 @@ std::optional<std::string> WindowHost::Open(const std::string& title) {
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return std::string("no renderer for the window: ") + SDL_GetError();
     backend_ = std::make_unique<platform::SdlBackend>(renderer_);
+    if (partial_.Open(window_, renderer_))
+        platform::Log::Message(std::string("Presenting only what changed (OpenGL on the CPU: ") +
+                               partial_.RendererName() + ")");
     UpdateScreenSize();
-    backend_->SetKeepsFrame(frame_ != nullptr);
+    backend_->SetKeepsFrame(frame_ != nullptr || partial_.Active());
     UpdateDisplay();
     lastTicks_ = SDL_GetPerformanceCounter();
     return std::nullopt;
@@ -92,7 +96,9 @@ void WindowHost::UpdateDisplay() {
     SDL_DisplayMode mode{};
     int hz = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0;
     SDL_RendererInfo info{};
-    bool vsync = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    // A partial present copies at once, without waiting for the display.
+    bool vsync = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) &&
+                 !partial_.Active();
     pacer_.SetDisplay(hz, vsync);
 }
 
@@ -106,13 +112,19 @@ void WindowHost::UpdateScreenSize() {
 
 // Frames are drawn into a texture that keeps its pixels, then copied to the
 // window: a frame that changes a little redraws only that part. Without
-// render targets the frames go straight to the window, drawn whole.
+// render targets the frames go straight to the window, drawn whole. With a
+// partial present the window's back buffer is that texture.
 void WindowHost::MakeFrameTarget(int w, int h) {
     SDL_SetRenderTarget(renderer_, nullptr);
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
     frameWidth_ = w;
     frameHeight_ = h;
+    if (partial_.Active()) {
+        if (backend_) backend_->SetKeepsFrame(true);
+        if (module_) module_->Invalidate();  // a resized back buffer lost its pixels
+        return;
+    }
 #ifndef __EMSCRIPTEN__
     SDL_RendererInfo info{};
     // (Not in the browser: there each bind of a target texture waits for the
@@ -216,7 +228,18 @@ float WindowHost::FrameTime() {
 
 void WindowHost::Present() {
     const bool present = !module_ || module_->Rendered();
-    if (present && frame_) {
+    if (present && partial_.Active()) {
+        const std::optional<platform::PixelBox>& part =
+            module_ ? module_->RenderedPart() : std::optional<platform::PixelBox>();
+        if (part) {
+            const int x0 = static_cast<int>(std::floor(part->x0)),
+                      y0 = static_cast<int>(std::floor(part->y0));
+            partial_.Present(x0, y0, static_cast<int>(std::ceil(part->x1)) - x0,
+                             static_cast<int>(std::ceil(part->y1)) - y0);
+        } else {
+            partial_.PresentAll();
+        }
+    } else if (present && frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
         SDL_RenderPresent(renderer_);

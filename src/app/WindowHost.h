@@ -3,8 +3,10 @@
 // (Input::Feed, screen pixels of the render output), handles F11
 // (fullscreen), F12 (screenshot into the data directory) and closing, and
 // presents what the RenderModule drew through its SdlBackend. A frame the
-// module found unchanged is not presented again; the FramePacer holds every
-// frame to the display's rate and the game's request.
+// module found unchanged is not presented again; one that changed a little
+// is drawn and shown only where it changed (a frame texture that keeps its
+// pixels, or PartialPresent where OpenGL runs on the CPU). The FramePacer
+// holds every frame to the display's rate and the game's request.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +15,7 @@
 #include <string>
 
 #include "app/FramePacer.h"
+#include "app/PartialPresent.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -48,6 +51,9 @@ class WindowHost {
     // Presents the frame if the module rendered one, then waits out the rest of the frame.
     void Present();
     const FramePacer& Pacer() const { return pacer_; }
+    // True when frames are shown only where they changed (PartialPresent).
+    bool PresentsInPart() const { return partial_.Active(); }
+    SDL_Window* Window() const { return window_; }
 
     bool Fullscreen() const { return fullscreen_; }
     // Where F12 puts its screenshots (the data directory unless set).
@@ -72,6 +78,7 @@ class WindowHost {
     SdlClock clock_;
     FramePacer pacer_{clock_};
     int displayIndex_ = -1;
+    PartialPresent partial_;        // active: frames stay in the back buffer, only changes are shown
     SDL_Texture* frame_ = nullptr;  // what the frames are drawn into (null: the window itself)
     int frameWidth_ = 0, frameHeight_ = 0;
     bool presentedOnce_ = false;

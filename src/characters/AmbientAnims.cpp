@@ -77,11 +77,25 @@ platform::Sequence PlayerRamdomAnim::PlayRamdom() {
 // ---- AnimationFade ----
 
 void AnimationFade::OnStart() {
+    started_ = true;
     WearSkin(playerAnim.Get());
 }
 
 void AnimationFade::OnEnable() {
-    if (!isOnlyFadeIn) StartSequence(Land());
+    if (isOnlyFadeIn) return;
+    // The skin may have changed since the first frame (the shop): the
+    // character lands in the one the player wears now.
+    if (started_) WearSkin(playerAnim.Get());
+    StartSequence(Land());
+}
+
+void AnimationFade::OnDisable() {
+    // Hidden in mid-flight (the panel closed early): back on the landing
+    // spot, so the next flight still ends there and not where this one stopped.
+    if (!inFlight_) return;
+    inFlight_ = false;
+    if (platform::SkeletonAnimation* skeleton = playerAnim.Get())
+        skeleton->gameObject->transform.SetPosition(glm::vec3(originPos, 0.0f));
 }
 
 platform::Sequence AnimationFade::Land() {
@@ -91,12 +105,14 @@ platform::Sequence AnimationFade::Land() {
     originPos = XY(t);
     if (platform::SkeletonAnimation* from = currentAnim.Get())
         t.SetPosition(glm::vec3(XY(from->gameObject->transform), 0.0f));
+    inFlight_ = true;
     while (!Arrived(t, originPos)) {
         if (!isRunning && !isDance) skeleton->SetAnimationName("fly");
         if (isDance) skeleton->SetAnimationName("walk");
         StepTowards(t, originPos, moveSpeed * platform::Time::deltaTime);
         co_await platform::EndOfFrame();
     }
+    inFlight_ = false;
     if (!isRunning) {
         skeleton->loop = false;
         skeleton->SetAnimationName("on ground");

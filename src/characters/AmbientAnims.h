@@ -39,10 +39,13 @@ class AnimationFade : public platform::Component {
     bool isOnlyFadeIn = false, isWalking = false, isRunning = false, isDance = false;
 
     void OnEnable() override;
+    void OnDisable() override;
     void OnStart() override;
 
   private:
     platform::Sequence Land();
+    bool started_ = false;
+    bool inFlight_ = false;
 };
 
 class MoggoFadeIn : public platform::Component {

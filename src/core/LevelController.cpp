@@ -48,7 +48,18 @@ void LevelController::OnStart() {
         platform::GameObject* story = platform::Instantiate(*OpenStory);
         gameObject->GetScene()->Destroy(story, 14.0f);
         Prefs::SetInt("Open Story Played", 1);
+        // The story covers the home screen; the home screen makes its entrance
+        // when the story is over instead of under it.
+        if (story->ActiveInHierarchy()) {
+            SetActive(UIController::Instance()->homeScreen, false);
+            StartSequence(DropOpenStory(platform::Ref<platform::GameObject>(story)));
+        }
     }
+}
+
+platform::Sequence LevelController::DropOpenStory(platform::Ref<platform::GameObject> story) {
+    co_await platform::Until([story] { return !story || !story->ActiveInHierarchy(); });
+    if (!pre_chap) SetActive(UIController::Instance()->homeScreen, true);
 }
 
 void LevelController::LoadLevelData() {

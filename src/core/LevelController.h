@@ -79,6 +79,7 @@ class LevelController : public platform::Singleton<LevelController> {
     int PickRandomChapter();
     platform::Sequence StartNextLevelEvent();
     platform::Sequence SetNextLevelAndCameraPos();
+    // Waits for the opening story to end, then opens the home screen.
     platform::Sequence DropOpenStory(platform::Ref<platform::GameObject> story);
 
     bool holdPosition_ = false;

@@ -186,10 +186,11 @@ TEST(CommandLine, TheWholeLoopPlaysByTapsFromTheSplash) {
     }
 }
 
-// The opening story shows over the home screen when a fresh installation
-// opens the game scene and takes every tap while it shows (the play and shop
-// buttons under it do nothing); the same data directory never shows it again,
-// and then the same taps start the first chapter. --chapter never shows it.
+// The opening story shows when a fresh installation opens the game scene and
+// takes every tap while it shows (a press where the play button will be does
+// nothing; the home screen comes when the story is over); the same data
+// directory never shows it again, and then the same press starts the first
+// chapter. --chapter never shows it.
 TEST(CommandLine, TheOpeningStoryShowsOncePerDataDirectoryAndHoldsTheTaps) {
     const std::string replay =
         "--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/game/intro_once.json";
@@ -250,4 +251,18 @@ TEST(CommandLine, MovedAndInstalledBinariesFindTheirData) {
         std::ifstream in(dir + "/r.json");
         EXPECT_EQ(nlohmann::json::parse(in)["levelText"], "LEVEL 1") << binary;
     }
+}
+
+// A scripted run's own data directory goes when the run ends, even when it
+// ends while the sounds are still being made and cached in it.
+TEST(CommandLine, ScriptedRunsLeaveNoScratchDirectory) {
+    namespace fs = std::filesystem;
+    std::string tmp = testing_support::MakeTempDir("cli-scratch");
+    for (int i = 0; i < 3; ++i) {
+        Result r = RunBinary("--headless --frames 1", "env -u LONGREACH_SOUND_CACHE TMPDIR=" + tmp);
+        ASSERT_EQ(r.code, 0) << r.err;
+    }
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(tmp)) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.size() << " left, first " << left.front();
 }

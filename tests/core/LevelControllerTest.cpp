@@ -25,6 +25,22 @@ TEST_F(LevelFlowTest, FirstLaunchStartsAtTheFirstChapterAndShowsTheOpeningStoryO
     EXPECT_EQ(scene().FindByName("OpenStory"), nullptr);
 }
 
+// The home screen waits under the story and opens when the story ends.
+TEST_F(LevelFlowTest, TheHomeScreenOpensWhenTheOpeningStoryEnds) {
+    BuildScene();
+    level->OpenStory = platform::Template::FromJson(
+        "story", {{"name", "OpenStory"}, {"components", {{{"type", "OpenStory"}, {"playTime", 1.0}}}}});
+    Frames(1);
+    platform::GameObject* story = scene().FindByName("OpenStory");
+    ASSERT_NE(story, nullptr);
+    EXPECT_FALSE(ui->homeScreen->ActiveSelf()) << "covered by the story";
+    engine->RunFor(0.9f);
+    EXPECT_FALSE(ui->homeScreen->ActiveSelf());
+    engine->RunFor(0.2f);
+    EXPECT_FALSE(story->ActiveSelf());
+    EXPECT_TRUE(ui->homeScreen->ActiveSelf());
+}
+
 TEST_F(LevelFlowTest, StoredPositionIsRepairedWhenItDoesNotFitTheList) {
     struct Case {
         int real, current, wantReal, wantNext;

@@ -160,6 +160,132 @@ TEST_F(ButtonTest, AKeyButtonNeverCompletesAFailedLevel) {
     EXPECT_FALSE(gc().isLevelComplete);
 }
 
+// A beam switched on by a button: from (0, 5) straight down, tested once each
+// time it comes on; its flash fades three seconds after that.
+class ShockTest : public ObjectsWorld {
+  protected:
+    platform::GameObject* shock = nullptr;
+    platform::SpriteRenderer* flash = nullptr;
+    void SetUp() override {
+        platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+          {"id": "launcher", "name": "L", "position": [0, 5.3]}, {"id": "first", "name": "F", "position": [0, 5]},
+          {"id": "shock", "name": "Shock", "active": false, "components": [
+             {"type": "ElectricShock", "firstPoint": "@first", "launcher": "@launcher", "isTargetLevel": true,
+              "moggo": ["Moggo"], "player": ["Player"]}],
+           "children": [{"id": "flash", "name": "Flash", "components": [{"type": "SpriteRenderer"},
+              {"type": "HideLaze", "isMoggoShock": true}]}]}]})");
+        shock = chapter->transform.Find("Shock")->gameObject;
+        flash = shock->transform.Find("Flash")->gameObject->GetComponent<platform::SpriteRenderer>();
+        Frames(1);
+    }
+    void SwitchOn() {
+        shock->SetActive(true);
+        Frames(1);
+    }
+};
+
+TEST_F(ShockTest, SwitchedOnItKillsWhatItCrossesAndAMonsterThatCompletesTheLevelOutweighsThePlayer) {
+    struct Case {
+        const char* what;
+        bool monster, player, completeBefore;
+        bool dead, complete, failed;
+    } cases[] = {
+        {"the monster alone", true, false, false, true, true, false},
+        {"both: both are hit, the completed level is not failed", true, true, false, true, true, false},
+        {"on after the level was complete", true, true, true, false, true, false},
+        {"the player alone", false, true, false, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gc().ResetDataLevel();
+        shock->SetActive(false);
+        shock->GetComponent<ElectricShock>()->isTargetLevel = true;  // spent by the last kill
+        std::vector<platform::GameObject*> made;
+        // Made after the beam: the beam looks for what it hits when it comes on.
+        if (c.monster) made.push_back(Box(-0.5f, -2, 0.5f, 0, "Moggo", "Moggo"));
+        if (c.player) made.push_back(Box(-0.5f, -6, 0.5f, -4, "Player", "Player"));
+        gc().isLevelComplete = c.completeBefore;
+        Frames(1);
+        SwitchOn();
+        Frames(5);
+        EXPECT_EQ(gc().isMoggoDead, c.dead);
+        EXPECT_EQ(gc().isLevelComplete, c.complete);
+        EXPECT_EQ(gc().isRestartLevel, c.failed);
+        for (auto* o : made) scene().Destroy(o);
+    }
+}
+
+TEST_F(ShockTest, ItsFlashStaysThreeSecondsThenFadesInASecondAndTheObjectStaysOn) {
+    SwitchOn();
+    Seconds(2.9f);
+    EXPECT_FLOAT_EQ(flash->color.a, 1.0f);
+    Seconds(0.6f);
+    EXPECT_GT(flash->color.a, 0.0f);
+    EXPECT_LT(flash->color.a, 0.6f);
+    Seconds(0.6f);
+    EXPECT_LE(flash->color.a, 0.0f);
+    EXPECT_TRUE(flash->gameObject->ActiveInHierarchy());
+}
+
+TEST_F(ObjectsWorld, TheBeamTextureStepsAtItsRateFromTheSecondAndWrapsAfterTheLast) {
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "beam", "name": "Beam", "components": [{"type": "LineRenderer", "texture": "a"},
+         {"type": "ElectricLine", "textures": ["a", "b", "c"], "fps": 10}]}]})");
+    auto* line = chapter->transform.Find("Beam")->gameObject->GetComponent<platform::LineRenderer>();
+    std::string seen;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frames(1);
+        if (seen.empty() || seen.back() != line->texture[0]) seen += line->texture;
+    }
+    EXPECT_EQ(seen, "abcabca") << "six changes in 40 frames, the first one to the second texture";
+}
+
+TEST_F(ObjectsWorld, TheSparkSoundFollowsItsBeamsUntilTheStoryIsDone) {
+    SFXManager::Instance()->electricSpark = {"electricSpark"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "a", "name": "A", "active": false}, {"id": "b", "name": "B", "active": false},
+      {"id": "sound", "name": "Sound", "components": [{"type": "ElectricSoundManager", "electricLine": ["@a", "@b"]}]},
+      {"id": "none", "name": "None", "components": [{"type": "ElectricSoundManager", "electricLine": []}]}]})");
+    platform::GameObject* a = chapter->transform.Find("A")->gameObject;
+    platform::GameObject* b = chapter->transform.Find("B")->gameObject;
+    Seconds(1.5f);
+    EXPECT_EQ(Played("electricSpark"), 0) << "no beam on, and an empty list counts as none";
+    b->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Played("electricSpark"), 1) << "at once";
+    Seconds(2.05f);
+    EXPECT_EQ(Played("electricSpark"), 3) << "then every second";
+    a->SetActive(true);
+    b->SetActive(false);
+    Seconds(1.0f);
+    EXPECT_EQ(Played("electricSpark"), 4) << "one beam still on: the same sequence goes on";
+    a->SetActive(false);
+    Seconds(3.0f);
+    EXPECT_EQ(Played("electricSpark"), 4);
+    a->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(Played("electricSpark"), 5);
+    gc().storyDone = true;
+    Seconds(3.0f);
+    EXPECT_EQ(Played("electricSpark"), 5);
+}
+
+TEST_F(ObjectsWorld, TheWarningRepeatsEverySixSecondsAndNeverStartsAgainOnceStopped) {
+    SFXManager::Instance()->warning = {"warning"};
+    platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
+      {"id": "w", "name": "W", "components": [{"type": "Warning"}]}]})");
+    platform::GameObject* w = chapter->transform.Find("W")->gameObject;
+    Frames(1);
+    EXPECT_EQ(Played("warning"), 1);
+    Seconds(12.1f);
+    EXPECT_EQ(Played("warning"), 3);
+    w->SetActive(false);
+    Seconds(1.0f);
+    w->SetActive(true);
+    Seconds(7.0f);
+    EXPECT_EQ(Played("warning"), 3) << "it does not start again when reactivated";
+}
+
 class ScannerTest : public ObjectsWorld {
   protected:
     platform::GameObject* chapter = nullptr;

@@ -5,6 +5,8 @@
 #include "characters/Stories.h"
 #include "level_objects/GoalDevices.h"
 #include "platform/Prefs.h"
+#include "platform/anim/SkeletonAnimation.h"
+#include "platform/audio/AudioSource.h"
 
 namespace objtest {
 
@@ -66,6 +68,40 @@ TEST_F(ObjectsWorld, TheIntroductionShowsOncePerInstallation) {
     EXPECT_EQ(platform::Prefs::GetInt(OpenStory::kPlayedKey), 1);
     platform::GameObject* second = Chapter(intro);
     EXPECT_FALSE(second->ActiveSelf()) << "hidden at once";
+}
+
+// The shipped introduction: each moment replaces the one before, the monster
+// laughs as it fades in and runs off, and the chase has left the screen
+// before the story hides.
+TEST_F(ObjectsWorld, TheShippedIntroductionPlaysItsMomentsInOrder) {
+    platform::Prefs::DeleteKey(OpenStory::kPlayedKey);
+    platform::GameObject* story = platform::Instantiate(*platform::Template::Load("templates/open_story"));
+    auto shown = [&](const char* name) { return story->transform.Find("WalkIn")->Find(name); };
+    auto only = [&](const char* name) {
+        std::string out;
+        for (const char* n : {"Start", "Happy", "Snatched", "RunOff", "Chase"})
+            if (shown(n)->gameObject->ActiveSelf()) out += std::string(out.empty() ? "" : "+") + n;
+        return out == name ? testing::AssertionSuccess() : testing::AssertionFailure() << out << " shows";
+    };
+    Frames(1);
+    EXPECT_TRUE(only("Happy"));
+    Seconds(1.6f);
+    EXPECT_TRUE(only("Snatched"));
+    platform::GameObject* moggo = shown("Snatched")->Find("Moggo")->gameObject;
+    EXPECT_EQ(moggo->GetComponent<platform::AudioSource>()->lastPlayed, "monsterLaugh");
+    EXPECT_LT(moggo->GetComponent<platform::SkeletonAnimation>()->TintAlpha(), 1.0f) << "still fading in";
+    Seconds(1.5f);
+    EXPECT_TRUE(only("RunOff"));
+    platform::Transform* runner = shown("RunOff")->Find("Moggo");
+    Seconds(1.3f);
+    EXPECT_GT(runner->Position().x, 6.0f) << "the monster ran off the right edge with the doll";
+    Seconds(0.2f);
+    EXPECT_TRUE(only("Chase"));
+    Seconds(3.2f);
+    EXPECT_GT(shown("Chase")->Position().x, 6.0f) << "walked off the right edge";
+    EXPECT_TRUE(story->ActiveSelf());
+    Seconds(0.3f);
+    EXPECT_FALSE(story->ActiveSelf()) << "eight seconds after it opened";
 }
 
 }  // namespace objtest

@@ -53,6 +53,31 @@ TEST_F(PhysicsTest, SwitchingIsTriggerEndsTheOldKindAndBeginsTheNew) {
     EXPECT_EQ(log->log, (std::vector<std::string>{"TriggerEnd floor", "ContactBegin floor"}));
 }
 
+// A collider rebuilt in place while it touches (its object turned back to
+// front, its box resized) never stopped touching: no end and no new begin,
+// as a body that lands on it would hear. A real parting still ends it.
+TEST_F(PhysicsTest, ARebuiltColliderThatStillTouchesHearsNoEndAndNoBegin) {
+    Physics2D::SetGravity({0.0f, -9.81f});
+    Box("floor", {0, 0}, {6, 1});
+    GameObject* body = Object("body", {0, 1.3f});
+    body->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Dynamic);
+    auto* box = body->AddComponent<BoxCollider2D>();
+    box->SetSize({1.0f, 1.6f});
+    auto* log = body->AddComponent<Recorder>();
+    Step(30);
+    ASSERT_EQ(log->log, std::vector<std::string>{"ContactBegin floor"});
+    log->log.clear();
+    body->transform.localRotation =
+        body->transform.localRotation * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    Step(3);
+    box->SetSize({1.2f, 1.6f});
+    Step(3);
+    EXPECT_TRUE(log->log.empty()) << log->log.front();
+    body->transform.localPosition.y += 2.0f;
+    Step();
+    EXPECT_EQ(log->log, std::vector<std::string>{"ContactEnd floor"});
+}
+
 TEST_F(PhysicsTest, InactiveObjectsGetNoContactCallbacks) {
     // A ball deactivated by its own contact begin: the other components of its
     // object get nothing more, and the end that its removal causes reaches

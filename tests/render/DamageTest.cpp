@@ -3,6 +3,8 @@
 // the whole frame again.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/render/DrawList.h"
 #include "platform/render/SdlBackend.h"
 
@@ -71,3 +73,73 @@ TEST(Damage, RedrawingThePartGivesTheWholeFramesPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+platform::DrawItem& Item(DrawList& list, size_t i) {
+    return const_cast<platform::DrawItem&>(list.Items()[i]);
+}
+platform::DrawItem& Ball(DrawList& list) {
+    return Item(list, 1);
+}
+platform::PolylineShape& Line(DrawList& list) {
+    return std::get<platform::PolylineShape>(Item(list, 2).shape);
+}
+platform::TextShape& Caption(DrawList& list) {
+    return std::get<platform::TextShape>(Item(list, 3).shape);
+}
+
+}  // namespace
+
+TEST(VisibleShift, MeasuresMovesInTargetPixelsAndAnythingElseAsAChange) {
+    constexpr float kAny = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        void (*change)(DrawList& before, DrawList& after);
+        float atLeast, atMost;  // target pixels: 30 a world unit, 0.17 a canvas unit
+    };
+    const Case cases[] = {
+        {"nothing", [](DrawList&, DrawList&) {}, 0, 0},
+        {"the ball by a hundredth of a unit", [](DrawList&, DrawList& l) { Ball(l).transform.tx = 0.01f; },
+         0.29f, 0.31f},
+        {"the ball by a unit", [](DrawList&, DrawList& l) { Ball(l).transform.tx = 1; }, 29.9f, 30.1f},
+        {"the ball grows",
+         [](DrawList&, DrawList& l) {
+             Ball(l).transform = platform::Affine2::Scale({1.01f, 1.01f});
+         },
+         0.25f, 0.26f},  // its box's corners, diagonally
+        {"the line's end", [](DrawList&, DrawList& l) { Line(l).points[2].y += 0.1f; }, 2.9f, 3.1f},
+        {"the line thickens", [](DrawList&, DrawList& l) { Line(l).width += 0.01f; }, 0.29f, 0.31f},
+        {"a beam's stripes move on round the period's end",
+         [](DrawList& b, DrawList& a) {
+             Line(b).pattern = Line(a).pattern = platform::LinePattern::Stripes;
+             Line(b).patternOffset = 0.995f;
+             Line(a).patternOffset = 1.005f;  // a hundredth of a one-unit period on
+         },
+         0.29f, 0.31f},
+        {"the view pans a little", [](DrawList&, DrawList& l) { l.camera.center.y = 0.005f; }, 0.14f, 0.16f},
+        {"the caption slides", [](DrawList&, DrawList& l) { Caption(l).min.x += 1, Caption(l).max.x += 1; },
+         0.16f, 0.18f},
+        {"the caption's box widens", [](DrawList&, DrawList& l) { Caption(l).max.x += 1; }, kAny, kAny},
+        {"a colour below one step", [](DrawList&, DrawList& l) { Ball(l).color.r += 0.001f; }, 0, 0},
+        {"a colour by one step", [](DrawList&, DrawList& l) { Ball(l).color.r += 1.0f / 255; }, kAny, kAny},
+        {"other text",
+         [](DrawList&, DrawList& l) {
+             l = Scene({0, 0}, "LEVEL 2");
+         },
+         kAny, kAny},
+        {"one more item",
+         [](DrawList&, DrawList& l) {
+             l.Circle(Space::World, {2, 2}, 0.2f, {1, 1, 1, 1});
+         },
+         kAny, kAny},
+        {"another clear colour", [](DrawList&, DrawList& l) { l.clearColor.g += 0.1f; }, kAny, kAny},
+    };
+    for (const Case& c : cases) {
+        DrawList before = Scene({0, 0}), after = Scene({0, 0});
+        c.change(before, after);
+        const float shift = DrawList::VisibleShift(before, after, 200, 300);
+        EXPECT_GE(shift, c.atLeast) << c.what;
+        EXPECT_LE(shift, c.atMost) << c.what;
+    }
+}

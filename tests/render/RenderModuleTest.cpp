@@ -1,5 +1,6 @@
 // The render module: what the scene turns into in the draw list, the
 // --screenshot file of a headless run, and a run in a real window.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -115,6 +116,45 @@ TEST_F(RenderModuleTest, AnUnchangedFrameIsNotRenderedAgain) {
     frame();
     EXPECT_EQ(rendered, (std::vector<bool>{true, false, false, true, false, true, false}));
     EXPECT_EQ(Polylines(module->LastList()).size(), 1u) << "the list is built every frame";
+}
+
+TEST_F(RenderModuleTest, AMoveTooSmallToShowWaitsTillItShowsAndARealMoveIsDrawnEveryFrame) {
+    platform::SoftwareTarget target(108, 192), whole(108, 192);
+    ASSERT_TRUE(target.Valid()) << target.Error();
+    target.Backend()->SetKeepsFrame(true);  // as the window's frame: only changes are drawn again
+    platform::LineRenderer* line = AddLine({{0, 0, 0}, {1, 1, 0}});
+    auto* module = engine->AddModule<platform::RenderModule>();
+    module->AttachBackend(target.Backend());
+    const float pixel = 1.0f / (192 / 10.0f);  // world units per pixel (no camera: 10 units high)
+    auto frames = [&](int n, float pixelsAFrame) {
+        std::vector<bool> rendered;
+        for (int i = 0; i < n; ++i) {
+            line->points[1].x += pixelsAFrame * pixel;
+            engine->Frame(1.0f / 60.0f);
+            rendered.push_back(module->Rendered());
+        }
+        return rendered;
+    };
+    auto showsTheLastList = [&] {
+        SDL_RenderFlush(target.Renderer());
+        whole.Render(module->LastList());
+        int differing = 0;
+        for (int y = 0; y < 192; ++y)
+            for (int x = 0; x < 108; ++x) differing += target.Pixel(x, y) != whole.Pixel(x, y);
+        return differing;
+    };
+    frames(1, 0);
+    // An idle sway of 0.15 px a frame shows once it has added up to half a pixel.
+    EXPECT_EQ(frames(8, 0.15f), (std::vector<bool>{false, false, false, true, false, false, false, true}));
+    EXPECT_EQ(showsTheLastList(), 0) << "the part redrawn after skipped frames leaves nothing behind";
+    // Back and forth under half a pixel: never drawn.
+    std::vector<bool> jitter;
+    for (float d : {0.3f, -0.3f, 0.3f, -0.3f}) jitter.push_back(frames(1, d)[0]);
+    EXPECT_EQ(jitter, (std::vector<bool>{false, false, false, false}));
+    // A drag: every frame, however small the step beyond half a pixel.
+    EXPECT_EQ(frames(10, 0.6f), std::vector<bool>(10, true));
+    EXPECT_EQ(frames(10, -4.0f), std::vector<bool>(10, true));
+    EXPECT_EQ(showsTheLastList(), 0);
 }
 
 TEST(RenderModuleRun, HeadlessScreenshotIsAFullSizePictureOfTheLevel) {

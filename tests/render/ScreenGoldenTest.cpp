@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenGolden,
                                            Shot{"home", "game/settings", 730, "home"},
                                            Shot{"settings", "game/settings", 780, "settings"},
                                            Shot{"fail", "chapter06_fail", 520, "fail"},
-                                           Shot{"complete", "game/win_next", 1350, "complete"}),
+                                           Shot{"complete", "game/win_next", 1470, "complete"}),
                          [](const ::testing::TestParamInfo<Shot>& info) {
                              return std::string(info.param.name);
                          });

@@ -55,7 +55,8 @@ TEST_F(ChapterPlay, TapsOnEitherHandDuringAPullLeaveThePullAlone) {
         Up();
         Frames(2);
     }
-    Frames(120);
+    // Where the pull leaves the body (the chapter's ending moves it on later).
+    for (int f = 0; f < 120 && gc().isPlayerMoving; ++f) Frames(1);
     EXPECT_FALSE(gc().isPlayerMoving);
     EXPECT_TRUE(gc().isLevelComplete);
     EXPECT_NEAR(red->player->transform.Position().y, -1.0f - 0.75f, 1e-3f);

@@ -2,7 +2,8 @@
 // button pressed before its key, the key fetched and the hand hurried back
 // to the button before it is home, then pressed again; a blinking beam
 // crossed while it is lit, while it is out, and by an arm left in its way
-// when it lights again.
+// when it lights again; a television switched on and off and on again
+// around a tape that rests on it.
 #include "ChapterPlay.h"
 #include "level_objects/Electricity.h"
 #include "level_objects/GoalDevices.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr int kKey1 = 26;    // key at (-3.2, -2.5), locked button at (3.6, -7.2), beam at y = 1
 constexpr int kBeams2 = 22;  // beam at y = 1 out every other 2 s from the start, goal at (0.7, 4)
+constexpr int kTivi3 = 36;   // wall button at (-4.8, 0.5) above a beam at y = -2.5 out every other 2 s,
+                             // a pin at (3, 2) holding the tape over the television
 
 class DevicePlay : public ChapterPlay {
   protected:
@@ -27,8 +30,11 @@ class DevicePlay : public ChapterPlay {
         Up();
         Frames(1);
     }
+    // Until the hand has drawn back to its rest point (and one frame more).
     void WaitHome(PlayerController* hand, int maxFrames = 400) {
-        for (int i = 0; i < maxFrames && !hand->isOriginPos; ++i) Frames(1);
+        for (int i = 0; i < maxFrames && (hand->isDraging || hand->index >= 0); ++i) Frames(1);
+        Frames(1);
+        ASSERT_LT(glm::distance(hand->HandPosition(), hand->originalPoint), 1e-4f);
     }
     std::string ButtonLook() {
         return Find("LockedButton")->GetComponent<platform::SpriteRenderer>()->sprite;
@@ -53,7 +59,7 @@ TEST_F(DevicePlay, LockedButtonBeforeTheKeyWhileItRidesHomeAndAfterItIsHome) {
     ReleaseBlueAt({-3.2f, -2.5f});
     ASSERT_TRUE(key->letMove);
     Frames(6);
-    ASSERT_FALSE(Blue()->isOriginPos);
+    ASSERT_GE(Blue()->index, 0) << "on its way back";
     ReleaseBlueAt({3.6f, -7.0f}, 15);
     EXPECT_FALSE(key->isCollectDone) << "the key rode along but is not home";
     EXPECT_TRUE(beam->ActiveSelf());
@@ -102,6 +108,46 @@ TEST_F(DevicePlay, BlinkingBeamCutsTheArmOnlyWhileItIsLit) {
         EXPECT_EQ(gc().isRestartLevel, c.failed) << "the failure sequence ran";
         EXPECT_EQ(gc().isLevelComplete, !c.failed);
     }
+}
+
+TEST_F(DevicePlay, TelevisionSwitchedOnAndOffTakesTheTapeOnlyWhenItIsOn) {
+    Start(kTivi3, 10);
+    platform::GameObject* tvOn = Find("Television");
+    platform::GameObject* tape = Find("Tape");
+    platform::GameObject* beam = Find("Beam");
+    ASSERT_TRUE(tvOn && tape && beam);
+    // Each press waits for the beam's next pause and is home again before it ends.
+    auto pressInNextPause = [&] {
+        while (!beam->ActiveSelf()) Frames(1);
+        while (beam->ActiveSelf()) Frames(1);
+        Frames(5);
+        ReleaseBlueAt({-4.5f, 0.5f}, 15);
+    };
+    pressInNextPause();
+    EXPECT_TRUE(tvOn->ActiveSelf());
+    WaitHome(Blue());
+    pressInNextPause();
+    EXPECT_FALSE(tvOn->ActiveSelf());
+    WaitHome(Blue());
+    ASSERT_FALSE(gc().isRestartLevel);
+
+    Down({2.0f, 2.0f});  // pull the pin
+    Frames(4);
+    Up();
+    Frames(150);
+    EXPECT_TRUE(tape->ActiveSelf()) << "the dark set does not take it";
+    EXPECT_LT(glm::distance(vec2(tape->transform.Position()), vec2(3.2f, -6.1f)), 0.3f)
+        << "it rests on the set";
+    EXPECT_FALSE(gc().isLevelComplete);
+
+    pressInNextPause();
+    Frames(2);
+    EXPECT_FALSE(tape->ActiveSelf());
+    EXPECT_EQ(tvOn->GetComponent<platform::SpriteRenderer>()->sprite, "television_noise");
+    EXPECT_FALSE(gc().isLevelComplete);
+    Frames(90);
+    EXPECT_TRUE(gc().isLevelComplete);
+    EXPECT_FALSE(gc().isRestartLevel);
 }
 
 }  // namespace

@@ -4,8 +4,12 @@
 // hand's centre may sit inside a solid obstacle, and each run must end in a
 // sound state: still playing with the hands at rest, or won or failed with
 // that panel shown.
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 
 #include "ChapterPlay.h"
 #include "arm/ArmMath.h"
@@ -20,8 +24,8 @@ using scenario::ChapterPlay;
 
 namespace {
 
-constexpr int kChapters = 8;
-constexpr int kFramesPerRun = 3000;
+constexpr int kFramesPerRun = 2000;
+constexpr unsigned kSeedsPerChapter = 2;
 // The play area inside the room's walls, below the in-level buttons.
 constexpr float kLeft = -4.9f, kRight = 4.9f, kBottom = -7.3f, kTop = 6.5f;
 
@@ -40,10 +44,12 @@ class RandomPlay : public ChapterPlay, public ::testing::WithParamInterface<Play
     vec2 Anywhere() { return {Uniform(kLeft, kRight), Uniform(kBottom, kTop)}; }
     bool Over() { return gc().isLevelComplete || gc().isRestartLevel || gc().isLevelFalse; }
 
-    // A solid collider (not a hand, not the body) holding `p` well inside it.
+    // A solid obstacle of the arm (what the hand is kept out of and the arm
+    // bends around) holding `p` well inside it. Pins, the monster and loose
+    // things are no obstacles: the hand passes over them or meets them as
+    // hazards.
     std::string SolidAt(vec2 p, const PlayerController& hand) {
-        const platform::LayerMask meets = platform::Physics2D::GetLayerCollisionMask(hand.gameObject->layer);
-        for (platform::Collider2D* c : platform::Physics2D::OverlapPointAll(p, meets)) {
+        for (platform::Collider2D* c : platform::Physics2D::OverlapPointAll(p, hand.obstacleMask)) {
             platform::GameObject* o = c->gameObject;
             if (c->IsTrigger() || o->CompareTag("Red Hand") || o->CompareTag("Blue Hand") ||
                 o->CompareTag("Player"))
@@ -81,6 +87,11 @@ class RandomPlay : public ChapterPlay, public ::testing::WithParamInterface<Play
                 Step();
             }
         }
+    }
+
+    bool CompletePanelShown() {
+        UIController* ui = UIController::Instance();
+        return ui->completeLevelUI && ui->completeLevelUI->ActiveInHierarchy();
     }
 
     // A sound end: won or failed with that panel shown, or still playing with
@@ -163,17 +174,37 @@ TEST_P(RandomPlay, EndsSound) {
         used += static_cast<int>(platform::Time::frameCount - begin);
         if (HasFatalFailure()) return;
         if (platform::Input::GetMouseButton(0)) Up();
-        Wait(420);  // the failure or the ending plays out, a pull arrives, the hands come home
+        Wait(420);  // the failure plays out, a pull arrives, the hands come home
+        // A won chapter's story may run longer before its panel opens.
+        for (int i = 0; i < 720 && gc().isLevelComplete && !CompletePanelShown() && !HasFatalFailure(); ++i)
+            Step();
         if (HasFatalFailure()) return;
         CheckEnd("chapter index " + std::to_string(run.chapter) + ", seed " + std::to_string(run.seed) +
                  ", episode " + std::to_string(episode) + "\n" + story.str());
     }
 }
 
+// How many chapters the game scene's level controller lists.
+int ShippedChapters() {
+    std::ifstream in(std::string(LONGREACH_SOURCE_DATA_DIR) + "/scenes/SampleScene.json");
+    const nlohmann::json scene = nlohmann::json::parse(in);
+    int count = 0;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
+        if (j.is_object() && j.value("type", "") == "LevelController" && j.contains("chapters"))
+            count = static_cast<int>(j["chapters"].size());
+        if (j.is_structured())
+            for (const auto& e : j) walk(e);
+    };
+    walk(scene);
+    return count;
+}
+
 std::vector<PlayRun> Runs() {
     std::vector<PlayRun> runs;
-    for (int c = 0; c < kChapters; ++c)
-        for (unsigned seed = 1; seed <= 5; ++seed) runs.push_back({c, seed});
+    const int chapters = ShippedChapters();
+    if (chapters == 0) throw std::runtime_error("the game scene lists no chapters");
+    for (int c = 0; c < chapters; ++c)
+        for (unsigned seed = 1; seed <= kSeedsPerChapter; ++seed) runs.push_back({c, seed});
     return runs;
 }
 

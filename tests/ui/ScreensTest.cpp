@@ -2,12 +2,18 @@
 // the in-level interface's fades, screens and popups.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
+
 #include "../economy/EconomyTestSupport.h"
+#include "app/App.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "platform/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/ui/UiModule.h"
+#include "rewards/ShopController.h"
 #include "services/AdsController.h"
 #include "services/FirebaseManager.h"
 #include "ui/HomeController.h"
@@ -156,6 +162,33 @@ TEST_F(ScreensTest, HomeSlidesInFromItsLaidOutPlacesOncePerActivation) {
     EXPECT_EQ(home->HomePlayer->AnimationName(), "fly");
 }
 
+// After its entrance the home character keeps switching happy animations,
+// in the skin the player wears, also across a skin change and a visit to a level.
+TEST_F(ScreensTest, TheHomeCharacterDancesInTheWornSkin) {
+    gm->AddSkin("2");
+    gm->ChangeSkin("2");
+    Seconds(1.2f);
+    EXPECT_EQ(home->HomePlayer->AnimationName(), "home-idle") << "the entrance ends as before";
+    const std::set<std::string> happy = {"dance-1", "dance-3", "run-happy", "walk"};
+    std::set<std::string> shown;
+    for (int i = 0; i < 4; ++i) {
+        Seconds(3.0f);
+        shown.insert(home->HomePlayer->AnimationName());
+    }
+    for (const auto& name : shown) EXPECT_TRUE(happy.count(name)) << name;
+    EXPECT_GE(shown.size(), 2u);
+    EXPECT_EQ(home->HomePlayer->SkinName(), "2");
+    LevelController::Instance()->StartPlay();
+    Frames(2);
+    gm->AddSkin("3");
+    gm->ChangeSkin("3");
+    GameManager::OnChangeSkin.Invoke("3");
+    LevelController::Instance()->OpenHomeScreen();
+    Seconds(4.5f);
+    EXPECT_TRUE(happy.count(home->HomePlayer->AnimationName())) << "restarted with the home screen";
+    EXPECT_EQ(home->HomePlayer->SkinName(), "3");
+}
+
 TEST_F(ScreensTest, SettingsFadeInFourTenthsAndAQuickCloseThenOpenEndsOpen) {
     ui->OpenGUI();
     auto* group = ui->m_GUI->GetComponent<platform::CanvasGroup>();
@@ -299,3 +332,41 @@ TEST_F(SplashTest, TheGameSceneHasItsNameAndReloadsWithoutSecondManagers) {
 }
 
 }  // namespace
+
+// A popup's dim takes the presses meant for what it covers: a tap where a
+// home button shows through the wheel, the shop or the settings presses nothing.
+TEST_F(ScreensTest, APopupsDimStopsTapsOnTheHomeButtonsBeneath) {
+    app::AddGameModules(*engine, true, nullptr);
+    auto* shop = scene().FindFirst<ShopController>();
+    ASSERT_NE(shop, nullptr);
+    struct Case {
+        const char* popup;
+        std::function<void()> open;
+        const char* beneath;
+        std::function<bool()> pressed;
+    } cases[] = {
+        {"wheel", [&] { ui->ShowDailySpinPopup(); }, "ShopButton", [&] { return shop->IsOpen(); }},
+        {"shop", [&] { shop->OpenShop(); }, "SpinDailyButton",
+         [&] { return ui->SpinDailyPopup->gameObject->ActiveInHierarchy(); }},
+        {"settings", [&] { ui->OpenGUI(); }, "PlayButton",
+         [&] { return !ui->homeScreen->ActiveInHierarchy(); }},
+    };
+    Seconds(1.6f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        glm::vec2 at;
+        ASSERT_NE(platform::UiModule::FindVisible(c.beneath, &at), nullptr);
+        c.open();
+        Seconds(1.0f);
+        platform::Input::Feed(platform::PointerType::Down, at);
+        Frames(1);
+        platform::Input::Feed(platform::PointerType::Up, at);
+        Frames(2);
+        EXPECT_FALSE(c.pressed()) << c.beneath << " took the tap through the " << c.popup;
+        // Closed again for the next case.
+        if (ui->SpinDailyPopup->gameObject->ActiveSelf()) ui->CloseDailySpinPopup();
+        if (shop->IsOpen()) shop->CloseShop();
+        if (ui->m_GUI->ActiveSelf()) ui->CloseGUI();
+        Seconds(1.5f);
+    }
+}

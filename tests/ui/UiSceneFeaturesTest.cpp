@@ -114,6 +114,14 @@ TEST_F(UiSceneFeatures, RigsAndParticlesUnderACanvasDrawWithItInItsOrder) {
     rig->SetSkeletonData(SkeletonData::FromJson(nlohmann::json::parse(R"({
         "bones": [{"name": "root"}],
         "parts": [{"name": "disc", "bone": "root", "color": "#ff0000", "shape": {"circle": 0.5}}]})")));
+    // A rig without a rectangle of its own acts in the room: it shows where the
+    // camera sees its object (a character walking across a story panel).
+    GameObject* walker = scene().CreateObject("walker", &root->transform);
+    walker->transform.SetPosition({-2, 3, 0});
+    walker->AddComponent<SkeletonAnimation>()->SetSkeletonData(
+        SkeletonData::FromJson(nlohmann::json::parse(R"({
+        "bones": [{"name": "root"}],
+        "parts": [{"name": "disc", "bone": "root", "color": "#0000ff", "shape": {"circle": 0.5}}]})")));
     GameObject* sparks = scene().CreateObject("sparks", &root->transform);
     sparks->transform.SetPosition({2, 1, 0});
     auto* fx = sparks->AddComponent<ParticleEffect>();
@@ -122,14 +130,15 @@ TEST_F(UiSceneFeatures, RigsAndParticlesUnderACanvasDrawWithItInItsOrder) {
     engine->Frame(1.0f / 60.0f);
     ASSERT_FALSE(fx->particles.empty());
 
-    int discs = 0, particles = 0;
+    int discs = 0, walkers = 0, particles = 0;
     DrawList list = Build();
     for (const auto& item : list.Items()) {
         auto* e = std::get_if<EllipseShape>(&item.shape);
         if (!e) continue;
         bool disc = item.color.r == 1 && item.color.g == 0 && item.color.b == 0,
-             spark = item.color.WithAlpha(1) == fx->color;
-        if (disc || spark) {
+             spark = item.color.WithAlpha(1) == fx->color,
+             walking = item.color.r == 0 && item.color.g == 0 && item.color.b == 1;
+        if (disc || spark || walking) {
             EXPECT_EQ(item.space, Space::Screen) << "nothing of the canvas in the world pass";
         }
         if (item.space != Space::Screen) continue;
@@ -140,6 +149,14 @@ TEST_F(UiSceneFeatures, RigsAndParticlesUnderACanvasDrawWithItInItsOrder) {
             EXPECT_NEAR(c.x, 540.0f, 1e-3f);
             EXPECT_NEAR(c.y, 960.0f, 1e-3f);  // y down: the middle of the screen
             EXPECT_NEAR(glm::length(item.transform.ApplyVector({e->radii.x, 0})), 50.0f, 1e-3f);
+        } else if (walking) {
+            ++walkers;
+            EXPECT_EQ(item.layer, 7);
+            glm::vec2 c = item.transform.Apply(e->center);
+            EXPECT_NEAR(c.x, 540.0f - 200.0f, 1e-3f);
+            EXPECT_NEAR(c.y, 960.0f - 300.0f, 1e-3f);
+            EXPECT_NEAR(glm::length(item.transform.ApplyVector({e->radii.x, 0})), 50.0f, 1e-3f)
+                << "world size";
         } else if (spark) {
             glm::vec2 c = item.transform.Apply(e->center);
             glm::vec2 world = fx->particles[static_cast<size_t>(particles++)].position;
@@ -148,6 +165,7 @@ TEST_F(UiSceneFeatures, RigsAndParticlesUnderACanvasDrawWithItInItsOrder) {
         }
     }
     EXPECT_EQ(discs, 1);
+    EXPECT_EQ(walkers, 1);
     EXPECT_GT(particles, 0);
 }
 

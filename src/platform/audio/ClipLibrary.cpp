@@ -48,15 +48,27 @@ ClipLibrary::ClipLibrary(MakeIn where) : where_(where) {}
 #endif
 
 ClipLibrary::~ClipLibrary() {
+    FinishBackgroundWork();
+}
+
+void ClipLibrary::FinishBackgroundWork() const {
     {
-        std::lock_guard lock(mutex_);
+        // The queue stays: what is left is made by Pump() or when asked for.
+        std::unique_lock lock(mutex_);
         stopping_ = true;
-        queue_.clear();
     }
     changed_.notify_all();
 #if !defined(LONGREACH_NO_THREADS)
     if (worker_.joinable()) worker_.join();
 #endif
+    std::unique_lock lock(mutex_);
+    // A clip another thread is making finishes first (it may still store it).
+    changed_.wait(lock, [&] {
+        for (const auto& [name, slot] : slots_)
+            if (slot.busy) return false;
+        return true;
+    });
+    cache_.reset();
 }
 
 bool ClipLibrary::LoadAll(std::vector<std::string>* errors) {
@@ -108,13 +120,14 @@ void ClipLibrary::Make(std::unique_lock<std::mutex>& lock, const std::string& na
     it->second.busy = true;
     std::string file = it->second.file;
     std::string recipe = it->second.recipe;
+    const std::optional<SoundCache> cache = cache_;  // taken under the lock
     lock.unlock();
 
     std::optional<AudioClip> clip;
     std::string error;
     bool fromCache = false;
-    if (cache_) {
-        clip = cache_->Load(name, recipe);
+    if (cache) {
+        clip = cache->Load(name, recipe);
         fromCache = clip.has_value();
     }
     if (!clip) {
@@ -127,7 +140,7 @@ void ClipLibrary::Make(std::unique_lock<std::mutex>& lock, const std::string& na
             if (!dynamic_cast<const RecipeError*>(&e)) error = file + ": " + error;
         }
         // A cache that cannot be written only costs the next start its time.
-        if (clip && cache_) cache_->Store(*clip, recipe);
+        if (clip && cache) cache->Store(*clip, recipe);
     }
 
     lock.lock();
@@ -237,6 +250,11 @@ void ClipLibrary::WaitAll() const {
 bool ClipLibrary::AllReady() const {
     std::lock_guard lock(mutex_);
     return std::none_of(slots_.begin(), slots_.end(), [](const auto& s) { return s.second.waiting; });
+}
+
+bool ClipLibrary::HasWorker() const {
+    std::lock_guard lock(mutex_);
+    return where_ == MakeIn::Worker && !stopping_;
 }
 
 bool ClipLibrary::Pump() const {

@@ -63,11 +63,15 @@ class ClipLibrary {
     size_t Size() const;
     void Add(AudioClip clip);
 
+    // Stops making clips in the background and waits for the one being made,
+    // then writes no more cache entries: nothing touches the data directory
+    // after this returns. Clips not made yet are still made when asked for.
+    void FinishBackgroundWork() const;
     // Waits until every clip is made.
     void WaitAll() const;
     bool AllReady() const;
-    // True when StartLoading makes clips on a worker thread.
-    bool HasWorker() const { return where_ == MakeIn::Worker; }
+    // True while StartLoading's clips are made on a worker thread.
+    bool HasWorker() const;
     // Makes the next waiting clip here; false when none was waiting.
     bool Pump() const;
     // Logs (as errors) the bad recipes found since the last call; returns them.
@@ -97,11 +101,11 @@ class ClipLibrary {
     mutable std::deque<std::string> queue_;  // clips waiting, next first
     mutable std::vector<std::string> errors_;
     mutable size_t cacheHits_ = 0, synthesised_ = 0;
-    std::optional<SoundCache> cache_;
+    mutable std::optional<SoundCache> cache_;
     MakeIn where_;
-    bool stopping_ = false;
+    mutable bool stopping_ = false;
 #if !defined(LONGREACH_NO_THREADS)
-    std::thread worker_;
+    mutable std::thread worker_;
 #endif
 };
 

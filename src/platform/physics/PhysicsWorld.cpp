@@ -158,13 +158,32 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
             std::swap(a, b);
             normal = -normal;
         }
-        Pair& p = touching[{a->InstanceId(), b->InstanceId()}];
+        const bool trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+        const std::pair<uint64_t, uint64_t> key{a->InstanceId(), b->InstanceId()};
+        if (!touching.count(key) && ResumeEnded(a, b, trigger)) {
+            // The pair's fixtures or body were rebuilt in place since the last
+            // delivery (a mirrored or resized collider): it never stopped
+            // touching, so neither its end nor a new begin is heard.
+            touching[key] = Pair{a, b, 1, trigger, 0};
+            return;
+        }
+        Pair& p = touching[key];
         if (p.count++ > 0) return;
         p.a = a;
         p.b = b;
-        p.trigger = c->GetFixtureA()->IsSensor() || c->GetFixtureB()->IsSensor();
+        p.trigger = trigger;
         p.beganStep = step;
         queue.push_back({Kind::Begin, p.trigger, p.a, p.b, std::move(points), normal});
+    }
+
+    // Takes back an end of the same pair and kind still waiting for delivery.
+    bool ResumeEnded(const Collider2D* a, const Collider2D* b, bool trigger) {
+        auto ended = std::find_if(queue.begin(), queue.end(), [&](const Event& e) {
+            return e.kind == Kind::End && e.trigger == trigger && e.a.Get() == a && e.b.Get() == b;
+        });
+        if (ended == queue.end()) return false;
+        queue.erase(ended);
+        return true;
     }
 
     void EndContact(b2Contact* c) override {

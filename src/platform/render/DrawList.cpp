@@ -4,6 +4,7 @@
 #include <cmath>
 #include <glm/glm.hpp>
 #include <iterator>
+#include <limits>
 #include <numeric>
 
 namespace platform {
@@ -208,6 +209,138 @@ std::optional<PixelBox> DrawList::Damage(const DrawList& before, const DrawList&
         damage = damage.Union(ba).Union(bb);
     }
     return damage;
+}
+
+namespace {
+
+constexpr float kAnyChange = std::numeric_limits<float>::infinity();
+
+// The 8-bit value a colour channel reaches the target with.
+int Step(float v) {
+    return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+bool SameSteps(const Color& a, const Color& b) {
+    return Step(a.r) == Step(b.r) && Step(a.g) == Step(b.g) && Step(a.b) == Step(b.b) &&
+           Step(a.a) == Step(b.a);
+}
+
+// Compares one pair of items drawn through `ta` and `tb` (local -> pixel).
+class ShiftMeter {
+  public:
+    ShiftMeter(const Affine2& ta, const Affine2& tb) : ta_(ta), tb_(tb) {}
+
+    void Point(glm::vec2 a, glm::vec2 b) { Grow(glm::length(ta_.Apply(a) - tb_.Apply(b))); }
+    void Points(const std::vector<glm::vec2>& a, const std::vector<glm::vec2>& b) {
+        if (a.size() != b.size()) return Grow(kAnyChange);
+        for (size_t i = 0; i < a.size(); ++i) Point(a[i], b[i]);
+    }
+    void Box(glm::vec2 minA, glm::vec2 maxA, glm::vec2 minB, glm::vec2 maxB) {
+        Point(minA, minB);
+        Point(maxA, maxB);
+        Point({minA.x, maxA.y}, {minB.x, maxB.y});
+        Point({maxA.x, minA.y}, {maxB.x, minB.y});
+    }
+    // A length in local units (a width, a radius).
+    void Length(float a, float b) { Grow(std::fabs(a * ta_.MeanScale() - b * tb_.MeanScale())); }
+    void Pixels(float shift) { Grow(shift); }
+    void Differs() { Grow(kAnyChange); }
+    float Result() const { return shift_; }
+
+  private:
+    void Grow(float s) { shift_ = std::isnan(s) ? kAnyChange : std::max(shift_, s); }
+    Affine2 ta_, tb_;
+    float shift_ = 0;
+};
+
+void MeasureShape(const Shape& sa, const Shape& sb, ShiftMeter& m) {
+    if (sa.index() != sb.index()) return m.Differs();
+    if (const auto* a = std::get_if<PolygonShape>(&sa)) {
+        m.Points(a->points, std::get<PolygonShape>(sb).points);
+    } else if (const auto* a = std::get_if<EllipseShape>(&sa)) {
+        const auto& b = std::get<EllipseShape>(sb);
+        m.Box(a->center - a->radii, a->center + a->radii, b.center - b.radii, b.center + b.radii);
+    } else if (const auto* a = std::get_if<RoundRectShape>(&sa)) {
+        const auto& b = std::get<RoundRectShape>(sb);
+        m.Box(a->min, a->max, b.min, b.max);
+        m.Length(a->radius, b.radius);
+    } else if (const auto* a = std::get_if<PolylineShape>(&sa)) {
+        const auto& b = std::get<PolylineShape>(sb);
+        if (a->cornerVertices != b.cornerVertices || a->capVertices != b.capVertices ||
+            a->closed != b.closed || a->pattern != b.pattern)
+            return m.Differs();
+        m.Points(a->points, b.points);
+        m.Length(a->width, b.width);
+        if (a->pattern != LinePattern::None) {
+            if (!SameSteps(a->patternColor, b.patternColor)) return m.Differs();
+            m.Length(a->patternLength, b.patternLength);
+            // The pattern repeats: how far its stripes moved along the line, the short way round.
+            float phase = std::fabs(a->patternOffset - b.patternOffset);
+            phase -= std::floor(phase);
+            phase = std::min(phase, 1.0f - phase);
+            m.Length(phase * b.patternLength, 0.0f);
+        }
+    } else if (const auto* a = std::get_if<QuadShape>(&sa)) {
+        const auto& b = std::get<QuadShape>(sb);
+        if (a->texture != b.texture) return m.Differs();
+        for (int k = 0; k < 4; ++k) {
+            if (a->uv[k] != b.uv[k]) return m.Differs();
+            m.Point(a->p[k], b.p[k]);
+        }
+    } else if (const auto* a = std::get_if<ImageShape>(&sa)) {
+        const auto& b = std::get<ImageShape>(sb);
+        if (a->texture != b.texture || a->fill != b.fill || a->fillFromStart != b.fillFromStart ||
+            a->fillClockwise != b.fillClockwise || a->grey != b.grey)
+            return m.Differs();
+        m.Box(a->min, a->max, b.min, b.max);
+        if (a->fill != FillMethod::None && a->fillAmount != b.fillAmount) {
+            // How far the fill's edge travels: across the image, or round it for a radial fill.
+            const glm::vec2 size = glm::abs(b.max - b.min);
+            const float across = a->fill == FillMethod::Horizontal ? size.x
+                                 : a->fill == FillMethod::Vertical ? size.y
+                                                                   : 2.0f * (size.x + size.y);
+            m.Length(std::fabs(a->fillAmount - b.fillAmount) * across, 0.0f);
+        }
+    } else if (const auto* a = std::get_if<TextShape>(&sa)) {
+        const auto& b = std::get<TextShape>(sb);
+        if (a->text != b.text || !(a->style == b.style)) return m.Differs();
+        // A text moves; a rect of another size may break its lines elsewhere.
+        const glm::vec2 grew = (b.max - b.min) - (a->max - a->min);
+        if (std::fabs(grew.x) > 1e-3f || std::fabs(grew.y) > 1e-3f) return m.Differs();
+        m.Box(a->min, a->max, b.min, b.max);
+    }
+}
+
+}  // namespace
+
+float DrawList::VisibleShift(const DrawList& before, const DrawList& after, int pixelWidth, int pixelHeight) {
+    if (before.items_.size() != after.items_.size() || !(before.canvas == after.canvas) ||
+        before.clear != after.clear || !SameSteps(before.clearColor, after.clearColor) ||
+        before.camera.bottomInset != after.camera.bottomInset)
+        return kAnyChange;
+    auto worldToPixel = [&](const DrawList& list) {
+        Camera2D cam = list.camera;
+        cam.pixelWidth = pixelWidth;
+        cam.pixelHeight = pixelHeight;
+        return cam.WorldToPixel();
+    };
+    const Affine2 worldA = worldToPixel(before), worldB = worldToPixel(after);
+    const Affine2 canvas = after.canvas.CanvasToPixel(pixelWidth, pixelHeight);
+    const bool sameCamera = before.camera == after.camera;
+    float shift = 0;
+    for (size_t i = 0; i < after.items_.size(); ++i) {
+        const DrawItem& a = before.items_[i];
+        const DrawItem& b = after.items_[i];
+        if (sameCamera && a == b) continue;
+        if (a.space != b.space || a.layer != b.layer || a.order != b.order || !SameSteps(a.color, b.color))
+            return kAnyChange;
+        const bool world = a.space == Space::World;
+        ShiftMeter meter((world ? worldA : canvas) * a.transform, (world ? worldB : canvas) * b.transform);
+        MeasureShape(a.shape, b.shape, meter);
+        shift = std::max(shift, meter.Result());
+        if (shift == kAnyChange) break;
+    }
+    return shift;
 }
 
 }  // namespace platform

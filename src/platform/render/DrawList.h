@@ -241,6 +241,16 @@ class DrawList {
     static std::optional<PixelBox> Damage(const DrawList& before, const DrawList& after, int pixelWidth,
                                           int pixelHeight);
 
+    // How far, in target pixels, anything in `after` moved from where it is
+    // in `before`: the largest shift of any outline point, line width, fill
+    // edge or pattern phase, and colours counted by the 8-bit steps they
+    // reach the target in (any step is visible, so it counts as infinite).
+    // 0 for the same picture; infinite where the change is not a move
+    // (items added, removed or reordered, other text or textures, the canvas
+    // or clear changed). Each list maps the world through its own camera,
+    // so a panning camera counts by how far the view moved.
+    static float VisibleShift(const DrawList& before, const DrawList& after, int pixelWidth, int pixelHeight);
+
     // Same items, camera, canvas and clear: the same picture (given the same textures).
     bool operator==(const DrawList& other) const = default;
 

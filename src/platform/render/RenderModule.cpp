@@ -53,9 +53,10 @@ void RenderModule::Draw() {
     if (!backend_ || !Engine::HasCurrent()) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(backend_->Renderer(), &w, &h) != 0 || w <= 0 || h <= 0) return;
-    const int previous = current_;
-    current_ = 1 - current_;
-    DrawList& list = lists_[current_];
+    // Built beside the list on the backend, which stays until a frame replaces it.
+    built_ = 1 - shown_;
+    DrawList& list = lists_[built_];
+    const DrawList& shown = lists_[shown_];
     {
         DrawPose::Frame poses(Engine::Current().GetScene(), Engine::Current().StepFraction());
         BuildList(Engine::Current().GetScene(), list, w, h);
@@ -64,15 +65,14 @@ void RenderModule::Draw() {
     // The rest of the character set at the sizes on screen, a little each
     // frame from the second one on, so later texts find their glyphs made.
     if (valid_) Font::PrepareAhead(kGlyphsAheadPerFrame);
-    if (valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_ &&
-        list == lists_[previous])
-        return;
-    // A target that keeps the last frame needs only the part that changed.
-    std::optional<PixelBox> damage;
-    if (backend_->KeepsFrame() && valid_ && w == shownWidth_ && h == shownHeight_ &&
-        textures == shownTextures_)
-        damage = DrawList::Damage(lists_[previous], list, w, h);
-    backend_->Render(list, damage ? &*damage : nullptr);
+    const bool sameTarget = valid_ && w == shownWidth_ && h == shownHeight_ && textures == shownTextures_;
+    if (sameTarget && DrawList::VisibleShift(shown, list, w, h) < kVisibleShift) return;
+    // A target that keeps the last frame needs only the part that changed
+    // since that frame (which may be several frames back).
+    renderedPart_.reset();
+    if (backend_->KeepsFrame() && sameTarget) renderedPart_ = DrawList::Damage(shown, list, w, h);
+    backend_->Render(list, renderedPart_ ? &*renderedPart_ : nullptr);
+    shown_ = built_;
     rendered_ = valid_ = true;
     shownWidth_ = w;
     shownHeight_ = h;

@@ -29,20 +29,28 @@ class RenderModule : public EngineModule {
     void AttachBackend(SdlBackend* backend) { backend_ = backend; }
     SdlBackend* Backend() const { return backend_; }
 
-    // Builds the frame's list; the backend renders it only when it differs
-    // from the last one rendered (a still screen costs no rendering).
+    // Builds the frame's list; the backend renders it only when it looks
+    // different from the last one rendered: something moved by at least
+    // kVisibleShift pixels since then, or changed in any other way. A still
+    // screen costs no rendering, and a slow idle animation is drawn once its
+    // parts have moved far enough to show, not every frame.
     void Draw() override;
     // True when this frame's Draw rendered into the backend (the host then presents).
     bool Rendered() const { return rendered_; }
+    // What the last render drew again, in target pixels; nothing when it drew the whole target.
+    const std::optional<PixelBox>& RenderedPart() const { return renderedPart_; }
     // The next frame renders even if nothing changed (the window was exposed or resized).
     void Invalidate() { valid_ = false; }
+
+    // Below this (in target pixels) a move is not worth a frame.
+    static constexpr float kVisibleShift = 0.5f;
 
     // Fills `list` with the scene as seen on a target of the given pixel size,
     // at the true poses unless inside a DrawPose::Frame (Draw opens one, so
     // the window shows bodies between physics steps).
     static void BuildList(Scene& scene, DrawList& list, int pixelWidth, int pixelHeight);
-    // The list of the last frame drawn to the backend.
-    const DrawList& LastList() const { return lists_[current_]; }
+    // The list the last Draw built (whether or not it was rendered).
+    const DrawList& LastList() const { return lists_[built_]; }
 
     // Renders the current scene offscreen with the software renderer and
     // writes a PNG. False (with the reason in `error`) when it fails.
@@ -54,10 +62,12 @@ class RenderModule : public EngineModule {
 
   private:
     SdlBackend* backend_ = nullptr;
-    DrawList lists_[2];  // this frame's and the one before, built in turn
-    int current_ = 0;
+    DrawList lists_[2];  // the one on the backend, and this frame's
+    int shown_ = 0;
+    int built_ = 0;
     bool rendered_ = false;
-    bool valid_ = false;  // the backend shows lists_[current_]
+    bool valid_ = false;  // the backend shows lists_[shown_]
+    std::optional<PixelBox> renderedPart_;
     int shownWidth_ = 0, shownHeight_ = 0;
     uint64_t shownTextures_ = 0;
 };

@@ -72,7 +72,8 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
 // the first pieces (the background's big fills) be drawn in parallel with the
 // rest being built.
 void SdlBackend::HandOff() {
-    if (!glFlush_ || sinceHandOff_ + mesh_.indices.size() / 3 < kHandOffTriangles) return;
+    // (A small redrawn part has no big fills to overlap; each flush would only wake the threads.)
+    if (!glFlush_ || partial_ || sinceHandOff_ + mesh_.indices.size() / 3 < kHandOffTriangles) return;
     Flush();
     SDL_RenderFlush(renderer_);
     glFlush_();
@@ -154,11 +155,26 @@ void SdlBackend::Flush() {
         verts[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
         verts[i].tex_coord = {std::clamp(v.uv.x, uMin, uMax), std::clamp(v.uv.y, vMin, vMax)};
     }
-    if (current_ == 0 || tex) {
-        SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), mesh_.indices.data(),
-                           static_cast<int>(mesh_.indices.size()));
-        triangles_ += mesh_.indices.size() / 3;
-        sinceHandOff_ += mesh_.indices.size() / 3;
+    const std::vector<int>* indices = &mesh_.indices;
+    if (partial_) {
+        // Only triangles that reach the redrawn part: the rest would be set up and binned for nothing.
+        kept_.clear();
+        for (size_t i = 0; i + 2 < mesh_.indices.size(); i += 3) {
+            const glm::vec2 a = mesh_.vertices[mesh_.indices[i]].pos,
+                            b = mesh_.vertices[mesh_.indices[i + 1]].pos,
+                            c = mesh_.vertices[mesh_.indices[i + 2]].pos;
+            const PixelBox box{std::min({a.x, b.x, c.x}) - 1, std::min({a.y, b.y, c.y}) - 1,
+                               std::max({a.x, b.x, c.x}) + 1, std::max({a.y, b.y, c.y}) + 1};
+            if (box.Overlaps(clip_))
+                kept_.insert(kept_.end(), mesh_.indices.begin() + i, mesh_.indices.begin() + i + 3);
+        }
+        indices = &kept_;
+    }
+    if ((current_ == 0 || tex) && !indices->empty()) {
+        SDL_RenderGeometry(renderer_, tex, verts.data(), static_cast<int>(verts.size()), indices->data(),
+                           static_cast<int>(indices->size()));
+        triangles_ += indices->size() / 3;
+        sinceHandOff_ += indices->size() / 3;
     }
     mesh_.Clear();
 }
@@ -180,6 +196,8 @@ void SdlBackend::Render(const DrawList& list, const PixelBox* damage) {
                            static_cast<float>(clip.x + clip.w), static_cast<float>(clip.y + clip.h)};
     triangles_ = 0;
     sinceHandOff_ = 0;
+    partial_ = damage != nullptr;
+    clip_ = clipBox;
     Camera2D camera = list.camera;
     camera.pixelWidth = w;
     camera.pixelHeight = h;
@@ -232,6 +250,7 @@ void SdlBackend::Render(const DrawList& list, const PixelBox* damage) {
         HandOff();
     }
     Flush();
+    partial_ = false;
     if (damage) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 
