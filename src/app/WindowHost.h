@@ -48,6 +48,9 @@ class WindowHost {
     // Presents the frame if the module rendered one, then waits out the rest of the frame.
     void Present();
     const FramePacer& Pacer() const { return pacer_; }
+    // True when frames are shown only where they changed (PartialPresent).
+    bool PresentsInPart() const { return partial_.Active(); }
+    SDL_Window* Window() const { return window_; }
 
     bool Fullscreen() const { return fullscreen_; }
     // Where F12 puts its screenshots (the data directory unless set).

@@ -4,6 +4,7 @@
 
 #include "audio/SoundFixture.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/templates/Template.h"
 
@@ -77,6 +78,19 @@ TEST_F(AudioSourceTest, VolumeAndMuteReachWhatIsAlreadySounding) {
     src->volume = 1.0f;
     Frames(1);
     EXPECT_NEAR(MixPeak(), full, 1e-4);
+}
+
+// A source tied to the player's sound switch is silent while the switch is off.
+TEST_F(AudioSourceTest, ASourceTiedToTheSoundSwitchFollowsIt) {
+    AudioSource* src = NewSource();
+    src->muteWithSetting = "Sound";
+    platform::Prefs::SetInt("Sound", 0);
+    src->PlayOneShot("music");
+    Frames(1);
+    EXPECT_EQ(MixPeak(), 0.0f);
+    platform::Prefs::SetInt("Sound", 1);
+    Frames(1);
+    EXPECT_GT(MixPeak(), 0.0f);
 }
 
 TEST_F(AudioSourceTest, LoopOnAwakeRunsUntilStopWhichAlsoEndsOneShots) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/Prefs.h"
 #include "platform/audio/AudioModule.h"
 #include "platform/audio/Mixer.h"
 
@@ -38,7 +39,8 @@ void AudioSource::ApplySettings() const {
     if (!source_) return;
     float v = std::clamp(volume, 0.0f, 1.0f);
     if (source_->Volume() != v) source_->SetVolume(v);
-    if (source_->Mute() != mute) source_->SetMute(mute);
+    const bool silent = mute || (!muteWithSetting.empty() && Prefs::GetInt(muteWithSetting, 1) == 0);
+    if (source_->Mute() != silent) source_->SetMute(silent);
 }
 
 void AudioSource::ApplyAllSettings() {
@@ -119,4 +121,5 @@ void AudioSource::OnDisable() {
 
 LR_REGISTER(platform::AudioSource, f("clip", &platform::AudioSource::clip);
             f("volume", &platform::AudioSource::volume); f("mute", &platform::AudioSource::mute);
-            f("loop", &platform::AudioSource::loop); f("playOnAwake", &platform::AudioSource::playOnAwake);)
+            f("loop", &platform::AudioSource::loop); f("playOnAwake", &platform::AudioSource::playOnAwake);
+            f("muteWithSetting", &platform::AudioSource::muteWithSetting);)

@@ -31,6 +31,9 @@ class AudioSource : public Component {
     bool mute = false;
     bool loop = false;  // read when Play() starts the clip
     bool playOnAwake = false;
+    // The name of an int preference (the player's sound switch, "Sound"):
+    // while it is 0 the source is silent, as if muted.
+    std::string muteWithSetting;
 
     // Starts `clip` from the beginning, replacing the clip Play() started before.
     void Play();
