@@ -30,6 +30,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Font.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -288,10 +289,22 @@ std::optional<int> GameRun::Start() {
         Tell(options, "the player's preferences cannot be read: " + *e + ". They are left as they are.");
         return 1;
     }
+    // The display connection first, while this is the only thread: Xlib reads
+    // its input method's tables a character at a time, and that costs twice
+    // as much once a second thread exists (every read then takes a lock).
+    if (!options.headless) {
+        window_.emplace();
+        if (auto err = window_->StartVideo()) {
+            platform::Log::Warning(*err);
+            std::cerr << "longreach: no display available; use --headless\n";
+            return 2;
+        }
+    }
     // Art that cannot be read is a bad data file of the game: say so before play.
-    // With a window, the art is read on a worker while the window opens (the
-    // graphics driver's start-up keeps the main thread busy for tens of
-    // milliseconds); the main thread reads none of it until the check below.
+    // With a window, the art and the fonts (with their first glyph pages) are
+    // read on a worker while the window opens (the graphics driver's start-up
+    // keeps the main thread busy for tens of milliseconds); the main thread
+    // uses none of them until the check below.
     auto badArt = [] {
         const std::string& bad = platform::SpriteLibrary::SharedLoadError();
         if (bad.empty()) return false;
@@ -302,7 +315,10 @@ std::optional<int> GameRun::Start() {
     std::jthread artReader;
     if (!options.headless) {
         platform::Files::AssetDir();  // settled here, not raced for by the two threads
-        artReader = std::jthread([] { platform::SpriteLibrary::Shared(); });
+        artReader = std::jthread([] {
+            platform::SpriteLibrary::Shared();
+            platform::Font::Preload();
+        });
     }
 #endif
     const bool artAfterWindow = kArtOnWorker && !options.headless;
@@ -334,8 +350,7 @@ std::optional<int> GameRun::Start() {
     }
 
     // The window comes first: the screen size it sets is what the game lays out for.
-    if (!options.headless) {
-        window_.emplace();
+    if (window_) {
         if (auto err = window_->Open("Longreach")) {
             platform::Log::Warning(*err);
             std::cerr << "longreach: no display available; use --headless\n";

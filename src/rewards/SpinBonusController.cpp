@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/GameManager.h"
 #include "platform/Log.h"
@@ -209,6 +210,10 @@ void SpinBonusController::LoadProgressSkin() {
 
 void SpinBonusController::ShowUnlockNewItemPopup(float current, const std::optional<ShopItemData>& item) {
     if (current < 100.0f || !item) return;
+    // A player who left the panel (home, or on to the next level) before the
+    // meter arrived gets no popup over the screen they went to; the skin stays
+    // locked and comes round again on the meter.
+    if (!gameObject->ActiveInHierarchy() || !GameController::Instance()->isLevelComplete) return;
     if (NewSkinPopup) NewSkinPopup->SetActive(true);
     SFXManager::Instance()->PlayUnlockNewSkinPopup();
     if (newSkinAvatar) newSkinAvatar->SetSkin(item->SkinID);

@@ -170,6 +170,29 @@ TEST_F(RewardScreens, MeterFrom80ReachesTheSkinAndTheDeclinedSkinBecomesBuyable)
     EXPECT_FALSE(popup->skipBtn->gameObject->ActiveSelf()) << "closed, the popup is back at its start";
 }
 
+// Home (or the next level) before the meter arrives: no popup opens over the
+// screen the player went to, and the skin stays on offer for a later panel.
+TEST_F(RewardScreens, LeavingThePanelBeforeTheMeterArrivesOpensNoPopupElsewhere) {
+    for (bool home : {true, false}) {
+        SCOPED_TRACE(home ? "home" : "next level");
+        gm->UserData.CurrentUnlockProgress = 80;
+        Win();
+        Seconds(1.0f);
+        if (home) {
+            level->OpenHomeScreen();
+        } else {
+            level->SetCompleteLevel();
+            level->NextLevel();
+        }
+        Seconds(3.0f);
+        EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf());
+        EXPECT_FALSE(gm->UserData.HasSkin("2"));
+        EXPECT_EQ(scene().FindFirst<ShopController>()->GetAvailableUnlockItem()->SkinID, "2");
+        if (home) level->StartPlay();
+        Frames(2);
+    }
+}
+
 TEST_F(RewardScreens, WatchingTheAdOwnsTheSkinAndEquipSwapsIt) {
     ReadyRewarded();
     gm->UserData.CurrentUnlockProgress = 80;

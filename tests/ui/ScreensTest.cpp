@@ -2,14 +2,18 @@
 // the in-level interface's fades, screens and popups.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include "../economy/EconomyTestSupport.h"
+#include "app/App.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "platform/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/ui/UiModule.h"
+#include "rewards/ShopController.h"
 #include "services/AdsController.h"
 #include "services/FirebaseManager.h"
 #include "ui/HomeController.h"
@@ -328,3 +332,41 @@ TEST_F(SplashTest, TheGameSceneHasItsNameAndReloadsWithoutSecondManagers) {
 }
 
 }  // namespace
+
+// A popup's dim takes the presses meant for what it covers: a tap where a
+// home button shows through the wheel, the shop or the settings presses nothing.
+TEST_F(ScreensTest, APopupsDimStopsTapsOnTheHomeButtonsBeneath) {
+    app::AddGameModules(*engine, true, nullptr);
+    auto* shop = scene().FindFirst<ShopController>();
+    ASSERT_NE(shop, nullptr);
+    struct Case {
+        const char* popup;
+        std::function<void()> open;
+        const char* beneath;
+        std::function<bool()> pressed;
+    } cases[] = {
+        {"wheel", [&] { ui->ShowDailySpinPopup(); }, "ShopButton", [&] { return shop->IsOpen(); }},
+        {"shop", [&] { shop->OpenShop(); }, "SpinDailyButton",
+         [&] { return ui->SpinDailyPopup->gameObject->ActiveInHierarchy(); }},
+        {"settings", [&] { ui->OpenGUI(); }, "PlayButton",
+         [&] { return !ui->homeScreen->ActiveInHierarchy(); }},
+    };
+    Seconds(1.6f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.popup);
+        glm::vec2 at;
+        ASSERT_NE(platform::UiModule::FindVisible(c.beneath, &at), nullptr);
+        c.open();
+        Seconds(1.0f);
+        platform::Input::Feed(platform::PointerType::Down, at);
+        Frames(1);
+        platform::Input::Feed(platform::PointerType::Up, at);
+        Frames(2);
+        EXPECT_FALSE(c.pressed()) << c.beneath << " took the tap through the " << c.popup;
+        // Closed again for the next case.
+        if (ui->SpinDailyPopup->gameObject->ActiveSelf()) ui->CloseDailySpinPopup();
+        if (shop->IsOpen()) shop->CloseShop();
+        if (ui->m_GUI->ActiveSelf()) ui->CloseGUI();
+        Seconds(1.5f);
+    }
+}
