@@ -30,6 +30,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Font.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
@@ -242,6 +243,7 @@ void AddGameModules(platform::Engine& engine, bool headless, const platform::Rep
 GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
 GameRun::~GameRun() {
+    platform::ReleaseHttpStart(/*drop=*/true);  // a run that ended before its second frame
     const bool hadEngine = engine_ != nullptr;
     engine_.reset();
     window_.reset();
@@ -258,6 +260,8 @@ GameRun::~GameRun() {
 std::optional<int> GameRun::Start() {
     const Options& options = options_;
     InstallQuitSignals();
+    // HTTP requests wait for the first frame to be on screen (see HoldHttpStart).
+    platform::HoldHttpStart();
     // Scripted runs play in a directory of their own, so a test or a replay
     // never moves a player's level or spends their coins.
     const bool scripted = options.headless || !options.replayFile.empty();
@@ -288,10 +292,22 @@ std::optional<int> GameRun::Start() {
         Tell(options, "the player's preferences cannot be read: " + *e + ". They are left as they are.");
         return 1;
     }
+    // The display connection first, while this is the only thread: Xlib reads
+    // its input method's tables a character at a time, and that costs twice
+    // as much once a second thread exists (every read then takes a lock).
+    if (!options.headless) {
+        window_.emplace();
+        if (auto err = window_->StartVideo()) {
+            platform::Log::Warning(*err);
+            std::cerr << "longreach: no display available; use --headless\n";
+            return 2;
+        }
+    }
     // Art that cannot be read is a bad data file of the game: say so before play.
-    // With a window, the art is read on a worker while the window opens (the
-    // graphics driver's start-up keeps the main thread busy for tens of
-    // milliseconds); the main thread reads none of it until the check below.
+    // With a window, the art and the fonts (with their first glyph pages) are
+    // read on a worker while the window opens (the graphics driver's start-up
+    // keeps the main thread busy for tens of milliseconds); the main thread
+    // uses none of them until the check below.
     auto badArt = [] {
         const std::string& bad = platform::SpriteLibrary::SharedLoadError();
         if (bad.empty()) return false;
@@ -302,7 +318,10 @@ std::optional<int> GameRun::Start() {
     std::jthread artReader;
     if (!options.headless) {
         platform::Files::AssetDir();  // settled here, not raced for by the two threads
-        artReader = std::jthread([] { platform::SpriteLibrary::Shared(); });
+        artReader = std::jthread([] {
+            platform::SpriteLibrary::Shared();
+            platform::Font::Preload();
+        });
     }
 #endif
     const bool artAfterWindow = kArtOnWorker && !options.headless;
@@ -334,8 +353,7 @@ std::optional<int> GameRun::Start() {
     }
 
     // The window comes first: the screen size it sets is what the game lays out for.
-    if (!options.headless) {
-        window_.emplace();
+    if (window_) {
         if (auto err = window_->Open("Longreach")) {
             platform::Log::Warning(*err);
             std::cerr << "longreach: no display available; use --headless\n";
@@ -388,6 +406,7 @@ bool GameRun::Step() {
     if ((frames_ && frame_ >= *frames_) || session_.Finished() || g_quitSignal) return false;
     // The game asked to end (a scene that cannot start), or a replay's tap found nothing to press.
     if (platform::Application::quitRequested || !ReplayError().empty()) return false;
+    if (frame_ == 1) platform::ReleaseHttpStart();
     if (window_ && !window_->PollEvents(engine_->GetScene())) return false;
     float dt = realTime_ ? window_->FrameTime() : options_.dt;
     session_.BeforeFrame(frame_);

@@ -34,9 +34,15 @@ WindowHost::~WindowHost() {
     if (videoInit_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-std::optional<std::string> WindowHost::Open(const std::string& title) {
+std::optional<std::string> WindowHost::StartVideo() {
+    if (videoInit_) return std::nullopt;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("no display: ") + SDL_GetError();
     videoInit_ = true;
+    return std::nullopt;
+}
+
+std::optional<std::string> WindowHost::Open(const std::string& title) {
+    if (auto err = StartVideo()) return err;
     // With no display SDL quietly falls back to its offscreen driver; only
     // take that when it was asked for by name (SDL_VIDEODRIVER).
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -36,6 +36,9 @@ class WindowHost {
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
+    // Starts SDL's video (the display connection and its input method); an
+    // error text when there is none. Open does it when it was not done.
+    std::optional<std::string> StartVideo();
     // Opens the window; an error text when there is no display.
     std::optional<std::string> Open(const std::string& title);
     // Attaches the window's backend to the module (it then draws each frame).

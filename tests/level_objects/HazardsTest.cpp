@@ -173,7 +173,7 @@ TEST_F(HazardsTest, TheShooterFiresOnTimeUnderItsChapterAndEveryShotEnds) {
     EXPECT_EQ(CountNamed("Fireball"), 2);  // under the chapter, not at the top level
     Seconds(1.0f);
     EXPECT_EQ(CountNamed("Fireball"), 3);
-    // 4 units/s to the left, gone past x = -5.6; the one fired straight up ends by its age.
+    // 4 units/s to the left, gone at the far wall (x = -4.7); the one fired straight up ends by its age.
     Seconds(1.0f);
     EXPECT_EQ(CountNamed("Fireball"), 3);
     Seconds(FireMove::MAX_LIFETIME);

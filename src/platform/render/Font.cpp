@@ -115,11 +115,20 @@ bool Font::Place(int w, int h, TextureId& page, int& x, int& y) {
         return true;
     };
     if (!pages_.empty() && fits(pages_.back())) return true;
+    AddPage();
+    return fits(pages_.back());
+}
+
+void Font::AddPage() {
     RgbaImage img(kPageSize, kPageSize);
     for (size_t i = 0; i < img.pixels.size(); i += 4)
         img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
     pages_.push_back({TextureStore::Shared().Add(std::move(img), "glyphs:" + path_, true), 0, 0, 0});
-    return fits(pages_.back());
+}
+
+void Font::Preload() {
+    for (FontFace face : {FontFace::Regular, FontFace::Bold})
+        if (Font* font = Get(face); font && font->pages_.empty()) font->AddPage();
 }
 
 int Font::PrepareCharacterSet(int budget) {

@@ -37,6 +37,10 @@ class Font {
     // The shared font of a face, loaded on first use from data/fonts/ or the
     // system's DejaVu folder. Null (with one error logged) when missing.
     static Font* Get(FontFace face);
+    // Loads every face and makes each one's first atlas page ahead of the
+    // first text (the app does it on a worker while the window opens; nothing
+    // may use fonts or the texture store meanwhile).
+    static void Preload();
     // Loads a font file; null with `error` set when it cannot be read or parsed.
     static std::unique_ptr<Font> Load(const std::string& path, std::string* error);
 
@@ -65,6 +69,7 @@ class Font {
         int shelfX = 0, shelfY = 0, shelfH = 0;
     };
     bool Place(int w, int h, TextureId& page, int& x, int& y);
+    void AddPage();
 
     std::unique_ptr<Impl> impl_;
     std::string path_;

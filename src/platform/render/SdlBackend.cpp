@@ -73,7 +73,7 @@ SdlBackend::SdlBackend(SDL_Renderer* renderer) : renderer_(renderer) {
 // rest being built.
 void SdlBackend::HandOff() {
     // (A small redrawn part has no big fills to overlap; each flush would only wake the threads.)
-    if (!glFlush_ || partial_ || sinceHandOff_ + mesh_.indices.size() / 3 < kHandOffTriangles) return;
+    if (!glFlush_ || smallPart_ || sinceHandOff_ + mesh_.indices.size() / 3 < kHandOffTriangles) return;
     Flush();
     SDL_RenderFlush(renderer_);
     glFlush_();
@@ -197,6 +197,7 @@ void SdlBackend::Render(const DrawList& list, const PixelBox* damage) {
     triangles_ = 0;
     sinceHandOff_ = 0;
     partial_ = damage != nullptr;
+    smallPart_ = partial_ && 4 * clip.w * clip.h < w * h;
     clip_ = clipBox;
     Camera2D camera = list.camera;
     camera.pixelWidth = w;
@@ -250,7 +251,7 @@ void SdlBackend::Render(const DrawList& list, const PixelBox* damage) {
         HandOff();
     }
     Flush();
-    partial_ = false;
+    partial_ = smallPart_ = false;
     if (damage) SDL_RenderSetClipRect(renderer_, nullptr);
 }
 

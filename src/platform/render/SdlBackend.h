@@ -63,8 +63,9 @@ class SdlBackend {
     // Kept between frames so a steady scene allocates nothing per frame.
     std::vector<SDL_Vertex> sdlVertices_;
     std::vector<uint32_t> order_;
-    std::vector<int> kept_;  // the triangles of a piece that reach the redrawn part
-    bool partial_ = false;   // this Render redraws only clip_
+    std::vector<int> kept_;   // the triangles of a piece that reach the redrawn part
+    bool partial_ = false;    // this Render redraws only clip_
+    bool smallPart_ = false;  // ... and that is under a quarter of the target
     PixelBox clip_;
     // OpenGL renderers only: glFlush, to hand the rasteriser each finished
     // piece of the frame while the rest is still being built.
