@@ -243,6 +243,7 @@ void AddGameModules(platform::Engine& engine, bool headless, const platform::Rep
 GameRun::GameRun(Options options) : options_(std::move(options)) {}
 
 GameRun::~GameRun() {
+    platform::ReleaseHttpStart(/*drop=*/true);  // a run that ended before its second frame
     const bool hadEngine = engine_ != nullptr;
     engine_.reset();
     window_.reset();
@@ -259,6 +260,8 @@ GameRun::~GameRun() {
 std::optional<int> GameRun::Start() {
     const Options& options = options_;
     InstallQuitSignals();
+    // HTTP requests wait for the first frame to be on screen (see HoldHttpStart).
+    platform::HoldHttpStart();
     // Scripted runs play in a directory of their own, so a test or a replay
     // never moves a player's level or spends their coins.
     const bool scripted = options.headless || !options.replayFile.empty();
@@ -403,6 +406,7 @@ bool GameRun::Step() {
     if ((frames_ && frame_ >= *frames_) || session_.Finished() || g_quitSignal) return false;
     // The game asked to end (a scene that cannot start), or a replay's tap found nothing to press.
     if (platform::Application::quitRequested || !ReplayError().empty()) return false;
+    if (frame_ == 1) platform::ReleaseHttpStart();
     if (window_ && !window_->PollEvents(engine_->GetScene())) return false;
     float dt = realTime_ ? window_->FrameTime() : options_.dt;
     session_.BeforeFrame(frame_);

@@ -254,3 +254,52 @@ TEST_F(QuorlanTest, WithoutLibcurlRequestsFailCleanlyAndTheStartUpGoesOn) {
     EXPECT_EQ(server.Probes(), 0);
     EXPECT_EQ(loaded, 0);
 }
+
+// The app holds HTTP until its first frame is on screen. Held requests wait on
+// their workers (the blocking probe does not); released, they go out; dropped,
+// or left by a client that goes away, they fail without a request.
+TEST_F(QuorlanTest, HeldRequestsWaitAndDroppedOnesFailWithoutARequest) {
+    struct Released {
+        ~Released() { platform::ReleaseHttpStart(); }
+    } released;
+    ConfigServer server;
+    Use(server);
+    int answers = 0;
+    std::vector<std::string> errors;
+    auto post = [&] {
+        platform::Services::HttpClient().PostJson(
+            server.Url("/api/game-ads"), "{}", {}, [&](const platform::HttpResponse&) { ++answers; },
+            [&](const std::string& e) { errors.push_back(e); });
+    };
+    platform::HoldHttpStart();
+    post();
+    bool probed = false;
+    platform::Services::HttpClient().ProbeAsync(server.Url("/generate_204"), 2000,
+                                                [&](bool) { probed = true; });
+    EXPECT_FALSE(RunUntil([&] { return answers + errors.size() > 0 || probed; }, 0.3));
+    EXPECT_EQ(server.Posts(), 0);
+    EXPECT_EQ(server.Probes(), 0);
+    EXPECT_TRUE(platform::Services::HttpClient().Probe(server.Url("/generate_204"), 2000));
+    platform::ReleaseHttpStart();
+    ASSERT_TRUE(RunUntil([&] { return answers == 1 && probed; }));
+    EXPECT_EQ(server.Posts(), 1);
+
+    platform::HoldHttpStart();
+    post();
+    Frames(3);
+    platform::ReleaseHttpStart(/*drop=*/true);
+    ASSERT_TRUE(RunUntil([&] { return errors.size() == 1; }));
+    EXPECT_EQ(errors[0], "the game is closing");
+
+    platform::HoldHttpStart();
+    post();
+    Use(server);  // the waiting request's client goes away
+    ASSERT_TRUE(RunUntil([&] { return errors.size() == 2; }));
+    EXPECT_EQ(errors[1], "the game is closing");
+    EXPECT_EQ(server.Posts(), 1);
+    platform::ReleaseHttpStart();
+
+    post();  // nothing held: straight out
+    ASSERT_TRUE(RunUntil([&] { return answers == 2; }));
+    EXPECT_EQ(server.Posts(), 2);
+}

@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr int kFrames = 3000;
+constexpr int kFrames = 4000;
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Skin {
@@ -80,7 +80,8 @@ std::vector<std::string> Strings(const Quorlan::NullableStringArray& a) {
 }
 
 struct Tappable {
-    platform::GameObject* object;
+    platform::GameObject* object;  // valid only in the frame it was found
+    std::string name;
     glm::vec2 at;  // screen pixels
 };
 
@@ -153,7 +154,7 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
                 if (px.x < 0 || px.y < 0 || px.x > 1080 || px.y > 1920) return;
                 // Only what the press would really reach (not a button under an overlay).
                 if (platform::UiModule::PickAt(px) != e.object) return;
-                out.push_back({e.object, px});
+                out.push_back({e.object, e.object->name, px});
             });
         return out;
     }
@@ -240,6 +241,8 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
                 << " (balance change " << delta << ")\n"
                 << story.str();
         }
+        ASSERT_TRUE(ownedNow.count(gm->UserData.SkinInUse))
+            << "wears skin " << gm->UserData.SkinInUse << " it does not own, at frame " << frame;
         for (const auto& s : owned)
             ASSERT_TRUE(ownedNow.count(s)) << "skin " << s << " was lost at frame " << frame << "\n"
                                            << story.str();
@@ -388,6 +391,13 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
             Press(at);
             Step();
             Release(at);
+            Step();
+        } else if (Chance(0.2f)) {  // or at once another button that showed with it (a panel on its way out)
+            const Tappable& u = buttons[static_cast<size_t>(Int(0, static_cast<int>(buttons.size()) - 1))];
+            story << "  then " << u.name << " at frame " << frame << "\n";
+            Press(u.at);
+            Step();
+            Release(u.at);
             Step();
         }
     }

@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <list>
 #include <map>
@@ -81,6 +82,21 @@ const CurlApi* OpenCurl(const std::string& library, std::string* error) {
     }
     return &opened.emplace(library, api).first->second;
 }
+
+// The hold on requests made on workers (HoldHttpStart). Never destroyed:
+// clients going away at exit still wake their waiting workers through it.
+struct Hold {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool held = false;
+    uint64_t drops = 0;  // how often waiting requests were dropped
+};
+Hold& TheHold() {
+    static Hold* hold = new Hold;
+    return *hold;
+}
+// Set on a worker whose request was dropped while it waited.
+thread_local bool t_dropped = false;
 
 // LONGREACH_LIBCURL names another libcurl to open (a path or a soname).
 std::string CurlLibraryName() {
@@ -174,7 +190,11 @@ class CurlHttp : public Http {
   public:
     explicit CurlHttp(std::string library) : library_(std::move(library)) {}
     ~CurlHttp() override {
-        stopping_ = true;
+        {
+            std::lock_guard lock(TheHold().mutex);
+            stopping_ = true;
+        }
+        TheHold().changed.notify_all();
         std::lock_guard lock(mutex_);
         for (auto& w : workers_)
             if (w.joinable()) w.join();
@@ -216,6 +236,11 @@ class CurlHttp : public Http {
     // through the usual error path, and the game plays on offline; the
     // first failure says why in the log.
     Result Request(const std::string& url, const std::string* postBody, long timeoutMs, size_t maxBody) {
+        if (stopping_ || t_dropped) {
+            Result r;
+            r.error = "the game is closing";
+            return r;
+        }
         std::string why;
         const CurlApi* api = OpenCurl(library_, &why);
         if (!api) {
@@ -241,7 +266,18 @@ class CurlHttp : public Http {
                 ++it;
             }
         }
-        workers_.emplace_back([this, job = std::move(job)] {
+        uint64_t drops = 0;  // as the request is made: a drop after it drops it
+        {
+            std::lock_guard lock(TheHold().mutex);
+            drops = TheHold().drops;
+        }
+        workers_.emplace_back([this, drops, job = std::move(job)] {
+            {
+                Hold& hold = TheHold();
+                std::unique_lock lock(hold.mutex);
+                hold.changed.wait(lock, [&] { return !hold.held || stopping_ || hold.drops != drops; });
+                t_dropped = hold.drops != drops;
+            }
             job();
             std::lock_guard l(finishedMutex_);
             finished_.insert(std::this_thread::get_id());
@@ -258,6 +294,20 @@ class CurlHttp : public Http {
 };
 
 }  // namespace
+
+void HoldHttpStart() {
+    std::lock_guard lock(TheHold().mutex);
+    TheHold().held = true;
+}
+
+void ReleaseHttpStart(bool drop) {
+    {
+        std::lock_guard lock(TheHold().mutex);
+        TheHold().held = false;
+        if (drop) ++TheHold().drops;
+    }
+    TheHold().changed.notify_all();
+}
 
 std::unique_ptr<Http> MakeHttpClient() {
     return std::make_unique<CurlHttp>(CurlLibraryName());

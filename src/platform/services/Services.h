@@ -246,6 +246,14 @@ std::unique_ptr<AppInfo> MakeLocalAppInfo();
 std::unique_ptr<Reachability> MakeLocalReachability();
 // libcurl on worker threads; the web build supplies its own.
 std::unique_ptr<Http> MakeHttpClient();
+// While held, requests made on workers wait before they start (the blocking
+// Probe does not). The app holds them until its first frame is on screen:
+// opening libcurl maps some thirty libraries, and the dynamic loader's lock
+// it holds meanwhile stalls the first frame's drawing. Releasing with `drop`
+// fails the waiting ones instead ("the game is closing"), as does destroying
+// their client; neither opens the library.
+void HoldHttpStart();
+void ReleaseHttpStart(bool drop = false);
 
 // The notification id the app was opened from (--notification ID); none by default.
 void SetLaunchNotification(std::optional<int> id);

@@ -39,6 +39,9 @@ class WebHttp : public Http {
 
 }  // namespace
 
+void HoldHttpStart() {}
+void ReleaseHttpStart(bool) {}
+
 std::unique_ptr<Http> MakeHttpClient() {
     return std::make_unique<WebHttp>();
 }
