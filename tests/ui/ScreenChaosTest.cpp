@@ -115,6 +115,11 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
             "interstitial": {"loadLatencySeconds": 0.4, "durationSeconds": 1.5},
             "rewarded": {"loadLatencySeconds": 0.6, "durationSeconds": 2.0},
             "banner": {"reserveStrip": false}}})"));
+        // Every third run on a poor network: ads often missing or failing to show.
+        if (GetParam() % 3 == 1)
+            platform::Settings::Override(nlohmann::json::parse(R"({"ads": {
+                "interstitial": {"fillRate": 0.4, "displayFailureRate": 0.3},
+                "rewarded": {"fillRate": 0.4, "displayFailureRate": 0.3}}})"));
         platform::Services::Install(platform::MakeLocalAdNetwork());
         platform::Screen::Set(1080, 1920);
         platform::Camera::SetScreenSize(1080, 1920);
