@@ -371,6 +371,14 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
     // ---- the gestures ----
 
     void TapSomething() {
+        if (Chance(0.08f)) {  // a tap anywhere: on nothing, on the world, at the edge of a panel
+            const glm::vec2 at{Uniform(0.0f, 1080.0f), Uniform(0.0f, 1920.0f)};
+            story << "tap anywhere on " << ScreenName() << " at frame " << frame << "\n";
+            Press(at);
+            Step();
+            Release(at);
+            return Step();
+        }
         std::vector<Tappable> buttons = Buttons();
         // Mostly the controls; now and then the dims, backdrops and the banner that only stop a press.
         std::vector<Tappable> controls;
@@ -481,8 +489,8 @@ TEST_P(ScreenChaos, TapsAcrossTheScreensKeepTheBooks) {
     // player near the rate prompt's level, with coins for the shop.
     if (seed % 2 == 0) {
         platform::Prefs::SetInt("Open Story Played", 1);
-        platform::Prefs::SetInt("Current Level", 3);
-        platform::Prefs::SetInt("Real Level", 3);
+        platform::Prefs::SetInt("Current Level", 4);
+        platform::Prefs::SetInt("Real Level", 4);
     }
     app::AddGameModules(*engine, true, nullptr);
     app::Options options;
@@ -497,7 +505,14 @@ TEST_P(ScreenChaos, TapsAcrossTheScreensKeepTheBooks) {
         Gm()->QuickSave();
     }
     committed = CommittedNow();
-    while (frame < kFrames && !HasFatalFailure()) Gesture();
+    for (int nextSaveCheck = 1000; frame < kFrames && !HasFatalFailure();) {
+        Gesture();
+        if (frame >= nextSaveCheck && !HasFatalFailure()) {  // the files keep up during play too
+            SCOPED_TRACE("at frame " + std::to_string(frame));
+            CheckSavedRecord();
+            nextSaveCheck += 1000;
+        }
+    }
     if (HasFatalFailure()) return;
     // Let coins land, ads close and panels settle, then read the files back.
     platform::Input::Feed(platform::PointerType::Up, {1, 1});
