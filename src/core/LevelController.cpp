@@ -7,7 +7,9 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/scene/Engine.h"
 #include "platform/ui/RectTransform.h"
+#include "rewards/SpinBonusController.h"
 #include "services/Services.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
@@ -140,6 +142,9 @@ void LevelController::HoldPosition(int chapter) {
 void LevelController::StartPlay() {
     CheckInternet();
     LoadLevelData();
+    // Normally the way home has dropped the last chapter; one still there
+    // would play on beside the new one, unseen, and end it with its story.
+    if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
     SpawnChapter();
     UIController* ui = UIController::Instance();
     if (ui->levelText) ui->levelText->gameObject->SetActive(true);
@@ -215,8 +220,23 @@ void LevelController::CompleteLevel() {
     ShowInterAds();
 }
 
+namespace {
+// The progress skin's popup over the complete screen, or null.
+platform::GameObject* NewSkinPopupObject() {
+    auto* bonus = platform::Engine::Current().GetScene().FindFirst<SpinBonusController>(true);
+    return bonus ? bonus->NewSkinPopup.Get() : nullptr;
+}
+}  // namespace
+
 platform::Sequence LevelController::StartNextLevelEvent() {
     co_await platform::Seconds(2.5f);
+    // A skin offer that came up under the bonus ad is answered first: the
+    // next level follows once its popup is closed, so the offer is neither
+    // lost nor left open over the next level.
+    co_await platform::Until([] {
+        platform::GameObject* popup = NewSkinPopupObject();
+        return !popup || !popup->ActiveInHierarchy();
+    });
     NextLevel();
 }
 
@@ -293,6 +313,9 @@ void LevelController::OpenHomeScreen() {
         ShowInterAds();
     }
     CoinInLevel = 0;
+    // The skin offer closes with the screen it belongs to (it can come up in
+    // the very frame the player leaves).
+    if (platform::GameObject* popup = NewSkinPopupObject()) popup->SetActive(false);
     UIController* ui = UIController::Instance();
     SetActive(ui->homeScreen, true);
     if (ui->levelText) ui->levelText->gameObject->SetActive(false);

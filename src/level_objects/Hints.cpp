@@ -16,6 +16,16 @@ using platform::GameObject;
 
 void HintController::OnCreate() {
     if (platform::SpriteRenderer* d = dialogSprite.Get()) colorA = d->color;
+    startAlpha_ = colorA.a;
+    texts_.clear();
+    std::vector<platform::Transform*> open{&transform()};
+    while (!open.empty()) {
+        platform::Transform* t = open.back();
+        open.pop_back();
+        if (auto* text = t->gameObject->GetComponent<platform::Text>())
+            texts_.emplace_back(text, text->color);
+        for (platform::Transform* c : t->Children()) open.push_back(c);
+    }
 }
 
 void HintController::Update() {
@@ -34,6 +44,9 @@ platform::Sequence HintController::FadeOut() {
         colorA.a = std::max(0.0f, colorA.a - platform::Time::deltaTime);
         if (platform::SpriteRenderer* d = dialogSprite.Get()) d->color = colorA;
         if (platform::SpriteRenderer* h = hintSprite.Get()) h->color = colorA;
+        const float share = startAlpha_ > 0.0f ? colorA.a / startAlpha_ : 0.0f;
+        for (auto& [text, colour] : texts_)
+            if (platform::Text* t = text.Get()) t->color.a = colour.a * share;
         co_await platform::NextFrame();
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Color.h"
@@ -29,6 +30,11 @@ class HintController : public platform::Component {
 
   private:
     platform::Sequence FadeOut();
+
+    // Texts inside the bubble (the tutorial line) with their own colours;
+    // they fade with the bubble instead of staying until it is hidden.
+    std::vector<std::pair<platform::Ref<platform::Text>, platform::Color>> texts_;
+    float startAlpha_ = 1.0f;
 };
 
 class StarterGuide : public platform::Component {

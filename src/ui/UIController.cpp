@@ -78,6 +78,7 @@ void UIController::FadeIn(GameObject* object) {
         return;
     }
     group->alpha = 0.0f;
+    group->interactable = true;
     StartFade(*group, StartFadeIn(group));
 }
 
@@ -88,6 +89,9 @@ void UIController::FadeOut(GameObject* object) {
         object->SetActive(false);
         return;
     }
+    // A screen on its way out takes no more taps: its buttons would act on
+    // whatever the player went to (a restart under the home screen).
+    group->interactable = false;
     StartFade(*group, StartFadeOut(group));
 }
 

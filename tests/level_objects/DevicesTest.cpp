@@ -9,6 +9,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Widgets.h"
 
 using namespace level_objects;
 
@@ -412,7 +413,8 @@ TEST_F(ObjectsWorld, TheHintBubbleFadesInASecondAfterProgressAndTheBlinkerHidesO
     SFXManager::Instance()->laze = {"laze"};
     platform::GameObject* chapter = Chapter(R"({"id": "chapter", "children": [
       {"id": "hint", "name": "Hint", "components": [{"type": "SpriteRenderer"},
-         {"type": "HintController", "hintSprite": "@hint:SpriteRenderer", "dialogSprite": "@hint:SpriteRenderer"}]},
+         {"type": "HintController", "hintSprite": "@hint:SpriteRenderer", "dialogSprite": "@hint:SpriteRenderer"}],
+       "children": [{"id": "line", "name": "Line", "components": [{"type": "Text", "color": "#3b3049"}]}]},
       {"id": "beam", "name": "Beam"},
       {"id": "blink", "name": "Blink", "components": [{"type": "ShowInATime", "timeToShow": 1.0, "objToShow": "@beam"}]}]})");
     platform::GameObject* hint = chapter->transform.Find("Hint")->gameObject;
@@ -423,6 +425,9 @@ TEST_F(ObjectsWorld, TheHintBubbleFadesInASecondAfterProgressAndTheBlinkerHidesO
     EXPECT_FALSE(gc().nextHint) << "consumed in the frame it was seen";
     Seconds(0.5f);
     EXPECT_TRUE(hint->ActiveSelf());
+    const platform::Text* line = hint->transform.Find("Line")->gameObject->GetComponent<platform::Text>();
+    EXPECT_NEAR(line->color.a, 0.5f, 0.05f) << "the tutorial line fades with its bubble";
+    EXPECT_NEAR(line->color.r, 0x3b / 255.0f, 1e-3f);
     Seconds(0.6f);
     EXPECT_FALSE(hint->ActiveSelf());
     EXPECT_FALSE(beam->ActiveSelf()) << "first hidden after timeToShow";

@@ -193,6 +193,33 @@ TEST_F(RewardScreens, LeavingThePanelBeforeTheMeterArrivesOpensNoPopupElsewhere)
     }
 }
 
+// The skin offer came up while the bonus ad played: the next level waits
+// until the offer is answered; home closes it with the screen.
+TEST_F(RewardScreens, TheSkinOfferIsAnsweredBeforeTheNextLevelAndClosesWithHome) {
+    gm->UserData.CurrentUnlockProgress = 80;
+    Win();
+    Seconds(3.0f);
+    ASSERT_TRUE(bonus->NewSkinPopup->ActiveInHierarchy());
+    platform::Ref<platform::GameObject> chapter = level->pre_chap;
+    level->OnSuccessRewardBonusCoin();  // the bonus ad's reward
+    Seconds(3.0f);
+    EXPECT_TRUE(bonus->NewSkinPopup->ActiveInHierarchy());
+    EXPECT_TRUE(chapter) << "the next level came with the offer still open";
+    bonus->CloseRewardNewSkinPopup();
+    Frames(2);
+    EXPECT_FALSE(chapter) << "the next level follows the answer";
+    EXPECT_TRUE(gm->UserData.CanBuySkin("2"));
+    Seconds(1.0f);
+
+    gm->UserData.CurrentUnlockProgress = 80;
+    Win();
+    Seconds(3.0f);
+    ASSERT_TRUE(bonus->NewSkinPopup->ActiveInHierarchy());
+    level->OpenHomeScreen();
+    Frames(1);
+    EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf()) << "left open over the home screen";
+}
+
 TEST_F(RewardScreens, WatchingTheAdOwnsTheSkinAndEquipSwapsIt) {
     ReadyRewarded();
     gm->UserData.CurrentUnlockProgress = 80;

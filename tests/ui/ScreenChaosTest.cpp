@@ -47,7 +47,7 @@
 
 namespace {
 
-constexpr int kFrames = 3000;
+constexpr int kFrames = 4000;
 constexpr float kFrame = 1.0f / 60.0f;
 
 struct Skin {
@@ -80,7 +80,8 @@ std::vector<std::string> Strings(const Quorlan::NullableStringArray& a) {
 }
 
 struct Tappable {
-    platform::GameObject* object;
+    platform::GameObject* object;  // valid only in the frame it was found
+    std::string name;
     glm::vec2 at;  // screen pixels
 };
 
@@ -114,6 +115,11 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
             "interstitial": {"loadLatencySeconds": 0.4, "durationSeconds": 1.5},
             "rewarded": {"loadLatencySeconds": 0.6, "durationSeconds": 2.0},
             "banner": {"reserveStrip": false}}})"));
+        // Every third run on a poor network: ads often missing or failing to show.
+        if (GetParam() % 3 == 1)
+            platform::Settings::Override(nlohmann::json::parse(R"({"ads": {
+                "interstitial": {"fillRate": 0.4, "displayFailureRate": 0.3},
+                "rewarded": {"fillRate": 0.4, "displayFailureRate": 0.3}}})"));
         platform::Services::Install(platform::MakeLocalAdNetwork());
         platform::Screen::Set(1080, 1920);
         platform::Camera::SetScreenSize(1080, 1920);
@@ -153,7 +159,7 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
                 if (px.x < 0 || px.y < 0 || px.x > 1080 || px.y > 1920) return;
                 // Only what the press would really reach (not a button under an overlay).
                 if (platform::UiModule::PickAt(px) != e.object) return;
-                out.push_back({e.object, px});
+                out.push_back({e.object, e.object->name, px});
             });
         return out;
     }
@@ -240,6 +246,8 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
                 << " (balance change " << delta << ")\n"
                 << story.str();
         }
+        ASSERT_TRUE(ownedNow.count(gm->UserData.SkinInUse))
+            << "wears skin " << gm->UserData.SkinInUse << " it does not own, at frame " << frame;
         for (const auto& s : owned)
             ASSERT_TRUE(ownedNow.count(s)) << "skin " << s << " was lost at frame " << frame << "\n"
                                            << story.str();
@@ -368,6 +376,14 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
     // ---- the gestures ----
 
     void TapSomething() {
+        if (Chance(0.08f)) {  // a tap anywhere: on nothing, on the world, at the edge of a panel
+            const glm::vec2 at{Uniform(0.0f, 1080.0f), Uniform(0.0f, 1920.0f)};
+            story << "tap anywhere on " << ScreenName() << " at frame " << frame << "\n";
+            Press(at);
+            Step();
+            Release(at);
+            return Step();
+        }
         std::vector<Tappable> buttons = Buttons();
         // Mostly the controls; now and then the dims, backdrops and the banner that only stop a press.
         std::vector<Tappable> controls;
@@ -388,6 +404,13 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
             Press(at);
             Step();
             Release(at);
+            Step();
+        } else if (Chance(0.2f)) {  // or at once another button that showed with it (a panel on its way out)
+            const Tappable& u = buttons[static_cast<size_t>(Int(0, static_cast<int>(buttons.size()) - 1))];
+            story << "  then " << u.name << " at frame " << frame << "\n";
+            Press(u.at);
+            Step();
+            Release(u.at);
             Step();
         }
     }
@@ -471,8 +494,8 @@ TEST_P(ScreenChaos, TapsAcrossTheScreensKeepTheBooks) {
     // player near the rate prompt's level, with coins for the shop.
     if (seed % 2 == 0) {
         platform::Prefs::SetInt("Open Story Played", 1);
-        platform::Prefs::SetInt("Current Level", 3);
-        platform::Prefs::SetInt("Real Level", 3);
+        platform::Prefs::SetInt("Current Level", 4);
+        platform::Prefs::SetInt("Real Level", 4);
     }
     app::AddGameModules(*engine, true, nullptr);
     app::Options options;
@@ -487,7 +510,14 @@ TEST_P(ScreenChaos, TapsAcrossTheScreensKeepTheBooks) {
         Gm()->QuickSave();
     }
     committed = CommittedNow();
-    while (frame < kFrames && !HasFatalFailure()) Gesture();
+    for (int nextSaveCheck = 1000; frame < kFrames && !HasFatalFailure();) {
+        Gesture();
+        if (frame >= nextSaveCheck && !HasFatalFailure()) {  // the files keep up during play too
+            SCOPED_TRACE("at frame " + std::to_string(frame));
+            CheckSavedRecord();
+            nextSaveCheck += 1000;
+        }
+    }
     if (HasFatalFailure()) return;
     // Let coins land, ads close and panels settle, then read the files back.
     platform::Input::Feed(platform::PointerType::Up, {1, 1});

@@ -370,3 +370,39 @@ TEST_F(ScreensTest, APopupsDimStopsTapsOnTheHomeButtonsBeneath) {
         Seconds(1.5f);
     }
 }
+
+// Home on the failure panel, then at once its restart button while the panel
+// fades away: the fading panel takes no more taps, so no chapter starts
+// under the home screen (it used to, and played on unseen beside the next one).
+TEST_F(ScreensTest, AFadingPanelTakesNoTapsAndPlayNeverLeavesAChapterBehind) {
+    app::AddGameModules(*engine, true, nullptr);
+    auto tap = [&](const char* name) {
+        glm::vec2 at;
+        ASSERT_NE(platform::UiModule::FindVisible(name, &at), nullptr) << name;
+        platform::Input::Feed(platform::PointerType::Down, at);
+        Frames(1);
+        platform::Input::Feed(platform::PointerType::Up, at);
+        Frames(1);
+    };
+    Seconds(1.6f);
+    LevelController* level = LevelController::Instance();
+    level->StartPlay();
+    Frames(2);
+    GameController::Instance()->isLevelFalse = true;
+    Seconds(3.0f);
+    ASSERT_TRUE(ui->failLevelUI->ActiveInHierarchy());
+    tap("HomeButton");
+    tap("RestartButton");
+    Frames(1);
+    EXPECT_TRUE(ui->homeScreen->ActiveInHierarchy());
+    EXPECT_FALSE(level->pre_chap) << "a chapter was started under the home screen";
+
+    // Play with a chapter somehow still there drops it first.
+    level->StartPlay();
+    Frames(1);
+    platform::Ref<platform::GameObject> first = level->pre_chap;
+    level->StartPlay();
+    Frames(1);
+    EXPECT_FALSE(first) << "the earlier chapter plays on";
+    EXPECT_TRUE(level->pre_chap);
+}

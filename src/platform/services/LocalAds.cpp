@@ -276,7 +276,7 @@ class LocalAdNetwork : public AdNetwork {
         auto* cardImage = card->AddComponent<Image>();
         cardImage->sprite = "ui_panel";
         GameObject* title = scene.CreateObject("Title", &card->transform);
-        Rect(title, {0, 1}, {1, 1}, {0, -150}, {-80, 140});
+        Rect(title, {0, 1}, {1, 1}, {0, -121}, {-80, 140});
         AddText(title, rewarded ? "Rewarded video" : "Advertisement", 72, Hex("#3a3550"));
         GameObject* sub = scene.CreateObject("Network", &card->transform);
         Rect(sub, {0, 0.5f}, {1, 0.5f}, {0, 120}, {-120, 260});
