@@ -3,6 +3,8 @@
 // meter with its popup.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "../economy/EconomyTestSupport.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
@@ -337,6 +339,84 @@ TEST_F(RewardScreens, RewardButtonsFollowAdReadinessWhileShownAndNotAfter) {
     AdsManager::OnRewardAdsNotLoaded.Invoke();  // nothing left of the wheel to reach
     AdsManager::OnRewardAdsLoaded.Invoke();
     Frames(1);
+}
+
+// The skip button of the fail screen and the two get-the-skin-by-ad buttons
+// take presses only while a rewarded ad is ready: they follow readiness while
+// they show, stop listening once their panel closed, and start from the game
+// manager's flag when they show again.
+TEST_F(RewardScreens, SkipAndSkinAdButtonsFollowReadinessOnlyWhileTheyShow) {
+    fakes.ads->FinishInit();
+    Frames(2);
+    auto* wheel = scene().FindFirst<DailySpinReward>(true);
+    auto* fail = ui->failLevelUI->GetComponent<LevelFailPopup>();
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_NE(fail, nullptr);
+    struct Case {
+        const char* what;
+        std::function<platform::GameObject*()> button;
+        std::function<void()> show, close;
+    } cases[] = {
+        {"skip", [&] { return fail->SkipBtn->gameObject; },
+         [&] {
+             level->StartPlay();
+             Frames(2);
+             GameController::Instance()->isLevelFalse = true;
+             Seconds(3.0f);
+         },
+         [&] {
+             level->OpenHomeScreen();
+             Seconds(1.0f);
+         }},
+        {"progress skin", [&] { return ui->GetProcessSkinBtn.Get(); },
+         [&] {
+             bonus->NewSkinPopup->SetActive(true);
+             Seconds(2.0f);
+         },
+         [&] {
+             bonus->NewSkinPopup->SetActive(false);
+             Frames(1);
+         }},
+        {"daily skin", [&] { return ui->GetDailySkinBtn.Get(); },
+         [&] {
+             ui->ShowDailySpinPopup();  // the skin popup sits on the wheel's
+             wheel->OpenDailySkinPopup();
+             Seconds(0.5f);
+         },
+         [&] {
+             wheel->CloseEquipDailySkinPopup();
+             ui->CloseDailySpinPopup();
+             Seconds(1.0f);
+         }},
+    };
+    const size_t listeners = AdsManager::OnRewardAdsLoaded.Count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdsManager::OnRewardAdsNotLoaded.Invoke();
+        c.show();
+        platform::GameObject* o = c.button();
+        ASSERT_TRUE(o && o->ActiveInHierarchy());
+        auto* button = o->GetComponent<platform::Button>();
+        EXPECT_FALSE(button->interactable) << "no ad ready as it shows";
+        for (const bool ready : {true, false, true}) {
+            if (ready)
+                AdsManager::OnRewardAdsLoaded.Invoke();
+            else
+                AdsManager::OnRewardAdsNotLoaded.Invoke();
+            EXPECT_EQ(button->interactable, ready);
+        }
+        EXPECT_EQ(AdsManager::OnRewardAdsLoaded.Count(), listeners + 1);
+        c.close();
+        ASSERT_FALSE(o->ActiveInHierarchy());
+        EXPECT_EQ(AdsManager::OnRewardAdsLoaded.Count(), listeners) << "a hidden button still listens";
+        EXPECT_EQ(AdsManager::OnRewardAdsNotLoaded.Count(), AdsManager::OnRewardAdsLoaded.Count());
+        AdsManager::OnRewardAdsNotLoaded.Invoke();
+        EXPECT_TRUE(button->interactable) << "changed while hidden";
+        AdsManager::OnRewardAdsLoaded.Invoke();  // ready by the time it shows again
+        c.show();
+        EXPECT_TRUE(button->interactable) << "shown again without the manager's flag";
+        c.close();
+    }
 }
 
 }  // namespace
