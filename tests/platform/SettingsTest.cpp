@@ -30,19 +30,14 @@ TEST_F(SettingsTest, TheOverlayChangesOneValueAndKeepsTheRest) {
 }
 
 TEST_F(SettingsTest, AnUnusableOverlayIsNamedAndIgnored) {
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* problem;
-    };
-    const std::vector<Case> cases{
+    const std::vector<testing_support::BadText> cases{
         {"not JSON", R"({"ads": {"countryCode": "DE")", "not valid JSON"},
         {"not an object", R"(["ads"])", "must be an object"},
         {"a number past a double", R"({"ads": {"seed": 1e999}})", "not valid JSON"},
         {"nested too deep", std::string(200, '[') + std::string(200, ']'), "nested deeper than"},
         {"too large", "{\"pad\": \"" + std::string(size_t{1} << 20, 'x') + "\"}", "larger than"},
     };
-    for (const Case& c : cases) {
+    for (const testing_support::BadText& c : cases) {
         SCOPED_TRACE(c.name);
         platform::LogCapture log;
         WriteOverlay(c.text);

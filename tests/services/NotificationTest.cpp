@@ -127,12 +127,7 @@ TEST_F(NotificationTest, TheLocalDriverKeepsTheReminderInAFileAndOpensFromIt) {
 }
 
 TEST_F(NotificationTest, AnUnreadableReminderFileIsNamedAndStartedAfresh) {
-    struct Case {
-        const char* name;
-        const char* text;
-        const char* problem;
-    };
-    const std::vector<Case> cases{
+    const std::vector<testing_support::BadText> cases{
         {"not JSON", R"({"scheduled": [)", "notifications.json: not valid JSON"},
         {"a text id", R"({"scheduled": [{"id": "x"}]})",
          "notifications.json: scheduled[0].id: must be a whole number"},
@@ -141,7 +136,7 @@ TEST_F(NotificationTest, AnUnreadableReminderFileIsNamedAndStartedAfresh) {
         {"a numeric channel id", R"({"channels": [{"id": 1}], "scheduled": []})",
          "notifications.json: channels[0].id: must be a string"},
     };
-    for (const Case& c : cases) {
+    for (const testing_support::BadText& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(platform::Files::WriteAtomic(dataDir + "/notifications.json", c.text));
         platform::LogCapture log;

@@ -135,12 +135,7 @@ TEST(GameAdResponseTest, AnAnswerIsReadWhole) {
 }
 
 TEST(GameAdResponseTest, AnUnusableAnswerIsRefusedNamingTheField) {
-    struct Case {
-        const char* name;
-        std::string body;
-        const char* problem;
-    };
-    const std::vector<Case> cases{
+    const std::vector<testing_support::BadText> cases{
         {"cut short", R"({"code": 200, "data": {)", "/game-ads: not valid JSON"},
         {"empty", "", "/game-ads: not valid JSON"},
         {"a list", "[200]", "/game-ads: must be an object"},
@@ -159,10 +154,10 @@ TEST(GameAdResponseTest, AnUnusableAnswerIsRefusedNamingTheField) {
              std::string(500, ']') + "}}",
          "/game-ads: nested deeper than"},
     };
-    for (const Case& c : cases) {
+    for (const testing_support::BadText& c : cases) {
         SCOPED_TRACE(c.name);
         std::string error;
-        EXPECT_FALSE(Quorlan::GameAdResponse::Parse(c.body, &error));
+        EXPECT_FALSE(Quorlan::GameAdResponse::Parse(c.text, &error));
         EXPECT_EQ(error.rfind("The configuration answer is not usable: ", 0), 0u) << error;
         EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     }
