@@ -49,6 +49,20 @@ constexpr bool kArtOnWorker = false;
 constexpr bool kArtOnWorker = true;
 #endif
 
+// What the first frame needs from the data, read on a worker while the
+// window opens: the art, the fonts with their first glyph pages and, when it
+// is known, the first scene's file (a bad one fails here unseen, and again,
+// for the player, when the session loads it).
+void ReadAhead(bool firstScene) {
+    platform::SpriteLibrary::Shared();
+    platform::Font::Preload();
+    if (!firstScene) return;
+    try {
+        platform::Template::Load(std::string("scenes/") + GameSession::kFirstScene);
+    } catch (const std::exception&) {
+    }
+}
+
 enum class IntParse { Ok, NotANumber, TooLarge };
 
 IntParse ParseInt(const std::string& s, long long& out) {
@@ -304,10 +318,10 @@ std::optional<int> GameRun::Start() {
         }
     }
     // Art that cannot be read is a bad data file of the game: say so before play.
-    // With a window, the art and the fonts (with their first glyph pages) are
-    // read on a worker while the window opens (the graphics driver's start-up
-    // keeps the main thread busy for tens of milliseconds); the main thread
-    // uses none of them until the check below.
+    // With a window, the art, the fonts (with their first glyph pages) and the
+    // first scene are read on a worker while the window opens (the graphics
+    // driver's start-up keeps the main thread busy for tens of milliseconds);
+    // the main thread uses none of them until the check below.
     auto badArt = [] {
         const std::string& bad = platform::SpriteLibrary::SharedLoadError();
         if (bad.empty()) return false;
@@ -318,10 +332,8 @@ std::optional<int> GameRun::Start() {
     std::jthread artReader;
     if (!options.headless) {
         platform::Files::AssetDir();  // settled here, not raced for by the two threads
-        artReader = std::jthread([] {
-            platform::SpriteLibrary::Shared();
-            platform::Font::Preload();
-        });
+        const bool firstScene = !options.chapter && options.replayFile.empty();
+        artReader = std::jthread([firstScene] { ReadAhead(firstScene); });
     }
 #endif
     const bool artAfterWindow = kArtOnWorker && !options.headless;

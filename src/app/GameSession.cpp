@@ -46,7 +46,7 @@ std::optional<std::string> GameSession::Start(const Options& options) {
     try {
         if (!options.chapter) {
             // The whole game: the splash loads the record and opens the game scene.
-            platform::SceneManager::SwitchNow("splash");
+            platform::SceneManager::SwitchNow(kFirstScene);
             if (!options.addMoney) return std::nullopt;
             // A credit asked for on the command line needs the record now:
             // it is loaded here, and the splash keeps it.

@@ -14,6 +14,8 @@ class GameSession {
   public:
     // Loads the game scene and starts play; an error text for bad data.
     std::optional<std::string> Start(const Options& options);
+    // The scene a run without --chapter starts in.
+    static constexpr const char* kFirstScene = "splash";
     void BeforeFrame(int frame);
     void AfterFrame(int frame);
     bool Finished() const { return false; }

@@ -13,8 +13,22 @@ void CameraController::OnCreate() {
 }
 
 void CameraController::OnStart() {
+    if (camera) baseSize_ = camera->orthographicSize;
+    FitView();
+}
+
+void CameraController::LateUpdate() {
+    if (Screen::width != framedWidth_ || Screen::ViewHeight() != framedHeight_) FitView();
+}
+
+// The whole room shows in the view: its full height at 9:16 or wider, its
+// full width (a larger size) when the view is narrower.
+void CameraController::FitView() {
+    framedWidth_ = Screen::width;
+    framedHeight_ = Screen::ViewHeight();
+    if (!camera) return;
     float r = GetCurrentScreenRatio();
-    if (camera && r < m_screenDefaultRatio) camera->orthographicSize *= m_screenDefaultRatio / r;
+    camera->orthographicSize = r < m_screenDefaultRatio ? baseSize_ * (m_screenDefaultRatio / r) : baseSize_;
 }
 
 float CameraController::GetCurrentScreenRatio() const {

@@ -1,5 +1,6 @@
 // Camera framing: widens the view on screens narrower than 9:16 so a
-// chapter's full width stays visible, and moves the camera between three
+// chapter's full width stays visible (the view is the part of the screen
+// above the ad banner, refitted whenever it changes), and moves the camera between three
 // horizontal positions. ViewportHandler and CameraAnchor fit a view by world
 // units and pin objects to its nine anchor points.
 #pragma once
@@ -20,6 +21,9 @@ class CameraController : public platform::Component {
 
     void OnCreate() override;
     void OnStart() override;
+    // Frames the room again on the frame the view changes (the ad banner
+    // appearing or going, a resized window).
+    void LateUpdate() override;
 
     float GetCurrentScreenRatio() const;
     void MoveCameraToMidle();
@@ -29,7 +33,10 @@ class CameraController : public platform::Component {
 
   private:
     void MoveX(float x);
+    void FitView();
     platform::Tween move_;
+    float baseSize_ = 0.0f;  // the scene's size, for a 9:16 view
+    int framedWidth_ = 0, framedHeight_ = 0;
 };
 
 enum class Constraint { Landscape = 0, Portrait = 1 };

@@ -142,16 +142,27 @@ TEST(MalformedData, ABrokenSoundRecipeIsLeftOutWithALineAndTheGamePlays) {
     EXPECT_NE(err.find("UIClick.json"), std::string::npos) << err;
 }
 
-// With a window the art is read while the window opens; bad art still stops
-// the run before play, naming the file.
-TEST(MalformedData, BadArtStopsAWindowRunBeforePlay) {
+// With a window the art and the first scene are read while the window opens;
+// a bad file still stops the run before play, naming it.
+TEST(MalformedData, BadArtOrFirstSceneStopsAWindowRunBeforePlay) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    auto [code, err] = RunWith("sprites/character.json", Replace(R"("radius": 0.13)", R"("radius": "round")"),
-                               "--frames 3 --data-dir DATA/../player");
+    struct Case {
+        const char* file;
+        std::function<std::string(std::string)> change;
+        const char* message;
+    } cases[] = {
+        {"sprites/character.json", Replace(R"("radius": 0.13)", R"("radius": "round")"), "character.json"},
+        {"scenes/splash.json", Replace(R"("orthographicSize": 9.6)", R"("orthographicSize": "wide")"),
+         "scenes/splash.json"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        auto [code, err] = RunWith(c.file, c.change, "--frames 3 --data-dir DATA/../player");
+        EXPECT_EQ(code, 2) << err;
+        EXPECT_NE(err.find("longreach: bad data file: "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.message), std::string::npos) << err;
+    }
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_AUDIODRIVER");
-    EXPECT_EQ(code, 2) << err;
-    EXPECT_NE(err.find("longreach: bad data file: "), std::string::npos) << err;
-    EXPECT_NE(err.find("character.json"), std::string::npos) << err;
 }

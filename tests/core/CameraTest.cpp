@@ -1,4 +1,6 @@
 // Camera framing for the screen, the nine anchors and the camera moves.
+#include <cmath>
+
 #include "TestSupport.h"
 #include "core/CameraController.h"
 #include "platform/Screen.h"
@@ -9,11 +11,12 @@ class CameraTest : public testing_support::EngineTest {
   protected:
     void TearDown() override {
         Screen::Set(1080, 1920);
+        Screen::bottomInset = 0;
         EngineTest::TearDown();
     }
 };
 
-TEST_F(CameraTest, NarrowScreensWidenTheViewOnceAtStart) {
+TEST_F(CameraTest, NarrowScreensWidenTheViewAndFollowItsChanges) {
     struct Case {
         int w, h;
         float size;
@@ -26,12 +29,45 @@ TEST_F(CameraTest, NarrowScreensWidenTheViewOnceAtStart) {
         o->AddComponent<CameraController>();
         Frames(1);
         EXPECT_NEAR(cam->orthographicSize, c.size, 1e-4) << c.w << "x" << c.h;
-        Screen::Set(1080, 3000);  // a later change is not applied again
+        Screen::Set(1080, 3000);  // a later change is fitted from the scene's size, not compounded
         Frames(1);
-        EXPECT_NEAR(cam->orthographicSize, c.size, 1e-4);
+        EXPECT_NEAR(cam->orthographicSize, 10.0f * 0.5625f * 3000.0f / 1080.0f, 1e-3) << c.w << "x" << c.h;
         scene().Destroy(o);
         Frames(1);
     }
+}
+
+// A strip kept at the bottom (the ad banner) leaves the room the view above
+// it: on the frame it comes or goes, the whole room (10.8 x 19.2 units at
+// size 9.6) still fits, and no more room than needed is lost at the sides.
+TEST_F(CameraTest, TheRoomStaysFramedAboveABannerThatComesAndGoes) {
+    struct Case {
+        int w, h;
+    } screens[] = {{1080, 1920}, {1080, 2400}, {1440, 1920}, {1080, 1800}};
+    for (const auto& sc : screens) {
+        Screen::Set(sc.w, sc.h);
+        Screen::bottomInset = 0;
+        GameObject* o = scene().CreateObject("cam");
+        auto* cam = o->AddComponent<Camera>();
+        cam->orthographicSize = 9.6f;
+        o->AddComponent<CameraController>();
+        Frames(1);
+        for (int inset : {150, 0, 400, 150, 0}) {
+            Screen::bottomInset = inset;
+            Frames(1);
+            const float halfH = cam->orthographicSize;
+            const float halfW = halfH * cam->Aspect();
+            SCOPED_TRACE(std::to_string(sc.w) + "x" + std::to_string(sc.h) + " banner " +
+                         std::to_string(inset));
+            EXPECT_GE(halfH, 9.6f - 1e-4f) << "the room's top or floor is cut";
+            EXPECT_GE(halfW, 5.4f - 1e-4f) << "the room's sides are cut";
+            EXPECT_TRUE(std::abs(halfH - 9.6f) < 1e-3f || std::abs(halfW - 5.4f) < 1e-3f)
+                << "framed too loose";
+        }
+        scene().Destroy(o);
+        Frames(1);
+    }
+    Screen::bottomInset = 0;
 }
 
 TEST_F(CameraTest, MovesTweenXOverOneSecondAndSetLeftIsImmediate) {

@@ -6,6 +6,7 @@
 #include "platform/render/Font.h"
 #include "platform/render/SdlBackend.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/TextureStore.h"
 
 using namespace platform;
 
@@ -164,4 +165,34 @@ TEST_F(TextLayoutTest, DrawsColouredGlyphPixels) {
     // Only shades of green (anti-aliased edges), never red or blue.
     for (int y = 0; y < 60; ++y)
         for (int x = 0; x < 200; ++x) EXPECT_EQ(target.Pixel(x, y) & 0xFF00FFu, 0u);
+}
+
+// A face's first glyph page is a small one; glyphs past it go on full-sized
+// pages, and every glyph's texture rectangle is its bitmap on its own page.
+TEST_F(TextLayoutTest, GlyphsPastTheSmallFirstPageGoOnFullSizedOnes) {
+    std::string error;
+    auto fresh = Font::Load(font->Path(), &error);
+    ASSERT_TRUE(fresh) << error;
+    std::vector<int> pageWidths;
+    TextureId last = 0;
+    for (char32_t c : std::u32string(U"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")) {
+        const GlyphBitmap& g = fresh->Glyph(c, 140);
+        ASSERT_NE(g.page, 0u);
+        const RgbaImage* page = TextureStore::Shared().Get(g.page);
+        ASSERT_TRUE(page);
+        if (g.page != last) pageWidths.push_back(page->width);
+        last = g.page;
+        EXPECT_FLOAT_EQ((g.uvMax.x - g.uvMin.x) * page->width, static_cast<float>(g.width));
+        EXPECT_FLOAT_EQ((g.uvMax.y - g.uvMin.y) * page->height, static_cast<float>(g.height));
+        // The cell holds the glyph's coverage.
+        const int x0 = static_cast<int>(g.uvMin.x * page->width),
+                  y0 = static_cast<int>(g.uvMin.y * page->height);
+        int covered = 0;
+        for (int y = y0; y < y0 + g.height; ++y)
+            for (int x = x0; x < x0 + g.width; ++x) covered += page->At(x, y)[3] > 0;
+        EXPECT_GT(covered, g.width * g.height / 10) << static_cast<char>(c);
+    }
+    ASSERT_GE(pageWidths.size(), 2u);
+    EXPECT_EQ(pageWidths[0], 512);
+    for (size_t i = 1; i < pageWidths.size(); ++i) EXPECT_EQ(pageWidths[i], 1024);
 }

@@ -7,8 +7,10 @@
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/CoinManager.h"
+#include "rewards/DailySpin.h"
 #include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
+#include "services/AdsManager.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -271,6 +273,70 @@ TEST(ShopCatalogue, ShippedCatalogueAndBadEntries) {
     ASSERT_GE(shipped.shopItems.size(), 8u);
     EXPECT_EQ(shipped.shopItems[0].SkinID, "1");
     for (const auto& item : shipped.shopItems) EXPECT_FALSE(item.IconSprite.empty()) << item.SkinID;
+}
+
+// The bonus button and the wheel's spin button follow reward-ad readiness
+// while they show, through the game manager's flag and the wheel's own
+// subscription; after the panel closed readiness changes leave its button
+// alone, and the wheel's handlers go with the wheel.
+TEST_F(RewardScreens, RewardButtonsFollowAdReadinessWhileShownAndNotAfter) {
+    fakes.ads->FinishInit();  // nothing loaded yet
+    Frames(2);
+    ASSERT_FALSE(gm->isRewardAdsReady);
+    Win();
+    Seconds(0.1f);
+    EXPECT_FALSE(ui->rewardBonusButton->interactable) << "no ad: the bonus starts disabled";
+    EXPECT_TRUE(ui->notReadyText->gameObject->ActiveSelf());
+    Seconds(1.8f);  // the bar slides
+    fakes.ads->LoadSucceeds(platform::AdFormat::Rewarded);
+    Seconds(0.5f);
+    EXPECT_TRUE(gm->isRewardAdsReady);
+    EXPECT_TRUE(ui->rewardBonusButton->interactable) << "enabled by the slider once an ad is ready";
+    EXPECT_FALSE(ui->notReadyText->gameObject->ActiveSelf());
+    AdsManager::OnRewardAdsNotLoaded.Invoke();
+    Frames(2);
+    EXPECT_FALSE(gm->isRewardAdsReady);
+    EXPECT_TRUE(ui->rewardBonusButton->interactable) << "the slider never disables it";
+
+    level->OpenHomeScreen();
+    Seconds(1.0f);
+    ASSERT_FALSE(ui->completeLevelUI->ActiveInHierarchy());
+    EXPECT_TRUE(ui->rewardBonusButton->interactable) << "the closed panel leaves it enabled";
+    AdsManager::OnRewardAdsNotLoaded.Invoke();
+    AdsManager::OnRewardAdsLoaded.Invoke();
+    Frames(2);
+    EXPECT_TRUE(ui->rewardBonusButton->interactable);
+
+    // The wheel while no free spin waits: its button follows readiness both ways.
+    auto* wheel = scene().FindFirst<DailySpinReward>(true);
+    ASSERT_NE(wheel, nullptr);
+    wheel->ResetCountDailySpin();
+    ui->ShowDailySpinPopup();
+    Seconds(1.0f);
+    for (const bool ready : {false, true, false, true}) {
+        if (ready)
+            AdsManager::OnRewardAdsLoaded.Invoke();
+        else
+            AdsManager::OnRewardAdsNotLoaded.Invoke();
+        EXPECT_EQ(wheel->SpinBtn->interactable, ready);
+        EXPECT_EQ(wheel->notReadyText->ActiveSelf(), !ready);
+    }
+    ui->CloseDailySpinPopup();
+    Seconds(1.0f);
+    AdsManager::OnRewardAdsNotLoaded.Invoke();
+    EXPECT_FALSE(wheel->SpinBtn->interactable)
+        << "the closed wheel still tracks readiness for its next opening";
+    AdsManager::OnRewardAdsLoaded.Invoke();
+
+    const size_t loaded = AdsManager::OnRewardAdsLoaded.Count();
+    const size_t notLoaded = AdsManager::OnRewardAdsNotLoaded.Count();
+    scene().Destroy(wheel->gameObject);
+    Frames(1);
+    EXPECT_EQ(AdsManager::OnRewardAdsLoaded.Count(), loaded - 1);
+    EXPECT_EQ(AdsManager::OnRewardAdsNotLoaded.Count(), notLoaded - 1);
+    AdsManager::OnRewardAdsNotLoaded.Invoke();  // nothing left of the wheel to reach
+    AdsManager::OnRewardAdsLoaded.Invoke();
+    Frames(1);
 }
 
 }  // namespace

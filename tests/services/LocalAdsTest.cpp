@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "core/CameraController.h"
 #include "platform/Camera.h"
 #include "platform/Screen.h"
 #include "platform/ui/Canvas.h"
@@ -148,6 +149,35 @@ TEST_F(LocalAdsTest, TheBannerIsAStripAtTheBottomOnceLoadedAndShown) {
     Frames(1);
     EXPECT_EQ(net->BannerHeightPixels(), 0);
     EXPECT_EQ(platform::Screen::bottomInset, 0);
+}
+
+// On a screen narrower than 9:16 the room is framed by its width; when the
+// banner takes its strip the view above it is less narrow, and the room is
+// refitted on that very frame (and again when the banner goes).
+TEST_F(LocalAdsTest, TheRoomIsRefittedOnTheFrameTheBannerComesAndGoes) {
+    platform::Screen::Set(1080, 2400);
+    platform::GameObject* o = scene().CreateObject("cam");
+    o->tag = "MainCamera";
+    auto* cam = o->AddComponent<platform::Camera>();
+    cam->orthographicSize = 9.6f;
+    o->AddComponent<CameraController>();
+    Frames(1);
+    EXPECT_NEAR(cam->orthographicSize, 12.0f, 1e-4f);
+    engine->RunFor(0.6f);
+    net->CreateBanner("b", platform::Color(1, 1, 1, 1));
+    net->ShowBanner("b");
+    int frames = 0;
+    while (platform::Screen::bottomInset == 0 && frames++ < 60) Frames(1);
+    ASSERT_GT(platform::Screen::bottomInset, 0);
+    const float viewHeight = 2400.0f - static_cast<float>(platform::Screen::bottomInset);
+    EXPECT_NEAR(cam->orthographicSize, 9.6f * 0.5625f * viewHeight / 1080.0f, 1e-3f)
+        << "not refitted at once";
+    EXPECT_NEAR(cam->orthographicSize * cam->Aspect(), 5.4f, 1e-3f) << "the room's sides";
+    net->HideBanner("b");
+    Frames(1);
+    EXPECT_EQ(platform::Screen::bottomInset, 0);
+    EXPECT_NEAR(cam->orthographicSize, 12.0f, 1e-4f);
+    platform::Screen::Set(1080, 1920);
 }
 
 TEST_F(LocalAdsTest, LoadsFillAtTheirRate) {

@@ -334,7 +334,8 @@ TEST_F(SplashTest, TheGameSceneHasItsNameAndReloadsWithoutSecondManagers) {
 }  // namespace
 
 // A popup's dim takes the presses meant for what it covers: a tap where a
-// home button shows through the wheel, the shop or the settings presses nothing.
+// home button shows through the wheel, the shop or the settings presses
+// nothing, also on the frame the popup opens.
 TEST_F(ScreensTest, APopupsDimStopsTapsOnTheHomeButtonsBeneath) {
     app::AddGameModules(*engine, true, nullptr);
     auto* shop = scene().FindFirst<ShopController>();
@@ -352,23 +353,33 @@ TEST_F(ScreensTest, APopupsDimStopsTapsOnTheHomeButtonsBeneath) {
          [&] { return !ui->homeScreen->ActiveInHierarchy(); }},
     };
     Seconds(1.6f);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.popup);
-        glm::vec2 at;
-        ASSERT_NE(platform::UiModule::FindVisible(c.beneath, &at), nullptr);
-        c.open();
-        Seconds(1.0f);
-        platform::Input::Feed(platform::PointerType::Down, at);
-        Frames(1);
-        platform::Input::Feed(platform::PointerType::Up, at);
-        Frames(2);
-        EXPECT_FALSE(c.pressed()) << c.beneath << " took the tap through the " << c.popup;
-        // Closed again for the next case.
-        if (ui->SpinDailyPopup->gameObject->ActiveSelf()) ui->CloseDailySpinPopup();
-        if (shop->IsOpen()) shop->CloseShop();
-        if (ui->m_GUI->ActiveSelf()) ui->CloseGUI();
-        Seconds(1.5f);
-    }
+    // Tapped once the popup shows; pressed on the very frame it starts to fade
+    // in (still fully transparent); and held from before, released on that frame.
+    enum class When { Shown, PressOpening, ReleaseOpening };
+    for (const When when : {When::Shown, When::PressOpening, When::ReleaseOpening})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.popup) + " case " + std::to_string(static_cast<int>(when)));
+            glm::vec2 at;
+            ASSERT_NE(platform::UiModule::FindVisible(c.beneath, &at), nullptr);
+            if (when == When::ReleaseOpening) {
+                platform::Input::Feed(platform::PointerType::Down, at);
+                Frames(1);
+                c.open();
+            } else {
+                c.open();
+                if (when == When::Shown) Seconds(1.0f);
+                platform::Input::Feed(platform::PointerType::Down, at);
+                Frames(1);
+            }
+            platform::Input::Feed(platform::PointerType::Up, at);
+            Frames(2);
+            EXPECT_FALSE(c.pressed()) << c.beneath << " took the tap through the " << c.popup;
+            // Closed again for the next case.
+            if (ui->SpinDailyPopup->gameObject->ActiveSelf()) ui->CloseDailySpinPopup();
+            if (shop->IsOpen()) shop->CloseShop();
+            if (ui->m_GUI->ActiveSelf()) ui->CloseGUI();
+            Seconds(1.5f);
+        }
 }
 
 // Home on the failure panel, then at once its restart button while the panel

@@ -76,7 +76,8 @@ TEST_F(UiFixture, TopmostElementTakesThePress) {
 struct GroupCase {
     const char* what;
     bool groupInteractable, blocksRaycasts, buttonInteractable;
-    bool topClicks;
+    float alpha;
+    bool topClicks, belowClicks;
 };
 
 // Case names in test listings (no spaces: ctest filters by them).
@@ -97,16 +98,23 @@ TEST_P(GroupRules, GroupsAndFlagsDecideWhoTakesThePress) {
     group->blocksRaycasts = c.blocksRaycasts;
     Button* b = MakeButton(panel->gameObject, "top", {200, 200}, {100, 100}, &top);  // the panel's centre
     b->interactable = c.buttonInteractable;
+    group->alpha = c.alpha;
     Tap({540, 960});
     EXPECT_EQ(top, c.topClicks ? 1 : 0) << c.what;
-    EXPECT_EQ(below, c.topClicks ? 0 : 1) << c.what;  // an ignored element lets the press through
+    EXPECT_EQ(below, c.belowClicks ? 1 : 0) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Flags, GroupRules,
-                         ::testing::Values(GroupCase{"all on", true, true, true, true},
-                                           GroupCase{"group not interactable", false, true, true, false},
-                                           GroupCase{"group blocks no raycasts", true, false, true, false},
-                                           GroupCase{"button not interactable", true, true, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Flags, GroupRules,
+    ::testing::Values(GroupCase{"all on", true, true, true, 1.0f, true, false},
+                      GroupCase{"group not interactable", false, true, true, 1.0f, false, true},
+                      GroupCase{"group blocks no raycasts", true, false, true, 1.0f, false, true},
+                      GroupCase{"button not interactable", true, true, false, 1.0f, false, true},
+                      // A panel on the first frame of its fade-in: the press stops there.
+                      GroupCase{"group fully transparent", true, true, true, 0.0f, false, false},
+                      GroupCase{"group barely visible", true, true, true, 0.01f, true, false},
+                      // A panel on its way out: not interactable, so the press passes.
+                      GroupCase{"transparent and not interactable", false, true, true, 0.0f, false, true}));
 
 TEST_F(UiFixture, InactiveOrDisabledButtonsAreNotHit) {
     GameObject* canvas = MakeCanvas();

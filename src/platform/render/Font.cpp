@@ -13,6 +13,9 @@ namespace platform {
 
 namespace {
 constexpr int kPageSize = 1024;
+// A face's first page is smaller: it is made and uploaded for the first text
+// on screen, and the driver clears the whole texture when it is created.
+constexpr int kFirstPageSize = 512;
 constexpr int kPadding = 1;
 // What the game's texts are written in: printable ASCII and a few signs.
 constexpr char32_t kCharacterSet[] =
@@ -98,20 +101,22 @@ float Font::Kerning(char32_t left, char32_t right, float pixelSize) const {
     return k * stbtt_ScaleForPixelHeight(&impl_->info, pixelSize);
 }
 
-bool Font::Place(int w, int h, TextureId& page, int& x, int& y) {
+bool Font::Place(int w, int h, TextureId& page, int& size, int& x, int& y) {
     if (w + 2 * kPadding > kPageSize || h + 2 * kPadding > kPageSize) return false;
     auto fits = [&](Page& p) {
-        if (p.shelfX + w + 2 * kPadding > kPageSize) {
+        if (w + 2 * kPadding > p.size) return false;
+        if (p.shelfX + w + 2 * kPadding > p.size) {
             p.shelfY += p.shelfH;
             p.shelfX = 0;
             p.shelfH = 0;
         }
-        if (p.shelfY + h + 2 * kPadding > kPageSize) return false;
+        if (p.shelfY + h + 2 * kPadding > p.size) return false;
         x = p.shelfX + kPadding;
         y = p.shelfY + kPadding;
         p.shelfX += w + 2 * kPadding;
         p.shelfH = std::max(p.shelfH, h + 2 * kPadding);
         page = p.texture;
+        size = p.size;
         return true;
     };
     if (!pages_.empty() && fits(pages_.back())) return true;
@@ -120,10 +125,11 @@ bool Font::Place(int w, int h, TextureId& page, int& x, int& y) {
 }
 
 void Font::AddPage() {
-    RgbaImage img(kPageSize, kPageSize);
+    const int size = pages_.empty() ? kFirstPageSize : kPageSize;
+    RgbaImage img(size, size);
     for (size_t i = 0; i < img.pixels.size(); i += 4)
         img.pixels[i] = img.pixels[i + 1] = img.pixels[i + 2] = 255;
-    pages_.push_back({TextureStore::Shared().Add(std::move(img), "glyphs:" + path_, true), 0, 0, 0});
+    pages_.push_back({TextureStore::Shared().Add(std::move(img), "glyphs:" + path_, true), size, 0, 0, 0});
 }
 
 void Font::Preload() {
@@ -164,8 +170,8 @@ const GlyphBitmap& Font::Glyph(char32_t cp, int pixelSize) {
     stbtt_GetGlyphBitmapBox(&impl_->info, gi, s, s, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
     TextureId page = 0;
-    int px = 0, py = 0;
-    if (w > 0 && h > 0 && Place(w, h, page, px, py)) {
+    int pageSize = 0, px = 0, py = 0;
+    if (w > 0 && h > 0 && Place(w, h, page, pageSize, px, py)) {
         std::vector<unsigned char> cover(static_cast<size_t>(w) * h);
         stbtt_MakeGlyphBitmap(&impl_->info, cover.data(), w, h, w, s, s, gi);
         RgbaImage* img = TextureStore::Shared().Mutable(page);
@@ -176,8 +182,9 @@ const GlyphBitmap& Font::Glyph(char32_t cp, int pixelSize) {
         TextureStore::Shared().Touch(page,
                                      {px - kPadding, py - kPadding, w + 2 * kPadding, h + 2 * kPadding});
         g.page = page;
-        g.uvMin = {static_cast<float>(px) / kPageSize, static_cast<float>(py) / kPageSize};
-        g.uvMax = {static_cast<float>(px + w) / kPageSize, static_cast<float>(py + h) / kPageSize};
+        const float texel = 1.0f / static_cast<float>(pageSize);
+        g.uvMin = {static_cast<float>(px) * texel, static_cast<float>(py) * texel};
+        g.uvMax = {static_cast<float>(px + w) * texel, static_cast<float>(py + h) * texel};
         g.x0 = x0;
         g.y0 = y0;
         g.width = w;

@@ -66,9 +66,11 @@ class Font {
     };
     struct Page {
         TextureId texture = 0;
+        int size = 0;  // square, in texels
         int shelfX = 0, shelfY = 0, shelfH = 0;
     };
-    bool Place(int w, int h, TextureId& page, int& x, int& y);
+    // Finds room for a w x h cell; `size` is the page's.
+    bool Place(int w, int h, TextureId& page, int& size, int& x, int& y);
     void AddPage();
 
     std::unique_ptr<Impl> impl_;

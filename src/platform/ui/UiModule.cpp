@@ -24,16 +24,17 @@ bool TakesInput(const GameObject& o) {
     return false;
 }
 
-// The element a press at this canvas point goes to: the last hit in drawing order.
+// The element a press at this canvas point stops at: the last hit in drawing
+// order. It may be fully transparent (a panel on the first frame of its
+// fade-in): such an element takes no press itself, but the press does not
+// reach what it covers either. A group on its way out is made not
+// interactable, so presses pass it.
 const ui::Element* Pick(glm::vec2 canvasPoint, ui::Element& out) {
     if (!Engine::HasCurrent()) return nullptr;
     bool found = false;
     int bestOrder = 0;
     ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
-        // Nothing invisible takes a press (a screen faded out to nothing, a hidden button).
-        if (!e.interactable || !e.blocksRaycasts || e.alpha <= 0.0f || !TakesInput(*e.object) ||
-            !e.Hit(canvasPoint))
-            return;
+        if (!e.interactable || !e.blocksRaycasts || !TakesInput(*e.object) || !e.Hit(canvasPoint)) return;
         if (found && e.sortingOrder < bestOrder) return;
         out = e;
         bestOrder = e.sortingOrder;
@@ -75,7 +76,7 @@ glm::vec2 UiModule::ScreenToCanvas(glm::vec2 screenPx) {
 
 GameObject* UiModule::PickAt(glm::vec2 screenPx) {
     ui::Element e;
-    return Pick(ScreenToCanvas(screenPx), e) ? e.object : nullptr;
+    return Pick(ScreenToCanvas(screenPx), e) && e.alpha > 0.0f ? e.object : nullptr;
 }
 
 GameObject* UiModule::FindVisible(const std::string& name, glm::vec2* centerPx) {
@@ -106,6 +107,9 @@ bool UiModule::Press(glm::vec2 screenPx) {
     button_.Reset();
     slider_.Reset();
     scroll_.Reset();
+    // Nothing invisible takes a press (a hidden button, a panel not yet faded
+    // in); the press ends there.
+    if (e.alpha <= 0.0f) return true;
     GameObject& o = *e.object;
     if (auto* b = o.GetComponent<Button>(); b && b->enabled && b->interactable) {
         button_ = b;
@@ -170,7 +174,7 @@ void UiModule::Release(glm::vec2 screenPx) {
     ui::Element e;
     glm::vec2 at = ScreenToCanvas(screenPx);
     const bool picked = Pick(at, e);
-    if (picked && e.object == b->gameObject) {
+    if (picked && e.object == b->gameObject && e.alpha > 0.0f) {
         b->Click();
     } else if (!picked && glm::length(at - pressAt_) <= dragThreshold && StillPressable(b->gameObject)) {
         b->Click();

@@ -3,7 +3,9 @@
 // At pointer down the topmost element under the pointer that takes input (a
 // Button or Slider that is interactable, or a ScrollRect; none under a
 // CanvasGroup that blocks no raycasts or is not interactable) takes the press:
-// colliders never get it. Topmost = highest canvas sorting order, then the
+// colliders never get it. An element faded out to nothing takes no press, yet
+// the press stops there (a panel on the first frame of its fade-in covers
+// what lies beneath). Topmost = highest canvas sorting order, then the
 // later canvas, then the later element in hierarchy order. While held a
 // button shows its press; a release over the same button clicks it. A drag
 // that starts on a button inside a scroll view scrolls it instead, once the
