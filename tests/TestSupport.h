@@ -62,6 +62,14 @@ inline std::string MakeTempDir(std::string tag) {
     return base.string();
 }
 
+// One row of a table of unusable inputs: what it is, its text, and the
+// problem its error must name.
+struct BadText {
+    const char* name;
+    std::string text;
+    const char* problem;
+};
+
 // The one base fixture of the tests: a fresh engine (the current one), a
 // private data directory, clean preferences, settings and service fakes, a
 // seeded random source, no pointer state and the physics defaults. Every log

@@ -110,13 +110,20 @@ nlohmann::json JsonReader::Parse(std::string_view text, const std::string& file)
     }
 }
 
-nlohmann::json JsonReader::ParseFile(const std::string& path, const std::string& shown, size_t limit) {
+std::optional<nlohmann::json> JsonReader::ParseFileIfPresent(const std::string& path,
+                                                             const std::string& shown, size_t limit) {
     const std::string& name = shown.empty() ? path : shown;
     FileRead f = Files::Read(path, limit);
+    if (f.status == FileRead::Status::Missing) return std::nullopt;
     if (f.status == FileRead::Status::TooLarge)
         throw DataError(name + ": larger than the " + std::to_string(limit) + " bytes such a file may hold");
     if (!f.ok()) throw DataError(name + ": cannot be read");
     return Parse(f.bytes, name);
+}
+
+nlohmann::json JsonReader::ParseFile(const std::string& path, const std::string& shown, size_t limit) {
+    if (auto j = ParseFileIfPresent(path, shown, limit)) return std::move(*j);
+    throw DataError((shown.empty() ? path : shown) + ": cannot be read");
 }
 
 std::string JsonReader::Field(std::string_view key) const {

@@ -58,6 +58,10 @@ class JsonReader {
     // errors (the path when empty).
     static nlohmann::json ParseFile(const std::string& path, const std::string& shown = {},
                                     size_t limit = FileLimit::kTemplate);
+    // The same for a file that may not exist: nullopt when it is missing.
+    static std::optional<nlohmann::json> ParseFileIfPresent(const std::string& path,
+                                                            const std::string& shown = {},
+                                                            size_t limit = FileLimit::kTemplate);
 
     const nlohmann::json& Json() const { return *value_; }
     const std::string& File() const { return file_; }

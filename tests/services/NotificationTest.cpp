@@ -126,4 +126,30 @@ TEST_F(NotificationTest, TheLocalDriverKeepsTheReminderInAFileAndOpensFromIt) {
     EXPECT_EQ(j["scheduled"].size(), 1u) << "the old reminder stays; nothing new is scheduled";
 }
 
+TEST_F(NotificationTest, AnUnreadableReminderFileIsNamedAndStartedAfresh) {
+    const std::vector<testing_support::BadText> cases{
+        {"not JSON", R"({"scheduled": [)", "notifications.json: not valid JSON"},
+        {"a text id", R"({"scheduled": [{"id": "x"}]})",
+         "notifications.json: scheduled[0].id: must be a whole number"},
+        {"a numeric title", R"({"scheduled": [{"id": 3, "title": 5}]})",
+         "notifications.json: scheduled[0].title: must be a string"},
+        {"a numeric channel id", R"({"channels": [{"id": 1}], "scheduled": []})",
+         "notifications.json: channels[0].id: must be a string"},
+    };
+    for (const testing_support::BadText& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(platform::Files::WriteAtomic(dataDir + "/notifications.json", c.text));
+        platform::LogCapture log;
+        platform::Services::Install(platform::MakeLocalNotifications());
+        EXPECT_TRUE(log.ContainsSubstring(c.problem));
+        // The driver works on: a channel and a reminder are written over the bad file.
+        platform::Clock::SetLocal({2026, 6, 10, 11, 0, 0});
+        NotificationHandler::Reset();
+        NotificationHandler::NotificationInitialize();
+        auto j = nlohmann::json::parse(*platform::Files::ReadAll(dataDir + "/notifications.json"));
+        EXPECT_EQ(j["scheduled"].size(), 1u);
+        EXPECT_EQ(j["channels"].size(), 1u);
+    }
+}
+
 }  // namespace

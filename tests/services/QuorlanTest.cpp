@@ -123,6 +123,46 @@ TEST_F(QuorlanTest, EveryUnusableAnswerTakesTheFailurePath) {
     }
 }
 
+TEST(GameAdResponseTest, AnAnswerIsReadWhole) {
+    std::string error;
+    auto r = Quorlan::GameAdResponse::Parse(
+        R"({"code": 200, "data": {"version_code": 8, "ad_type": "max", "ad_game_id": null}})", &error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->code, 200);
+    EXPECT_EQ(r->data.version_code, 8);
+    EXPECT_EQ(r->data.ad_type, "max");
+    EXPECT_EQ(r->data.ad_game_id, "");
+}
+
+TEST(GameAdResponseTest, AnUnusableAnswerIsRefusedNamingTheField) {
+    const std::vector<testing_support::BadText> cases{
+        {"cut short", R"({"code": 200, "data": {)", "/game-ads: not valid JSON"},
+        {"empty", "", "/game-ads: not valid JSON"},
+        {"a list", "[200]", "/game-ads: must be an object"},
+        {"no code", R"({"data": {"version_code": 8}})", "/game-ads: code: is missing"},
+        {"code past 32 bits", R"({"code": 4294967496, "data": {"version_code": 8}})",
+         "/game-ads: code: must be a whole number"},
+        {"null data", R"({"code": 200, "data": null})", "/game-ads: data: must be an object"},
+        {"text version", R"({"code": 200, "data": {"version_code": "8"}})",
+         "/game-ads: data.version_code: must be a whole number"},
+        {"fractional version", R"({"code": 200, "data": {"version_code": 8.5}})",
+         "/game-ads: data.version_code: must be a whole number"},
+        {"numeric ad id", R"({"code": 200, "data": {"version_code": 8, "ad_reward_id": 5}})",
+         "/game-ads: data.ad_reward_id: must be a string"},
+        {"nested too deep",
+         R"({"code": 200, "data": {"version_code": 8, "x": )" + std::string(500, '[') +
+             std::string(500, ']') + "}}",
+         "/game-ads: nested deeper than"},
+    };
+    for (const testing_support::BadText& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(Quorlan::GameAdResponse::Parse(c.text, &error));
+        EXPECT_EQ(error.rfind("The configuration answer is not usable: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+}
+
 TEST_F(QuorlanTest, StartUpProbesThenAsksForTheConfigurationThenSchedulesTheReminder) {
     ConfigServer server;
     Use(server);

@@ -17,8 +17,10 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <vector>
 
 #include "platform/Files.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/Screen.h"
 #include "platform/services/MainThread.h"
@@ -156,28 +158,31 @@ class LocalNotifications : public Notifications {
     LocalNotifications() {
         state_ =
             nlohmann::json{{"channels", nlohmann::json::array()}, {"scheduled", nlohmann::json::array()}};
-        if (auto text = Files::ReadAll(Path())) {
-            try {
-                auto j = nlohmann::json::parse(*text);
-                if (j.is_object() && j.value("scheduled", nlohmann::json()).is_array()) state_ = j;
-            } catch (const std::exception& e) {
-                Log::Warning("notifications.json is unreadable and is started afresh: " +
-                             std::string(e.what()));
+        std::vector<LocalNotification> scheduled;
+        try {
+            if (auto j =
+                    JsonReader::ParseFileIfPresent(Path(), "notifications.json", FileLimit::kPlayerFile)) {
+                const JsonReader root(*j, "notifications.json");
+                root.RequireObject();
+                for (const JsonReader& c : root.List("channels", 0, true)) c.String("id", "");
+                for (const JsonReader& n : root.List("scheduled", 0, true)) scheduled.push_back(FromJson(n));
+                state_.update(*j);
             }
+        } catch (const DataError& e) {
+            Log::Warning(std::string(e.what()) + "; the reminders are started afresh");
+            scheduled.clear();
         }
-        if (!state_["channels"].is_array()) state_["channels"] = nlohmann::json::array();
         if (auto id = LaunchNotification()) {
             NotificationIntent intent;
             intent.id = *id;
-            for (const auto& n : state_["scheduled"]) {
-                if (!n.is_object() || n.value("id", -1) != *id) continue;
-                intent.channel = n.value("channel", "");
-                intent.notification = FromJson(n);
+            for (const LocalNotification& n : scheduled) {
+                if (n.id != *id) continue;
+                intent.channel = n.channel;
+                intent.notification = n;
             }
             intent_ = intent;
         }
-        for (const auto& n : state_["scheduled"])
-            if (n.is_object()) nextId_ = std::max(nextId_, n.value("id", 0) + 1);
+        for (const LocalNotification& n : scheduled) nextId_ = std::max(nextId_, n.id + 1);
     }
     void RegisterChannel(const NotificationChannel& c) override {
         auto& channels = state_["channels"];
@@ -211,15 +216,17 @@ class LocalNotifications : public Notifications {
 
   private:
     static std::string Path() { return Files::DataDir() + "/notifications.json"; }
-    static LocalNotification FromJson(const nlohmann::json& n) {
+    // One scheduled reminder; a field of the wrong kind fails naming it.
+    static LocalNotification FromJson(const JsonReader& n) {
+        n.RequireObject();
         LocalNotification out;
-        out.id = n.value("id", 0);
-        out.channel = n.value("channel", "");
-        out.title = n.value("title", "");
-        out.text = n.value("text", "");
-        out.smallIcon = n.value("smallIcon", "");
-        out.largeIcon = n.value("largeIcon", "");
-        if (auto t = ParseDateTime(n.value("fireTime", ""))) out.fireTime = *t;
+        out.id = n.Int("id", 0);
+        out.channel = n.String("channel", "");
+        out.title = n.String("title", "");
+        out.text = n.String("text", "");
+        out.smallIcon = n.String("smallIcon", "");
+        out.largeIcon = n.String("largeIcon", "");
+        if (auto t = ParseDateTime(n.String("fireTime", ""))) out.fireTime = *t;
         return out;
     }
     void Write() {

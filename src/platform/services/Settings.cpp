@@ -2,8 +2,10 @@
 
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "platform/Files.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 
 namespace platform {
@@ -11,16 +13,18 @@ namespace {
 
 std::mutex g_mutex;
 std::optional<nlohmann::json> g_root;
+// Paths whose value was refused and already named in a warning (values are
+// read again and again; one warning each is enough).
+std::set<std::string> g_refused;
 
 void MergeFile(nlohmann::json& root, const std::string& path) {
-    auto text = Files::ReadAll(path);
-    if (!text) return;
     try {
-        nlohmann::json patch = nlohmann::json::parse(*text);
-        if (!patch.is_object()) throw std::runtime_error("the file does not hold a JSON object");
-        root.merge_patch(patch);
-    } catch (const std::exception& e) {
-        Log::Warning("The settings file " + path + " is ignored: " + e.what());
+        auto patch = JsonReader::ParseFileIfPresent(path, path, FileLimit::kSmallData);
+        if (!patch) return;
+        JsonReader(*patch, path).RequireObject();
+        root.merge_patch(*patch);
+    } catch (const DataError& e) {
+        Log::Warning(std::string("Settings file ignored: ") + e.what());
     }
 }
 
@@ -30,6 +34,7 @@ const nlohmann::json& Loaded() {
         MergeFile(root, Files::AssetPath("settings.json"));
         MergeFile(root, Files::DataDir() + "/settings.json");
         g_root = std::move(root);
+        g_refused.clear();
     }
     return *g_root;
 }
@@ -50,35 +55,37 @@ const nlohmann::json* Find(const std::string& path) {
     return node;
 }
 
+// The value at `path` read by `read`; the default when it is missing, or
+// when it is refused (named in a warning once).
+template <class T, class Read>
+T Get(const std::string& path, const T& defaultValue, Read read) {
+    std::lock_guard lock(g_mutex);
+    const nlohmann::json* v = Find(path);
+    if (!v) return defaultValue;
+    try {
+        return read(JsonReader(*v, "settings.json", path));
+    } catch (const DataError& e) {
+        if (g_refused.insert(path).second) Log::Warning(std::string(e.what()) + "; the default is used");
+        return defaultValue;
+    }
+}
+
 }  // namespace
 
 std::string Settings::GetString(const std::string& path, const std::string& defaultValue) {
-    std::lock_guard lock(g_mutex);
-    const nlohmann::json* v = Find(path);
-    return v && v->is_string() ? v->get<std::string>() : defaultValue;
+    return Get(path, defaultValue, [](const JsonReader& r) { return r.AsString(); });
 }
 
 double Settings::GetDouble(const std::string& path, double defaultValue) {
-    std::lock_guard lock(g_mutex);
-    const nlohmann::json* v = Find(path);
-    return v && v->is_number() ? v->get<double>() : defaultValue;
+    return Get(path, defaultValue, [](const JsonReader& r) { return r.AsNumber(); });
 }
 
 int Settings::GetInt(const std::string& path, int defaultValue) {
-    std::lock_guard lock(g_mutex);
-    const nlohmann::json* v = Find(path);
-    return v && v->is_number_integer() ? v->get<int>() : defaultValue;
+    return Get(path, defaultValue, [](const JsonReader& r) { return r.AsInt(); });
 }
 
 bool Settings::GetBool(const std::string& path, bool defaultValue) {
-    std::lock_guard lock(g_mutex);
-    const nlohmann::json* v = Find(path);
-    return v && v->is_boolean() ? v->get<bool>() : defaultValue;
-}
-
-const nlohmann::json& Settings::Root() {
-    std::lock_guard lock(g_mutex);
-    return Loaded();
+    return Get(path, defaultValue, [](const JsonReader& r) { return r.AsBool(); });
 }
 
 void Settings::Reload() {
@@ -92,6 +99,7 @@ void Settings::Override(const nlohmann::json& patch) {
     nlohmann::json root = Loaded();
     root.merge_patch(patch);
     g_root = std::move(root);
+    g_refused.clear();
 }
 
 void Settings::Reset() {

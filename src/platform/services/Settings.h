@@ -3,8 +3,10 @@
 //
 // The shipped file data/settings.json gives the defaults; a settings.json in
 // the data directory is merged over it (JSON merge patch), so a player or a
-// test changes one value without copying the rest. A file that cannot be read
-// is named in a warning and ignored.
+// test changes one value without copying the rest. A file that cannot be read,
+// is larger than 1 MiB, nests too deep or is not a JSON object is named in a
+// warning and ignored; so is a value of the wrong kind (a text where a number
+// belongs, a whole number past 32 bits), whose default is used.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -15,12 +17,12 @@ namespace platform {
 class Settings {
   public:
     // Values by dotted path ("ads.interstitial.fillRate"); the default when the
-    // path is missing or holds another type.
+    // path is missing or holds a value of another kind (warned once:
+    // "settings.json: ads.seed: must be a whole number").
     static std::string GetString(const std::string& path, const std::string& defaultValue = "");
     static double GetDouble(const std::string& path, double defaultValue = 0.0);
     static int GetInt(const std::string& path, int defaultValue = 0);
     static bool GetBool(const std::string& path, bool defaultValue = false);
-    static const nlohmann::json& Root();
 
     // Reads the files again (the data directory may have changed).
     static void Reload();

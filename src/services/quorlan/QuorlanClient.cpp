@@ -1,6 +1,7 @@
 #include "services/quorlan/QuorlanClient.h"
 
 #include "economy/GameUtils.h"
+#include "platform/JsonReader.h"
 #include "platform/Log.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
@@ -26,35 +27,28 @@ nlohmann::json GameAdResponse::ToJson() const {
 }
 
 std::optional<GameAdResponse> GameAdResponse::Parse(const std::string& body, std::string* error) {
-    auto fail = [&](const std::string& why) -> std::optional<GameAdResponse> {
-        if (error) *error = "The configuration answer is not usable: " + why;
+    // Errors name the answer by its request path ("/game-ads: data: must be an object").
+    const std::string& name = QuorlanServerConfig::GAME_ADS_CONFIG_PATH;
+    try {
+        const nlohmann::json j = platform::JsonReader::Parse(body, name);
+        const platform::JsonReader root(j, name);
+        root.RequireObject();
+        GameAdResponse r;
+        r.code = root.Int("code");
+        const platform::JsonReader d = root.Object("data");
+        r.data.version_code = d.Int("version_code");
+        for (auto [key, field] :
+             {std::pair{"ad_type", &r.data.ad_type}, std::pair{"ad_game_id", &r.data.ad_game_id},
+              std::pair{"ad_fullscreen_id", &r.data.ad_fullscreen_id},
+              std::pair{"ad_reward_id", &r.data.ad_reward_id}}) {
+            const nlohmann::json* v = d.Find(key);
+            if (v && !v->is_null()) *field = d.String(key);
+        }
+        return r;
+    } catch (const platform::DataError& e) {
+        if (error) *error = std::string("The configuration answer is not usable: ") + e.what();
         return std::nullopt;
-    };
-    nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
-    if (j.is_discarded()) return fail("it is not JSON");
-    if (!j.is_object()) return fail("it is not a JSON object");
-    auto isInt = [](const nlohmann::json& v) {
-        if (!v.is_number_integer()) return false;
-        const auto n = v.get<int64_t>();
-        return n >= INT32_MIN && n <= INT32_MAX;
-    };
-    if (!j.contains("code") || !isInt(j["code"])) return fail("\"code\" is missing or not an integer");
-    if (!j.contains("data") || !j["data"].is_object()) return fail("\"data\" is missing or null");
-    const auto& d = j["data"];
-    if (!d.contains("version_code") || !isInt(d["version_code"]))
-        return fail("\"data.version_code\" is missing or not an integer");
-    GameAdResponse r;
-    r.code = j["code"].get<int>();
-    r.data.version_code = d["version_code"].get<int>();
-    for (auto [name, field] :
-         {std::pair{"ad_type", &r.data.ad_type}, std::pair{"ad_game_id", &r.data.ad_game_id},
-          std::pair{"ad_fullscreen_id", &r.data.ad_fullscreen_id},
-          std::pair{"ad_reward_id", &r.data.ad_reward_id}}) {
-        if (!d.contains(name) || d[name].is_null()) continue;
-        if (!d[name].is_string()) return fail(std::string("\"data.") + name + "\" is not text");
-        *field = d[name].get<std::string>();
     }
-    return r;
 }
 
 std::string QuorlanClient::platform() {

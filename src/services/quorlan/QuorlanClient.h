@@ -38,9 +38,10 @@ struct GameAdResponse {
     GameAdData data;
     nlohmann::json ToJson() const;
     std::string ToString() const { return ToJson().dump(2); }
-    // The answer of the service; none (with the reason) when it is not one:
-    // not JSON, no integer code, a missing or null data, a version code
-    // that is not an integer.
+    // The answer of the service; none (with the reason, naming the field) when
+    // it is not one: not JSON or nested too deep, no 32-bit whole code, a
+    // missing or null data, a version code that is not a 32-bit whole number,
+    // an ad field that is neither text nor null.
     static std::optional<GameAdResponse> Parse(const std::string& body, std::string* error);
 };
 
