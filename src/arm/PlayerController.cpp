@@ -225,11 +225,12 @@ void PlayerController::FindDrawPoint() {
     FindMissPoint();
     if (wrapPoints.size() > 2) EraseStickyPoint();
     if (wrapPoints.size() > 1) RemovePointArm();
-    const glm::vec2 wrap = currentWrapPoint, hand = HandPosition();
+    const SweptArea swept = TakeSweptArea(currentWrapPoint, HandPosition());
+    // Saw tests first, then the monster's; a hand lost to one is tested no further.
     CheckLevelFalse(wrapPoints);
-    // A cut-off hand is tested no further.
-    if (gameObject->ActiveInHierarchy() && isDraging) CheckSweptSaw(wrap, hand);
+    if (gameObject->ActiveInHierarchy() && isDraging) CheckSweptSaw(swept);
     if (gameObject->ActiveInHierarchy()) CheckLevelFailByMoggo(wrapPoints);
+    if (gameObject->ActiveInHierarchy() && isDraging) CheckSweptMoggo(swept);
     if (isDraging && wrapPoints.size() > kMaxBends + 1) {
         // Wound past the bound: the hand slips from the finger and draws back.
         platform::Log::Warning("The arm is wound too far; the hand lets go");
@@ -237,23 +238,48 @@ void PlayerController::FindDrawPoint() {
     }
 }
 
-void PlayerController::CheckSweptSaw(glm::vec2 wrap, glm::vec2 hand) {
-    const bool had = hasLastFreeSegment;
-    const glm::vec2 lastWrap = lastFreeWrap, lastHand = lastFreeHand;
+PlayerController::SweptArea PlayerController::TakeSweptArea(glm::vec2 wrap, glm::vec2 hand) {
+    SweptArea out{hasLastFreeSegment, lastFreeWrap, lastFreeHand, wrap, hand};
     hasLastFreeSegment = true;
     lastFreeWrap = wrap;
     lastFreeHand = hand;
-    if (!had || GC().isLevelComplete || GC().isPlayerMoving) return;
-    // Between two steps the free segment swept the area from (lastWrap,
-    // lastHand) to (wrap, hand); a thin saw inside it was crossed even when
-    // neither segment touches it.
-    platform::Collider2D* saw = arm::OverlapTriangle(wrap, lastHand, hand, sawMask);
-    if (!saw && !PointsEqual(wrap, lastWrap)) saw = arm::OverlapTriangle(lastWrap, lastHand, wrap, sawMask);
+    return out;
+}
+
+platform::Collider2D* PlayerController::SweptArea::Overlap(platform::LayerMask mask) const {
+    if (!valid) return nullptr;
+    // Two triangles cover the quadrilateral (lastWrap, lastHand, hand, wrap);
+    // an object inside it was crossed even when neither segment touches it.
+    platform::QueryBatch batch;  // the overlaps only read the world
+    platform::Collider2D* found = arm::OverlapTriangle(wrap, lastHand, hand, mask);
+    if (!found && !PointsEqual(wrap, lastWrap)) found = arm::OverlapTriangle(lastWrap, lastHand, wrap, mask);
+    return found;
+}
+
+glm::vec2 PlayerController::SweptArea::Crossing(const platform::Collider2D& collider) const {
+    return arm::ClosestOnSegment(wrap, hand, arm::BoundsCenter(collider));
+}
+
+void PlayerController::CheckSweptSaw(const SweptArea& swept) {
+    if (GC().isLevelComplete || GC().isPlayerMoving) return;
+    platform::Collider2D* saw = swept.Overlap(sawMask);
     if (!saw) return;
     GC().isLevelFalse = true;
     GC().triggerWithSaw = true;
-    SpawnSpark(arm::ClosestOnSegment(wrap, hand, arm::BoundsCenter(*saw)));
+    SpawnSpark(swept.Crossing(*saw));
     LoseHandTrigger();
+}
+
+void PlayerController::CheckSweptMoggo(const SweptArea& swept) {
+    GameController& gc = GC();
+    if (gc.isMoggoDead || gc.isLevelComplete || gc.isPlayerMoving || gc.triggerWithMonster) return;
+    platform::Collider2D* moggo = swept.Overlap(moggoMask);
+    if (!moggo) return;
+    // As for the monster on the free segment: the monster's own component
+    // turns the raised flag into the failure.
+    gc.triggerWithMonster = true;
+    SpawnSpark(swept.Crossing(*moggo));
+    MoggoCatchTrigger();
 }
 
 float PlayerController::CurentLength() const {

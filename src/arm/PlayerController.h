@@ -126,8 +126,20 @@ class PlayerController : public platform::Component {
     void LetGo();
     // Puts the hand at its rest position with any draw-back ended.
     void SettleAtRest();
-    // The area the free segment swept since the previous step, against `sawMask`.
-    void CheckSweptSaw(glm::vec2 wrap, glm::vec2 hand);
+    // The area the free segment (and the hand at its end) swept between two
+    // physics steps of a drag: from (lastWrap, lastHand) to (wrap, hand).
+    struct SweptArea {
+        bool valid = false;
+        glm::vec2 lastWrap{0.0f}, lastHand{0.0f}, wrap{0.0f}, hand{0.0f};
+        platform::Collider2D* Overlap(platform::LayerMask mask) const;
+        // Where the arm crossed `collider`: the free segment's point nearest its centre.
+        glm::vec2 Crossing(const platform::Collider2D& collider) const;
+    };
+    // Records this step's free segment and returns the area swept since the previous one.
+    SweptArea TakeSweptArea(glm::vec2 wrap, glm::vec2 hand);
+    // A thin saw or monster crossed in one step acts as one touching the free segment.
+    void CheckSweptSaw(const SweptArea& swept);
+    void CheckSweptMoggo(const SweptArea& swept);
     void MoggoCatchTrigger();
     void DrawLine();
     void DrawBackLine();

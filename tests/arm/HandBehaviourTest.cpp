@@ -130,6 +130,63 @@ TEST_P(ThinSawSweep, CutsTheArmWhateverTheStepSize) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ThinSawSweep, ::testing::Values(1, 20));
 
+// A thin monster (a sliver 0.1 high across x 3.5..4.5 at y 0.5) beside an arm
+// from (0, 0): the hand, dragged through real frames from (4, 0) to (4, 1),
+// crosses it, though in one step neither the old nor the new free segment
+// touches it.
+struct MonsterSweepCase {
+    int steps;
+    bool monsterDead;
+    bool catches;
+};
+void PrintTo(const MonsterSweepCase& c, std::ostream* os) {
+    *os << c.steps << (c.steps == 1 ? " step" : " steps") << (c.monsterDead ? ", dead monster" : "")
+        << (c.catches ? ", catches" : ", harmless");
+}
+
+class ThinMonsterSweep : public ArmWorld, public ::testing::WithParamInterface<MonsterSweepCase> {
+  protected:
+    static void PointerTo(vec2 world) {
+        platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, world, true});
+    }
+};
+
+TEST_P(ThinMonsterSweep, CatchesTheArmWhateverTheStepSize) {
+    const MonsterSweepCase& c = GetParam();
+    platform::GameObject* moggo = Box(3.5f, 0.45f, 4.5f, 0.55f, armtest::Moggo(), "Moggo");
+    moggo->GetComponent<platform::PolygonCollider2D>()->SetIsTrigger(true);
+    PlayerController* pc = Hand({0, 0});
+    pc->spark = platform::Template::Load("templates/spark");
+    pc->drawSpeed = 1000.0f;  // the hand keeps up with the finger
+    gc().isMoggoDead = c.monsterDead;
+    engine->Frame(0.02f);  // the component starts
+    pc->OnPress();
+    PointerTo({4, 0});
+    for (int i = 0; i < 3; ++i) engine->Frame(0.02f);  // the physics moves a body at most 2 units a step
+    ASSERT_NEAR(pc->HandPosition().x, 4.0f, 1e-3f);
+    ASSERT_FALSE(gc().triggerWithMonster);
+    // The arm is tested from where the hand stood at the start of each step:
+    // one more step sees the last move.
+    for (int i = 1; i <= c.steps + 1 && pc->gameObject->ActiveSelf(); ++i) {
+        PointerTo({4, static_cast<float>(std::min(i, c.steps)) / c.steps});
+        engine->Frame(0.02f);
+    }
+    EXPECT_EQ(gc().triggerWithMonster, c.catches);
+    EXPECT_EQ(pc->gameObject->ActiveSelf(), !c.catches);
+    EXPECT_FALSE(gc().isLevelFalse);  // the monster's own component turns the catch into the failure
+    EXPECT_FALSE(gc().triggerWithSaw);
+    if (c.catches) {
+        EXPECT_EQ(Sparks(scene()), 1u);
+    } else {
+        EXPECT_NEAR(pc->HandPosition().y, 1.0f, 1e-3f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, ThinMonsterSweep,
+                         ::testing::Values(MonsterSweepCase{1, false, true},
+                                           MonsterSweepCase{20, false, true},
+                                           MonsterSweepCase{1, true, false}));
+
 TEST_F(ArmWorld, SweepPastASawWithoutCrossingItLeavesTheArm) {
     Circle({4.5f, 0.5f}, 0.2f, armtest::Saw());  // beyond the hand: never under the arm
     PlayerController* pc = Hand({4, 0});

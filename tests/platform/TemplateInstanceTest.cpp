@@ -100,6 +100,22 @@ TEST_F(TemplateInstanceTest, InstancesNestAndTakeExtraChildren) {
               b->transform.Find("Knob")->gameObject);
 }
 
+TEST_F(TemplateInstanceTest, AnIndexPicksOneOfSeveralComponentsOfAType) {
+    Template::Store("test/twin", json::parse(R"({"id": "twin", "name": "Twin",
+        "components": [{"type": "Gadget", "speed": 1}, {"type": "Gadget", "speed": 2}]})"));
+    GameObject* room = Build(R"({"id": "room", "children": [
+        {"template": "#test/twin", "id": "a", "overrides": {"twin:Gadget[1]": {"speed": 7}}},
+        {"template": "#test/twin", "id": "b", "name": "B", "overrides": {"twin:Gadget[0]": {"speed": 5}}}]})");
+    auto speeds = [&](const char* name) {
+        std::vector<float> out;
+        for (Gadget* g : room->transform.Find(name)->gameObject->GetComponents<Gadget>())
+            out.push_back(g->speed);
+        return out;
+    };
+    EXPECT_EQ(speeds("Twin"), (std::vector<float>{1, 7}));
+    EXPECT_EQ(speeds("B"), (std::vector<float>{5, 2}));
+}
+
 TEST_F(TemplateInstanceTest, ThePlayerTemplateIsOneLineOfAChapter) {
     GameObject* room = Build(R"({"id": "room", "children": [
         {"template": "#templates/player", "id": "player",
@@ -129,6 +145,11 @@ TEST_F(TemplateInstanceTest, BadInstancesNameTheFileAndThePath) {
          "room.json: object \"d\", field \"overrides.knob:Rigidbody2D\": object \"knob\" of #test/device has "
          "no "
          "component \"Rigidbody2D\""},
+        {R"({"template": "#test/device", "id": "d", "overrides": {"knob:Gadget[1]": {"speed": 1}}})",
+         "room.json: object \"d\", field \"overrides.knob:Gadget[1]\": object \"knob\" of #test/device has "
+         "fewer than 2 components \"Gadget\""},
+        {R"({"template": "#test/device", "id": "d", "overrides": {"knob:Gadget[-1]": {"speed": 1}}})",
+         "field \"overrides.knob:Gadget[-1]\": expected \"id:Type\" or \"id:Type[n]\""},
         {R"({"template": "#test/device", "id": "d", "overrides": {"knob:Gadget": {"sped": 1}}})",
          "room.json: object \"d\", field \"overrides.knob:Gadget.sped\": unknown field"},
         {R"({"template": "#test/device", "id": "d", "overrides": {"knob": {"colour": 1}}})",

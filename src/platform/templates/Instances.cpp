@@ -84,15 +84,30 @@ void ApplyOverride(const std::string& file, const std::string& inst, const std::
         }
         return;
     }
+    // "Type[n]" picks the n-th (from 0) of several components of one type;
+    // plain "Type" is the first.
+    size_t nth = 0;
+    if (auto open = type.find('['); open != std::string::npos) {
+        const std::string digits = type.substr(open + 1, type.size() - open - 2);
+        if (type.back() != ']' || digits.empty() || digits.size() > 3 ||
+            digits.find_first_not_of("0123456789") != std::string::npos)
+            Fail(file, inst, path, "expected \"id:Type\" or \"id:Type[n]\" with n a component index");
+        nth = static_cast<size_t>(std::stoul(digits));
+        type = type.substr(0, open);
+    }
     nlohmann::json* comp = nullptr;
+    size_t seen = 0;
     if (target.contains("components") && target["components"].is_array())
         for (auto& c : target["components"])
-            if (c.is_object() && c.value("type", "") == type) {
+            if (c.is_object() && c.value("type", "") == type && seen++ == nth) {
                 comp = &c;
                 break;
             }
-    if (!comp)
-        Fail(file, inst, path, "object \"" + id + "\" of " + source + " has no component \"" + type + "\"");
+    if (!comp) {
+        std::string which =
+            nth == 0 ? "no component" : "fewer than " + std::to_string(nth + 1) + " components";
+        Fail(file, inst, path, "object \"" + id + "\" of " + source + " has " + which + " \"" + type + "\"");
+    }
     const TypeInfo* info = ComponentRegistry::Find(type);
     for (auto& [field, v] : value.items()) {
         if (field == "type") Fail(file, inst, path + ".type", "the type of a component cannot be overridden");

@@ -9,8 +9,9 @@
 // so references from outside reach in ("@player/blueHand",
 // "@player/body:PlayerBodyController"), and the copy's own references follow
 // its renamed objects. An override key is an object id of the instanced
-// template ("blueHand"), or that id and a component type ("body:PlayerAnim");
-// its value sets object properties or component fields. The instance's own
+// template ("blueHand"), or that id and a component type ("body:PlayerAnim",
+// the first of that type; "pin:BoxCollider2D[1]" the second); its value sets
+// object properties or component fields. The instance's own
 // name, tag, layer, active, position, rotation and scale replace the copy's
 // root ones; its "children" and "components" are added to the root.
 // A bad instance or override fails the load naming the file and the path.
