@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,12 @@ class TempDirs {
     int next_ = 0;
     std::vector<std::filesystem::path> paths_;
 };
+
+// A table case's description as its name in test listings: spaces become
+// underscores, so ctest can filter by it.
+inline void PrintCaseName(const char* what, std::ostream* os) {
+    for (const char* p = what; *p; ++p) *os << (*p == ' ' ? '_' : *p);
+}
 
 inline std::string MakeTempDir(std::string tag) {
     std::replace(tag.begin(), tag.end(), '/', '_');  // parameterised test names hold slashes

@@ -82,7 +82,7 @@ struct GroupCase {
 
 // Case names in test listings (no spaces: ctest filters by them).
 inline void PrintTo(const GroupCase& c, std::ostream* os) {
-    for (const char* p = c.what; *p; ++p) *os << (*p == ' ' ? '_' : *p);
+    testing_support::PrintCaseName(c.what, os);
 }
 
 class GroupRules : public UiFixture, public ::testing::WithParamInterface<GroupCase> {};

@@ -17,7 +17,7 @@ struct RectCase {
 
 // Case names in test listings (no spaces: ctest filters by them).
 inline void PrintTo(const RectCase& c, std::ostream* os) {
-    for (const char* p = c.what; *p; ++p) *os << (*p == ' ' ? '_' : *p);
+    testing_support::PrintCaseName(c.what, os);
 }
 
 class RectLayout : public UiFixture, public ::testing::WithParamInterface<RectCase> {};
@@ -267,7 +267,7 @@ struct MovingTapCase {
     int expectedClicks;       // on the pressed button
 };
 inline void PrintTo(const MovingTapCase& c, std::ostream* os) {
-    for (const char* p = c.what; *p; ++p) *os << (*p == ' ' ? '_' : *p);
+    testing_support::PrintCaseName(c.what, os);
 }
 
 class MovingTap : public UiFixture, public ::testing::WithParamInterface<MovingTapCase> {};
