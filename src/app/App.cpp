@@ -49,6 +49,7 @@ constexpr bool kArtOnWorker = false;
 constexpr bool kArtOnWorker = true;
 #endif
 
+#ifndef LONGREACH_NO_THREADS
 // What the first frame needs from the data, read on a worker while the
 // window opens: the art, the fonts with their first glyph pages and, when it
 // is known, the first scene's file (a bad one fails here unseen, and again,
@@ -62,6 +63,7 @@ void ReadAhead(bool firstScene) {
     } catch (const std::exception&) {
     }
 }
+#endif
 
 enum class IntParse { Ok, NotANumber, TooLarge };
 
