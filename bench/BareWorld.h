@@ -66,6 +66,12 @@ inline b2Body* BuildBareWorld(platform::Engine& engine, b2World& world,
     return found;
 }
 
+// The finger's small wiggle about `held` in step `i` of a frame benchmark:
+// it keeps the hand moving without changing the arm's bends.
+inline glm::vec2 Wiggle(glm::vec2 held, int i) {
+    return held + glm::vec2((i & 1) ? 0.05f : -0.05f, 0.0f);
+}
+
 // One step of the bare world with `body` (kinematic) taken to `target` the
 // way the game's MovePosition takes it: velocity towards the target for the
 // step, then placed on it.

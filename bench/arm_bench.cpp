@@ -73,7 +73,7 @@ void BM_GameFrameWrappedArm(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         // A small wiggle of the finger keeps the hand moving without changing the bends.
-        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        glm::vec2 p = bench::Wiggle(c.held, i++);
         platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, p, true});
         c.engine->Frame(kStep);
     }
@@ -96,7 +96,7 @@ void BM_BareBox2DStep(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         // The same wiggle as the game frame, moved the way MovePosition moves a kinematic body.
-        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        glm::vec2 p = bench::Wiggle(c.held, i++);
         bench::StepMovingBody(world, hand, p, kStep);
     }
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
@@ -202,7 +202,7 @@ void BM_GamePhysicsStepOnly(benchmark::State& state) {
     glm::vec2 hand = c.blue->HandPosition();
     int i = 0;
     for (auto _ : state) {
-        c.blue->handRb->MovePosition(hand + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f));
+        c.blue->handRb->MovePosition(bench::Wiggle(hand, i++));
         world->FixedStep(kStep);
     }
     state.counters["bodies"] = static_cast<double>(world->BodyCount());

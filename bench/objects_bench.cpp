@@ -95,7 +95,7 @@ void BM_ObjectsGameFrame(benchmark::State& state) {
     }
     int i = 0;
     for (auto _ : state) {
-        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        glm::vec2 p = bench::Wiggle(c.held, i++);
         platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, p, true});
         c.engine->Frame(kStep);
     }
@@ -113,7 +113,7 @@ void BM_ObjectsBareBox2DStep(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         // The same wiggle as the game frame.
-        glm::vec2 p = c.held + glm::vec2((i++ & 1) ? 0.05f : -0.05f, 0.0f);
+        glm::vec2 p = bench::Wiggle(c.held, i++);
         bench::StepMovingBody(world, hand, p, kStep);
     }
     state.SetLabel("chapter " + std::to_string(s.index + 1));

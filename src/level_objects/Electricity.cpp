@@ -14,10 +14,6 @@ using platform::GameObject;
 
 namespace {
 
-platform::Scene& CurrentScene() {
-    return platform::Engine::Current().GetScene();
-}
-
 glm::vec2 XY(const GameObject& o) {
     return glm::vec2(o.transform.Position());
 }

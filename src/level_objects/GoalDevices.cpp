@@ -94,7 +94,7 @@ void MoveToPlayer::OnTriggerStay(platform::Collider2D& other) {
 
 void MoveToPlayer::OnTriggerEnd(platform::Collider2D& other) {
     GameObject* o = other.gameObject;
-    if (o && (o->CompareTag("Red Hand") || o->CompareTag("Blue Hand"))) isCollecting = false;
+    if (o && IsHand(*o)) isCollecting = false;
 }
 
 void MoveToPlayer::Update() {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/GameController.h"
+#include "platform/scene/Engine.h"
 #include "platform/templates/Template.h"
 #include "platform/tween/Easing.h"
 #include "ui/SFXManager.h"
@@ -20,6 +21,13 @@ inline GameController& GC() {
 }
 inline SFXManager& SFX() {
     return *SFXManager::Instance();
+}
+inline platform::Scene& CurrentScene() {
+    return platform::Engine::Current().GetScene();
+}
+// Either of the player's hands.
+inline bool IsHand(const platform::GameObject& o) {
+    return o.CompareTag("Red Hand") || o.CompareTag("Blue Hand");
 }
 
 // The top object of the chapter `t` belongs to.

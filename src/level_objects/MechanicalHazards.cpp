@@ -13,14 +13,6 @@ using platform::GameObject;
 
 namespace {
 
-platform::Scene& CurrentScene() {
-    return platform::Engine::Current().GetScene();
-}
-
-bool IsHand(const GameObject& o) {
-    return o.CompareTag("Red Hand") || o.CompareTag("Blue Hand");
-}
-
 glm::vec2 XY(const platform::Transform& t) {
     return glm::vec2(t.Position());
 }

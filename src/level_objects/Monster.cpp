@@ -11,18 +11,6 @@ namespace level_objects {
 
 using platform::GameObject;
 
-namespace {
-
-platform::Scene& CurrentScene() {
-    return platform::Engine::Current().GetScene();
-}
-
-bool IsHand(const GameObject& o) {
-    return o.CompareTag("Red Hand") || o.CompareTag("Blue Hand");
-}
-
-}  // namespace
-
 // ---- TriggerWithMonster ----
 
 void TriggerWithMonster::OnCreate() {
