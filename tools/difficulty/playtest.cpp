@@ -82,12 +82,12 @@ class Attempt {
         pointer_ = w;
     }
     void Down(vec2 w) {
-        events.push_back({run_->FramesRun(), "down", w});
+        events.push_back({run_->FramesRun(), "down", w, std::nullopt, 0});
         Feed(platform::PointerType::Down, w);
         Frames(1);
     }
     void Up() {
-        events.push_back({run_->FramesRun(), "up", pointer_});
+        events.push_back({run_->FramesRun(), "up", pointer_, std::nullopt, 0});
         Feed(platform::PointerType::Up, pointer_);
         Frames(1);
         ++gestures;
