@@ -14,7 +14,7 @@ void TouchEffectController::OnStart() {
 
 void TouchEffectController::Update() {
     using platform::Input;
-    if (Input::GetMouseButtonDown(0)) {
+    if (Input::GetMouseButtonDown(0) && !Input::PressCovered()) {
         FinishTrail();
         if (trailRenderer)
             trail = platform::Instantiate(trailRenderer, transform().Position(), std::nullopt, &transform());

@@ -1,6 +1,7 @@
 #include "core/GameController.h"
 
 #include "services/Services.h"
+#include "ui/FailureMoment.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
 
@@ -24,6 +25,7 @@ void GameController::Update() {
         isRestartLevel = true;
         isLevelFalse = false;
         if (triggerWithSaw) SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->femaleOuch);
+        FailureMoment::Play();
         StartSequence(StartFailLevelEvent());
         triggerWithMonster = false;
         triggerWithSaw = false;

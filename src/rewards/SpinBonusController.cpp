@@ -175,6 +175,7 @@ void SpinBonusController::LoadProgressSkin() {
     if (!item) {
         if (progressGroup) progressGroup->SetActive(false);
     } else if (gm) {
+        if (progressSkinIcon) progressSkinIcon->sprite = item->IconSprite;
         if (progressGroup) {
             progressGroup->SetActive(true);
             platform::DOScale(progressGroup->transform, 1.0f, 0.5f).Ease(EaseType);
@@ -322,6 +323,7 @@ LR_REGISTER(SpinBonusController, f("completeImage", &SpinBonusController::comple
             f("EaseType", &SpinBonusController::EaseType);
             f("progressGroup", &SpinBonusController::progressGroup);
             f("imgProgressFill", &SpinBonusController::imgProgressFill);
+            f("progressSkinIcon", &SpinBonusController::progressSkinIcon);
             f("currentProcessText", &SpinBonusController::currentProcessText);
             f("shopController", &SpinBonusController::shopController);
             f("NewSkinPopup", &SpinBonusController::NewSkinPopup);

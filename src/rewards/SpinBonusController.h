@@ -33,6 +33,8 @@ class SpinBonusController : public platform::Component {
     // Progress skin.
     platform::Ref<platform::GameObject> progressGroup;
     platform::Ref<platform::Image> imgProgressFill;
+    // Beside the meter: the icon of the skin it earns (not the one worn).
+    platform::Ref<platform::Image> progressSkinIcon;
     platform::Ref<platform::Text> currentProcessText;
     platform::Ref<ShopController> shopController;
     platform::Ref<platform::GameObject> NewSkinPopup;

@@ -74,6 +74,7 @@ void SFXManager::TurnOffSoundTrack() {
 
 void SFXManager::DescribeFields(platform::FieldList<SFXManager>& f) {
     f("UIClick", &SFXManager::UIClick);
+    f("failHit", &SFXManager::failHit);
     f("pickUp", &SFXManager::pickUp);
     f("collectItem", &SFXManager::collectItem);
     f("openDoor", &SFXManager::openDoor);

@@ -31,6 +31,7 @@ class SFXManager : public platform::Singleton<SFXManager> {
     static constexpr const char* kSoundKey = "Sound";
     static constexpr const char* kMusicKey = "Music";
 
+    AudioClipRef failHit{"failHit"};  // the moment a level is lost (FailureMoment)
     AudioClipRef UIClick, pickUp, collectItem, playerDeath, tick, tack, stingerWin, cheering, femaleOuch,
         electricSpark, explosion, warning, switchSound, scanMachine, tiviNoise, laze, accept, unlock,
         collectCoin, buySuccessful, collectEndLevelCoin, pinBlocked, dailyReward, spinTick, itemDailyScale,

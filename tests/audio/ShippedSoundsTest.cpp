@@ -16,7 +16,8 @@ const char* const CLIPS[] = {
     "tack",          "stingerWin", "cheering",    "monsterLaugh", "monsterHit",     "femaleOuch",
     "electricSpark", "explosion",  "warning",     "switchSound",  "scanMachine",    "tiviNoise",
     "laze",          "accept",     "unlock",      "collectCoin",  "buySuccessful",  "collectEndLevelCoin",
-    "pinBlocked",    "pinMove",    "dailyReward", "spinTick",     "itemDailyScale", "unlockNewSkinPopup"};
+    "pinBlocked",    "pinMove",    "dailyReward", "spinTick",     "itemDailyScale", "unlockNewSkinPopup",
+    "failHit"};
 const char* const CLIP_SETS[] = {"openDoor", "monsterLaugh", "monsterHit", "pinMove"};
 
 const ClipLibrary& Shipped() {

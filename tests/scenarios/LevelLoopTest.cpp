@@ -10,9 +10,15 @@
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/GameManager.h"
+#include "level_objects/Hints.h"
+#include "platform/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
+#include "platform/services/Services.h"
+#include "platform/services/Settings.h"
 #include "platform/ui/UiModule.h"
+#include "ui/FailureMoment.h"
+#include "ui/SFXManager.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -87,4 +93,97 @@ TEST_F(LevelLoop, FailingOpensThePanelAndRestartPlaysTheChapterAgain) {
     EXPECT_FALSE(GameController::Instance()->isRestartLevel);
     EXPECT_EQ(LevelController::Instance()->pre_chap->name, "Chapter06");
     EXPECT_EQ(ui->levelText->text, "LEVEL 6");
+}
+
+// An interstitial shown as the next chapter starts covers it; tapping the
+// ad's close button is no touch of that chapter, so its finger still shows
+// the first gesture. A tap on the chapter itself then ends the finger.
+TEST_F(LevelLoop, AnAdsCloseButtonLeavesTheNextChaptersFingerRunning) {
+    Play("chapter01_win");
+    UIController* ui = UIController::Instance();
+    LevelController* level = LevelController::Instance();
+    WaitFor([&] { return ui->completeLevelUI->ActiveInHierarchy(); }, 5.0f);
+    Tap("NextLevelButton");
+    WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter02"; }, 6.0f);
+    ASSERT_TRUE(level->pre_chap && level->pre_chap->name == "Chapter02");
+    auto guide = [&]() -> platform::GameObject* {
+        for (auto* g : engine->GetScene().FindAll<level_objects::StarterGuide>(true)) return g->gameObject;
+        return nullptr;
+    };
+    ASSERT_NE(guide(), nullptr) << "chapter 2 shows the first gesture";
+    ASSERT_TRUE(guide()->ActiveInHierarchy());
+
+    platform::Settings::Override(nlohmann::json::parse(R"({"ads": {"initDelaySeconds": 0.1,
+        "autoCloseSeconds": 60, "interstitial": {"loadLatencySeconds": 0.1, "fillRate": 1,
+        "displayFailureRate": 0, "durationSeconds": 0.5}}})"));
+    std::unique_ptr<platform::AdNetwork> ads = platform::MakeLocalAdNetwork();
+    ads->SetSdkKey("key");
+    ads->Initialize(nullptr);
+    engine->RunFor(0.2f);
+    ads->Load(platform::AdFormat::Interstitial, "i");
+    engine->RunFor(0.2f);
+    ads->Show(platform::AdFormat::Interstitial, "i", "");
+    // A tap anywhere on the ad, then one on its close button once it offers it.
+    Frames(2);
+    glm::vec2 middle{540.0f, 960.0f};
+    platform::Input::Feed({platform::PointerType::Down, middle, false});
+    Frames(3);
+    platform::Input::Feed({platform::PointerType::Up, middle, false});
+    Frames(1);
+    EXPECT_TRUE(guide()->ActiveInHierarchy()) << "a tap on the ad's backdrop";
+    Tap("CloseButton");
+    Frames(5);
+    EXPECT_EQ(engine->GetScene().FindByName("AdOverlay"), nullptr) << "the ad closed";
+    EXPECT_TRUE(guide()->ActiveInHierarchy()) << "the finger still shows the first gesture";
+    EXPECT_EQ(level->pre_chap->name, "Chapter02");
+
+    platform::Input::Feed({platform::PointerType::Down, middle, false});
+    Frames(2);
+    platform::Input::Feed({platform::PointerType::Up, middle, false});
+    Frames(1);
+    EXPECT_FALSE(guide()->ActiveInHierarchy()) << "a touch of the chapter ends the finger";
+}
+
+// Losing shows at once: a thud, a short shake of the view and a flash, gone
+// within half a second; the failure panel keeps its time. With the shake and
+// the flash turned off the thud alone plays.
+TEST_F(LevelLoop, LosingThudsShakesAndFlashesAtOnceAndThePanelKeepsItsTime) {
+    for (bool motion : {true, false}) {
+        SCOPED_TRACE(motion ? "shake and flash" : "turned off");
+        FailureMoment::shakeAndFlash = motion;
+        engine.reset();
+        session = app::GameSession();
+        engine = std::make_unique<platform::Engine>();
+        ASSERT_FALSE(testing_support::StartReplay(*engine, "chapter06_fail", replay, session));
+        GameController* gc = GameController::Instance();
+        UIController* ui = UIController::Instance();
+        glm::vec3 still{0.0f};
+        int lostAt = -1, panelAt = -1, flashFrames = 0;
+        float moved = 0.0f;
+        for (int f = 0; f < 1500 && panelAt < 0; ++f) {
+            if (lostAt < 0) still = platform::Camera::Main()->transform().Position();
+            Frames(1);
+            if (lostAt < 0 && gc->isRestartLevel) lostAt = f;
+            if (lostAt < 0) continue;
+            moved = std::max(moved, glm::length(platform::Camera::Main()->transform().Position() - still));
+            flashFrames += engine->GetScene().FindByName("FailureMoment") != nullptr;
+            if (ui->failLevelUI->ActiveInHierarchy()) panelAt = f;
+        }
+        ASSERT_GE(lostAt, 0) << "the replay loses";
+        ASSERT_GE(panelAt, 0);
+        EXPECT_NEAR(panelAt - lostAt, 90, 2) << "the panel 1.5 seconds after the loss, as before";
+        const auto& played = SFXManager::Instance()->playedLog;
+        EXPECT_NE(std::find(played.begin(), played.end(), "failHit"), played.end());
+        if (motion) {
+            EXPECT_GT(moved, 0.03f) << "the view shook";
+            EXPECT_GT(flashFrames, 10);
+            EXPECT_LT(flashFrames, 30) << "a short moment";
+        } else {
+            EXPECT_EQ(moved, 0.0f);
+            EXPECT_EQ(flashFrames, 0);
+        }
+        EXPECT_NEAR(glm::length(platform::Camera::Main()->transform().Position() - still), 0.0f, 1e-4f)
+            << "the view is back where it was";
+    }
+    FailureMoment::shakeAndFlash = true;
 }

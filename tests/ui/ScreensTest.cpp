@@ -9,14 +9,17 @@
 #include "app/App.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
+#include "platform/Prefs.h"
 #include "platform/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/templates/SceneManager.h"
+#include "platform/ui/Slider.h"
 #include "platform/ui/UiModule.h"
 #include "rewards/ShopController.h"
 #include "services/AdsController.h"
 #include "services/FirebaseManager.h"
 #include "ui/HomeController.h"
+#include "ui/SFXManager.h"
 #include "ui/SplashController.h"
 #include "ui/UIController.h"
 
@@ -416,4 +419,49 @@ TEST_F(ScreensTest, AFadingPanelTakesNoTapsAndPlayNeverLeavesAChapterBehind) {
     Frames(1);
     EXPECT_FALSE(first) << "the earlier chapter plays on";
     EXPECT_TRUE(level->pre_chap);
+}
+
+// The settings rows take a tap anywhere on them, on the icon, the label or
+// the switch, and a drag along the switch; the switch shows the state.
+TEST_F(ScreensTest, TheSettingsRowsToggleOnTheIconTheLabelAndTheSwitch) {
+    app::AddGameModules(*engine, true, nullptr);
+    Seconds(1.6f);
+    ui->OpenGUI();
+    Seconds(0.6f);
+    SFXManager* sfx = SFXManager::Instance();
+    auto press = [&](glm::vec2 at, glm::vec2 to) {
+        platform::Input::Feed(platform::PointerType::Down, at);
+        Frames(1);
+        platform::Input::Feed(platform::PointerType::Move, (at + to) * 0.5f);
+        Frames(1);
+        platform::Input::Feed(platform::PointerType::Up, to);
+        Frames(1);
+    };
+    struct Case {
+        const char* element;
+        glm::vec2 drag;  // screen pixels the finger moves before it lifts
+        const char* key;
+        int SFXManager::*value;
+    };
+    const Case cases[] = {
+        {"SoundSlider", {0, 0}, "Sound", &SFXManager::soundSliderValue},
+        {"SoundSlider", {-60, 0}, "Sound", &SFXManager::soundSliderValue},
+        {"SoundText", {0, 0}, "Sound", &SFXManager::soundSliderValue},
+        {"SoundButton", {0, 0}, "Sound", &SFXManager::soundSliderValue},
+        {"MusicSlider", {0, 0}, "Music", &SFXManager::musicSliderValue},
+        {"MusicText", {0, 0}, "Music", &SFXManager::musicSliderValue},
+        {"MusicButton", {40, 0}, "Music", &SFXManager::musicSliderValue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.element) + (c.drag.x != 0 ? " dragged" : " tapped"));
+        glm::vec2 at;
+        ASSERT_NE(platform::UiModule::FindVisible(c.element, &at), nullptr);
+        const int before = sfx->*c.value;
+        press(at, at + c.drag);
+        EXPECT_EQ(sfx->*c.value, 1 - before);
+        EXPECT_EQ(platform::Prefs::GetInt(c.key, 1), 1 - before);
+        auto* slider = scene().FindByName(std::string(c.key) + "Slider")->GetComponent<platform::Slider>();
+        EXPECT_EQ(slider->Value(), static_cast<float>(1 - before)) << "the switch shows it";
+    }
+    EXPECT_TRUE(ui->m_GUI->ActiveSelf()) << "no tap closed the panel";
 }

@@ -22,10 +22,12 @@ def rt(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch
             "anchoredPosition": list(pos), "sizeDelta": list(size)}
 
 
-def obj(id, name, components=(), children=(), active=True, scale=None):
+def obj(id, name, components=(), children=(), active=True, scale=None, position=None):
     o = {"id": id, "name": name}
     if not active:
         o["active"] = False
+    if position is not None:
+        o["position"] = list(position)
     if scale is not None:
         o["scale"] = [scale[0], scale[1], 1] if isinstance(scale, (list, tuple)) else [scale, scale, 1]
     if components:
@@ -59,11 +61,12 @@ def calls(*pairs):
 
 
 def icon_button(id, name, sprite, pos, size, caption, on_click, anchor=(0.5, 0.5), caption_color=INK, active=True,
-                scale=None, extra=()):
+                scale=None, extra=(), caption_size=40, caption_gap=28):
     """A square picture button with its caption under it."""
     w, h = size
     comps = [rt(pos, size, anchor), image(sprite), {"type": "Button", "onClick": on_click}] + list(extra)
-    kids = [label(id + "Label", caption, (0, -h / 2 - 28), (max(w + 120, 300), 56), 40, caption_color)]
+    kids = [label(id + "Label", caption, (0, -h / 2 - caption_gap), (max(w + 120, 300), 56), caption_size,
+                  caption_color)]
     return obj(id, name, comps, kids, active=active, scale=scale)
 
 
@@ -77,7 +80,8 @@ def wide_button(id, name, sprite, icon, pos, size, caption, on_click, active=Tru
 
 
 def dim(id):
-    return obj(id, "Dim", [rt(stretch=True), image(color="#2a243acc")])
+    """The shade behind a panel: it takes every press, so nothing below sees one."""
+    return obj(id, "Dim", [rt(stretch=True), image(color="#2a243acc"), {"type": "Button", "pressScale": 1.0}])
 
 
 LEVEL = "@levelController:LevelController"
@@ -111,7 +115,11 @@ home = obj("homeScreen", "HomeScreen", [rt(stretch=True), {
     obj("tower", "Tower", [rt((240, -170), (420, 766)), image("home_tower")]),
     obj("homePlayer", "HomePlayer", [rt((-110, -470), (10, 10)),
                                      {"type": "SkeletonAnimation", "skeleton": "player", "skin": "1",
-                                      "animationName": "home-idle", "loop": True}], scale=170),
+                                      "animationName": "home-idle", "loop": True},
+                                     {"type": "PlayerAnim", "anim": "@homePlayer:SkeletonAnimation",
+                                      "handHolder": "@homePlayerHands"},
+                                     {"type": "PlayerRamdomAnim", "waitTime": 3.0, "playerAnim": "@homePlayer:PlayerAnim"}],
+        [obj("homePlayerHands", "Hands")], scale=170),
     obj("logo", "Logo", [rt((0, 600), (860, 280)), image("logo_title")], [
         obj("logoText", "Title", [rt((0, 40), (800, 160)), text("LONGREACH", 118, INK)])]),
     obj("homeLevelText", "HomeLevelText", [rt((0, 380), (600, 110)), text("LEVEL 1", 80, INK)]),
@@ -119,29 +127,34 @@ home = obj("homeScreen", "HomeScreen", [rt(stretch=True), {
                 calls((LEVEL, "StartPlay"))),
     icon_button("noAdsBtn", "NoAdsButton", "ui_button_noads", (-380, 120), (150, 150), "NO ADS",
                 calls((UI, "noAdsText"))),
-    # The shop and the daily spin have no screens yet: their buttons stay hidden.
-    icon_button("shopBtn", "ShopButton", "ui_button_shop", (-380, -120), (150, 150), "SHOP", [], active=False),
-    icon_button("spinDailyBtn", "SpinDailyButton", "ui_button_spin", (-380, -360), (150, 150), "SPIN", [],
-                active=False),
+    icon_button("shopBtn", "ShopButton", "ui_button_shop", (-380, -120), (150, 150), "SHOP",
+                calls(("@shop:ShopController", "OpenShop"))),
+    icon_button("spinDailyBtn", "SpinDailyButton", "ui_button_spin", (-380, -360), (150, 150), "DAILY SPIN",
+                calls((UI, "ShowDailySpinPopup"))),
 ])
 
 # ------------------------------------------------------------------ settings panel
+def switch_row(key, caption, icon, y, method):
+    """A settings row: one button across the icon, the label and the switch,
+    so a tap or a drag anywhere on it toggles; the switch only shows the state
+    (grey knob on the left when off, the knob on the right of a green track when on)."""
+    Key = key.capitalize()
+    return obj(key + "Row", Key + "Row", [rt((0, y), (720, 170)), {"type": "Button", "onClick": calls((SFX, method))}], [
+        obj(key + "Btn", Key + "Button", [rt((-250, 0), (150, 150)), image(icon)]),
+        obj(key + "Text", Key + "Text", [rt((-20, 0), (260, 90)), text(caption, 64, INK, True, "MiddleLeft")]),
+        obj(key + "Slider", Key + "Slider", [rt((220, 0), (190, 76)),
+                                            {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
+                                             "interactable": False, "fillColor": "#a8dd7c", "trackColor": "#ddd6e6",
+                                             "handleColor": "#fffaf3", "offHandleColor": "#9c94ab"}]),
+    ])
+
+
 settings = obj("settingsPanel", "SettingsPanel", [rt(stretch=True), {"type": "CanvasGroup"}], [
     dim("settingsDim"),
     obj("settingsBox", "Panel", [rt((0, 40), (820, 900)), image("ui_panel", preserve=False)], [
-        obj("settingsTitle", "Title", [rt((0, 375), (700, 110)), text("SETTINGS", 72, INK)]),
-        icon_button("soundBtn", "SoundButton", "ui_button_sound", (-250, 90), (150, 150), "",
-                    calls((SFX, "TurnOnAndOffSound"))),
-        obj("soundText", "SoundText", [rt((-20, 90), (260, 90)), text("Sound", 64, INK, True, "MiddleLeft")]),
-        obj("soundSlider", "SoundSlider", [rt((250, 90), (190, 76)),
-                                          {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
-                                           "interactable": False, "fillColor": "#a8dd7c"}]),
-        icon_button("musicBtn", "MusicButton", "ui_button_music", (-250, -100), (150, 150), "",
-                    calls((SFX, "TurnOffSoundTrack"))),
-        obj("musicText", "MusicText", [rt((-20, -100), (260, 90)), text("Music", 64, INK, True, "MiddleLeft")]),
-        obj("musicSlider", "MusicSlider", [rt((250, -100), (190, 76)),
-                                          {"type": "Slider", "minValue": 0, "maxValue": 1, "wholeNumbers": True,
-                                           "interactable": False, "fillColor": "#a8dd7c"}]),
+        obj("settingsTitle", "Title", [rt((0, 351), (700, 110)), text("SETTINGS", 72, INK)]),
+        switch_row("sound", "Sound", "ui_button_sound", 90, "TurnOnAndOffSound"),
+        switch_row("music", "Music", "ui_button_music", -100, "TurnOffSoundTrack"),
         icon_button("closeSettingsBtn", "CloseButton", "ui_button_close", (0, -290), (130, 130), "CLOSE",
                     calls((UI, "CloseGUI"))),
     ]),
@@ -153,13 +166,14 @@ fail = obj("failLevelUI", "FailLevelUI", [rt(stretch=True), {"type": "CanvasGrou
     "SkipBtn": "@skipBtn:RectTransform", "RestartBtn": "@restartBtn:RectTransform", "HomeBtn": "@failHomeBtn:RectTransform"}], [
     dim("failDim"),
     obj("failBox", "Panel", [rt((0, -60), (880, 1160)), image("ui_panel", preserve=False)]),
-    obj("failText", "FailText", [rt((0, 2000), (900, 150)), text("OH NO!", 110, WHITE)]),
-    obj("failImage", "FailImage", [rt((0, 200), (260, 260)), image("ui_sad_badge")], scale=0),
+    obj("failText", "FailText", [rt((0, 2000), (900, 150), anchor=(0.5, 0.303)), text("OH NO!", 72, INK)]),
+    # Under the title band (it grows to 1.5 times its native size).
+    obj("failImage", "FailImage", [rt((0, 130), (200, 200)), image("ui_sad_badge")], scale=0),
     icon_button("skipBtn", "SkipButton", "ui_button_skip", (0, -170), (180, 180), "SKIP LEVEL",
-                calls((LEVEL, "SkipLevel")), scale=0),
-    icon_button("restartBtn", "RestartButton", "ui_button_restart", (-210, -470), (240, 240), "RESTART",
-                calls((LEVEL, "ResetChapter")), scale=0),
-    icon_button("failHomeBtn", "HomeButton", "ui_button_home", (210, -470), (180, 180), "HOME",
+                calls((LEVEL, "SkipLevel")), scale=0, extra=[{"type": "RewardAdsButton"}]),
+    icon_button("restartBtn", "RestartButton", "ui_button_restart", (-210, -440), (240, 240), "RESTART",
+                calls((LEVEL, "ResetChapter")), scale=0, caption_size=53),
+    icon_button("failHomeBtn", "HomeButton", "ui_button_home", (210, -440), (180, 180), "HOME",
                 calls((LEVEL, "OpenHomeScreen")), scale=0),
 ], active=False)
 
@@ -172,6 +186,7 @@ complete = obj("completeLevelUI", "CompleteLevelUI", [rt(stretch=True), {"type":
     "numCoinBonusText": "@bonusText:Text", "numCurrentCoinText": "@coinCountText:Text",
     "rewardBonusBtn": "@rewardBonusButton:Button", "nextLevelBtn": "@nextLevelBtn:Button", "EaseType": "OutBack",
     "progressGroup": "@progressGroup", "imgProgressFill": "@progressFill:Image",
+    "progressSkinIcon": "@progressSkin:Image",
     "currentProcessText": "@progressText:Text", "shopController": "@shop:ShopController",
     "NewSkinPopup": "@newSkinPopup", "newSkinAvatar": "@skinAvatar:SkeletonAnimation", "slideSpeed": 3}], [
     dim("completeDim"),
@@ -183,8 +198,10 @@ complete = obj("completeLevelUI", "CompleteLevelUI", [rt(stretch=True), {"type":
             obj("progressFill", "Fill", [rt((0, -20), (598, 62)),
                                          image("ui_bar_fill", preserve=False, fillMethod="Horizontal", fillAmount=0)]),
             obj("progressText", "Percent", [rt((0, -20), (300, 70)), text("0%", 48, WHITE)]),
+            # The skin the meter earns, at its full end.
+            obj("progressSkin", "SkinIcon", [rt((352, -16), (74, 96)), image("skin_2")]),
         ], active=False, scale=0.5),
-        obj("coinCount", "CoinCount", [rt((0, -40), (500, 110))], [
+        obj("coinCount", "CoinCount", [rt((0, -12), (500, 110))], [
             obj("coinCountIcon", "Icon", [rt((-120, 0), (90, 90)), image("ui_coin")]),
             obj("coinCountText", "Count", [rt((50, 0), (260, 100)), text("+0", 80, INK, True, "MiddleLeft")]),
         ]),
@@ -193,16 +210,24 @@ complete = obj("completeLevelUI", "CompleteLevelUI", [rt(stretch=True), {"type":
         ] + zone_labels + [
             obj("leftBound", "LeftBound", [rt((-394, 0), (4, 4))]),
             obj("rightBound", "RightBound", [rt((394, 0), (4, 4))]),
-            obj("pointer", "Pointer", [rt((0, 60), (64, 100), pivot=(0.5, 0)), image("ui_pointer")]),
+            obj("pointer", "Pointer", [rt((0, 30), (64, 100), pivot=(0.5, 0)), image("ui_pointer")]),
         ], active=False),
         wide_button("rewardBonusButton", "RewardBonusButton", "ui_wide_orange", "ui_icon_video", (0, -380), (600, 160),
                     "+0", calls((LEVEL, "GetSpinReward")), caption_id="bonusText"),
         obj("notReadyText", "NotReadyText", [rt((0, -478), (700, 50)), text("No video ready yet", 40, "#8e8aa0")],
             active=False),
         icon_button("completeHomeBtn", "HomeButton", "ui_button_home", (-300, -575), (110, 110), "HOME",
-                    calls((LEVEL, "OpenHomeScreen"))),
+                    calls((LEVEL, "OpenHomeScreen")), caption_size=36, caption_gap=3),
         wide_button("nextLevelBtn", "NextLevelButton", "ui_wide_green", "ui_icon_next", (60, -585), (420, 120),
                     "NEXT", calls((LEVEL, "CompleteLevel")), active=False, extra=[{"type": "CanvasGroup"}]),
+        # The dancer flies in from the top left once the panel shows.
+        obj("completeFlyFrom", "FlyFrom", [{"type": "SkeletonAnimation", "skeleton": "player", "animationName": "fly",
+                                            "loop": True}], active=False, position=(-6.5, 9.0)),
+        obj("completePlayer", "CompletePlayer", [
+            {"type": "SkeletonAnimation", "skeleton": "player", "skin": "1", "animationName": "fly", "loop": True},
+            {"type": "AnimationFade", "playerAnim": "@completePlayer:SkeletonAnimation",
+             "currentAnim": "@completeFlyFrom:SkeletonAnimation", "moveSpeed": 7.0, "isDance": True}],
+            position=(2.75, 2.55)),
     ]),
     obj("banner", "Banner", [rt((0, 540), (520, 110)), image("ui_ribbon", preserve=False)], [
         obj("bannerText", "Text", [rt((0, 12), (480, 90)), text("COMPLETE!", 62, WHITE)])], scale=0.5),
@@ -215,12 +240,12 @@ popup = obj("newSkinPopup", "NewSkinPopup", [rt(stretch=True), {"type": "CanvasG
     "NewSkinGroup": "@newSkinPopup:CanvasGroup"}], [
     dim("popupDim"),
     obj("popupBox", "Panel", [rt((0, 0), (860, 1180)), image("ui_panel", preserve=False)], [
-        obj("popupTitle", "Title", [rt((0, 495), (700, 100)), text("NEW SKIN!", 76, INK)]),
+        obj("popupTitle", "Title", [rt((0, 462), (700, 100)), text("NEW SKIN!", 76, INK)]),
         obj("skinAvatar", "Avatar", [rt((0, 40), (10, 10)),
                                      {"type": "SkeletonAnimation", "skeleton": "player", "skin": "2",
                                       "animationName": "dance-1", "loop": True}], scale=0.3),
         wide_button("getSkinBtn", "GetSkinButton", "ui_wide_orange", "ui_icon_video", (0, -360), (520, 150), "GET IT",
-                    calls((BONUS, "OnRewardNewSkinProcessAds")), scale=0.3),
+                    calls((BONUS, "OnRewardNewSkinProcessAds")), scale=0.3, extra=[{"type": "RewardAdsButton"}]),
         wide_button("equipSkinBtn", "EquipSkinButton", "ui_wide_green", "ui_icon_check", (0, -360), (520, 150), "EQUIP",
                     calls((BONUS, "OnEquipNewProcessSkin"), (BONUS, "CloseEquipNewSkinPopup")), active=False),
         obj("declineBtn", "DeclineButton", [rt((0, -500), (420, 80)),
@@ -229,10 +254,16 @@ popup = obj("newSkinPopup", "NewSkinPopup", [rt(stretch=True), {"type": "CanvasG
     ]),
 ], active=False)
 
+# The shop and the daily spin are templates of their own (data/templates/).
+shop_panel = {"template": "#templates/shop_panel", "id": "shopPanel"}
+daily_spin = {"template": "#templates/daily_spin", "id": "dailySpin", "overrides": {
+    "reward:DailySpinReward": {"textCountdownIcon": "@spinDailyBtnLabel:Text", "homeController": "@homeScreen:HomeController",
+                               "shopController": "@shop:ShopController"}}}
+
 notices = [
-    obj("notAbText", "NotAvailable", [rt((0, 200), (760, 110)), image(color="#3b3049dd"),
+    obj("notAbText", "NotAvailable", [rt((0, 200), (760, 110)), {"type": "Image", "sprite": "ui_pill", "color": "#3b3049dd"},
                                       text("Not available yet", 52, WHITE)], active=False),
-    obj("noCoinText", "NoCoins", [rt((0, 200), (760, 110)), image(color="#3b3049dd"),
+    obj("noCoinText", "NoCoins", [rt((0, 200), (760, 110)), {"type": "Image", "sprite": "ui_pill", "color": "#3b3049dd"},
                                   text("Not enough coins", 52, "#f2727a"),
                                   {"type": "UIAnimator", "clips": {"NoCoins": {"keys": [
                                       {"time": 0, "alpha": 0, "scale": 0.6, "position": [0, 0]},
@@ -252,8 +283,10 @@ canvas = obj("canvas", "Canvas", [{"type": "Canvas"}, {
     "endLevelImage": ["ui_sad_badge"], "fireworkEffect": "#templates/firework", "fireworkHolder": "@fireworks",
     "completeImage": "@completePicture:Image", "failImage": "@failImage:Image",
     "completeLevelSprite": ["ui_star_badge"] * 8, "SettingBtn": "@settingBtn", "equipSkinBtn": "@equipSkinBtn",
-    "GetProcessSkinBtn": "@getSkinBtn"}], [
-    home, level_text, coin_holder, setting_btn, fail, complete, popup, settings] + notices + [
+    "GetProcessSkinBtn": "@getSkinBtn", "SpinDailyPopup": "@dailySpin/popup:CanvasGroup",
+    "returnDailyBtn": "@dailySpin/returnBtn:CanvasGroup", "GetDailySkinBtn": "@dailySpin/getDailyBtn",
+    "equipDailySkinBtn": "@dailySpin/equipDailyBtn"}], [
+    home, level_text, coin_holder, setting_btn, fail, complete, popup, settings, shop_panel, daily_spin] + notices + [
     obj("fireworks", "Fireworks", [{"type": "Canvas", "overrideSorting": True, "sortingOrder": 60}]),
 ])
 
@@ -323,7 +356,10 @@ for o in objects:
             if c["type"] == "SFXManager":
                 c["soundSilder"] = "@soundSlider:Slider"
                 c["musicSlider"] = "@musicSlider:Slider"
-objects.append(obj("shop", "ShopController", [{"type": "ShopController", "shopData": "shop"}]))
+objects.append(obj("shop", "ShopController", [{
+    "type": "ShopController", "shopData": "shop", "m_shopItemPrefab": "#templates/shop_cell",
+    "m_shopItemHolder": "@shopPanel/grid", "shopScrollView": "@shopPanel/viewport:ScrollRect",
+    "ShopHolder": "@shopPanel:CanvasGroup", "shopHolder": "@shopPanel:RectTransform", "easeType": "OutCubic"}]))
 objects.append(canvas)
 scene["objects"] = objects
 write("scenes/SampleScene.json", scene)

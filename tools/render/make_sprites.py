@@ -370,7 +370,7 @@ write("screens", {"ui_wide_green": sprite((4.4, 1.5), wide_button("green")),
                   "ui_button_music": sprite((2, 2), ui_button("lavender", note)),
                   "ui_pill": sprite((3.6, 1), pill), "ui_bonus_bar": sprite((8, 1), bonus_bar), "ui_pointer": sprite((0.8, 1.25), pointer),
                   "ui_bar_frame": sprite((6, 0.8), frame), "ui_bar_fill": sprite((5.8, 0.6), fill), "ui_bar_fill_gold": sprite((5.8, 0.6), gold_fill),
-                  "ui_ribbon": sprite((8, 1.7), ribbon), "ui_star_badge": sprite((4, 4), star_badge, ppu=60), "ui_sad_badge": sprite((4, 4), sad_badge, ppu=65),
+                  "ui_ribbon": sprite((8, 1.7), ribbon), "ui_star_badge": sprite((4, 4), star_badge, ppu=60), "ui_sad_badge": sprite((4, 4), sad_badge, ppu=50),
                   "home_tower": sprite((4, 7.3), tower), "logo_title": sprite((8, 2.6), logo), "logo_dunmere": sprite((3, 2), dunmere),
                   "logo_ostrel": sprite((3, 2), ostrel), "ui_coin": sprite((1, 1), coin_holder_icon), "ui_dim": sprite((1, 1), dim),
                   "ui_toggle_on": sprite((1.6, 0.8), toggle_on), "ui_toggle_off": sprite((1.6, 0.8), toggle_off)}, outline_width=0.08)

@@ -22,6 +22,7 @@ struct PointerState {
     Ref<Collider2D> captured;
     bool unclaimed = false;  // the held press went to nothing
     bool retry = false;      // route it again in the next touch phase
+    bool covered = false;    // the held press landed on an overlay
 };
 
 PointerState& State() {
@@ -65,13 +66,13 @@ void Input::Feed(const PointerEvent& event) {
             if (s.held)
                 e.type = PointerType::Move;  // one pointer: a second finger only moves it
             else
-                s.held = s.down = true;
+                s.held = s.down = true, s.covered = false;
             break;
         case PointerType::Up:
             if (!s.held) return;
             s.held = false;
             s.up = true;
-            s.unclaimed = s.retry = false;
+            s.unclaimed = s.retry = s.covered = false;
             break;
         case PointerType::Move:
             break;
@@ -93,7 +94,13 @@ bool Input::GetMouseButtonUp(int b) {
     return b == 0 && State().up;
 }
 int Input::TouchCount() {
-    return State().held ? 1 : 0;
+    return State().held && !State().covered ? 1 : 0;
+}
+void Input::CoverPress() {
+    if (State().held) State().covered = true;
+}
+bool Input::PressCovered() {
+    return State().held && State().covered;
 }
 void Input::SetMultiTouchEnabled(bool e) {
     State().multiTouch = e;

@@ -51,7 +51,8 @@ class Input {
     static bool GetMouseButtonDown(int button);  // went down this frame
     static bool GetMouseButton(int button);      // held
     static bool GetMouseButtonUp(int button);    // went up this frame
-    // 1 while the pointer is held, else 0.
+    // 1 while the pointer is held, else 0; 0 for a press that landed on an
+    // overlay (CoverPress): what the overlay covers does not count it.
     static int TouchCount();
     // Multi-touch is always off; the flag only records what the game asked for.
     static void SetMultiTouchEnabled(bool enabled);
@@ -60,6 +61,11 @@ class Input {
     // The UI layer's hook: called at each pointer down with the screen
     // position; returning true takes the press (no collider gets it).
     static void SetUiPressHook(std::function<bool(glm::vec2 screenPx)> hook);
+    // The UI says the held press landed on an overlay that covers the
+    // screen (an ad, a popup, a dialog): the overlay takes it whole.
+    static void CoverPress();
+    // True while the pointer is held by a press that landed on an overlay.
+    static bool PressCovered();
     // The sorting order of an object for press routing (the renderer sets
     // it; 0 for every object by default).
     static void SetSortingOrderProvider(std::function<int(const GameObject&)> provider);

@@ -18,7 +18,8 @@ LR_REGISTER(LineRenderer, f("points", &LineRenderer::points); f("width", &LineRe
             f("numCornerVertices", &LineRenderer::numCornerVertices);
             f("numCapVertices", &LineRenderer::numCapVertices); f("color", &LineRenderer::color);
             f("sortingOrder", &LineRenderer::sortingOrder); f("texture", &LineRenderer::texture);
-            f("textureSpeed", &LineRenderer::textureSpeed);)
+            f("textureSpeed", &LineRenderer::textureSpeed); f("outlineColor", &LineRenderer::outlineColor);
+            f("outlineWidth", &LineRenderer::outlineWidth); f("glossColor", &LineRenderer::glossColor);)
 LR_REGISTER(TrailRenderer, f("time", &TrailRenderer::time); f("width", &TrailRenderer::width);
             f("color", &TrailRenderer::color);)
 

@@ -26,6 +26,11 @@ class LineRenderer : public Component {
     // "stripes") that scrolls along the line at textureSpeed units a second.
     std::string texture;
     float textureSpeed = 0.0f;
+    // Drawn like the sprites: an outline of outlineWidth on each side under
+    // the line, and a gloss stripe along its middle (alpha 0: none).
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 0.0f;
+    Color glossColor{0, 0, 0, 0};
 
     int PositionCount() const { return static_cast<int>(points.size()); }
     // Growing keeps the old values and fills new entries with (0, 0, 0).

@@ -262,7 +262,22 @@ void DrawLineRenderer(const LineRenderer& line, DrawContext& ctx) {
     shape.cornerVertices = line.numCornerVertices;
     shape.capVertices = line.numCapVertices;
     ApplyLinePattern(shape, line, ctx.time);
+    // Under it the outline, over it the gloss (the list keeps the order of equal sorting orders).
+    if (line.outlineColor.a > 0.0f && line.outlineWidth > 0.0f) {
+        PolylineShape rim = shape;
+        rim.width = line.width + 2.0f * line.outlineWidth;
+        rim.cornerVertices = std::max(rim.cornerVertices, 4);
+        rim.capVertices = std::max(rim.capVertices, 4);
+        ctx.list.Polyline(Space::World, std::move(rim), line.outlineColor, {}, 0, line.sortingOrder);
+    }
+    PolylineShape gloss;
+    if (line.glossColor.a > 0.0f) {
+        gloss = shape;
+        gloss.width = line.width * 0.3f;
+    }
     ctx.list.Polyline(Space::World, std::move(shape), line.color, {}, 0, line.sortingOrder);
+    if (line.glossColor.a > 0.0f)
+        ctx.list.Polyline(Space::World, std::move(gloss), line.glossColor, {}, 0, line.sortingOrder);
 }
 
 void DrawTrailRenderer(const TrailRenderer& trail, DrawContext& ctx) {

@@ -23,6 +23,7 @@ LR_REGISTER(platform::Slider, f("minValue", &platform::Slider::minValue);
             f("interactable", &platform::Slider::interactable); f("fillRect", &platform::Slider::fillRect);
             f("handleRect", &platform::Slider::handleRect); f("trackColor", &platform::Slider::trackColor);
             f("fillColor", &platform::Slider::fillColor); f("handleColor", &platform::Slider::handleColor);
+            f("offHandleColor", &platform::Slider::offHandleColor);
             f.Custom("value", [](platform::Slider& s, const nlohmann::json& j, platform::LoadContext& ctx) {
                 float v = 0;
                 platform::FieldReader<float>::Read(j, v, ctx);

@@ -2,7 +2,10 @@
 // press or drag on the slider's rectangle sets the value from the pointer's
 // x, left = minValue. With fillRect / handleRect set, their anchors follow
 // the value (the fill stretches from the left, the handle sits at the value);
-// with neither set the slider draws its own track, fill and handle.
+// with neither set the slider draws its own track, fill and handle. A
+// whole-number slider over two values is a switch and draws as one: an
+// outlined pill, the handle inside it on the left in offHandleColor when off,
+// on the right of a track in fillColor when on.
 #pragma once
 
 #include <algorithm>
@@ -29,6 +32,9 @@ class Slider : public Component {
     Color trackColor{0.23f, 0.19f, 0.29f, 1.0f};
     Color fillColor{1.0f, 0.84f, 0.29f, 1.0f};
     Color handleColor = Color::White();
+    Color offHandleColor{0.61f, 0.58f, 0.67f, 1.0f};  // a switch's handle while off
+
+    bool IsSwitch() const { return wholeNumbers && std::fabs(maxValue - minValue) == 1.0f; }
 
     float Value() const { return value_; }
     // Kept within [minValue, maxValue], rounded when wholeNumbers; listeners

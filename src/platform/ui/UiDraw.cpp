@@ -25,6 +25,7 @@ namespace {
 constexpr float kPi = 3.14159265358979f;
 // How a button that does not take input is drawn.
 const Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+const Color kInk{0.231f, 0.188f, 0.286f, 1.0f};  // the art's outline colour (#3b3049)
 
 Color Desaturate(Color c) {
     float l = 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
@@ -217,8 +218,21 @@ struct Painter : CanvasPainter {
         UiRect r = Down(e.rect);
         float h = r.Size().y, t = s.NormalizedValue();
         auto alpha = [&](Color c) { return c.WithAlpha(c.a * e.alpha); };
-        glm::vec2 lo{r.min.x, r.min.y + h * 0.3f}, hi{r.max.x, r.max.y - h * 0.3f};
         Affine2 m = ScreenTransform(e);
+        if (s.IsSwitch()) {
+            const bool on = t > 0.5f;
+            const float rim = h * 0.07f, radius = h * 0.5f;
+            list.RoundRect(Space::Screen, r.min, r.max, radius, alpha(kInk), m, e.sortingOrder, order++);
+            list.RoundRect(Space::Screen, r.min + rim, r.max - rim, radius - rim,
+                           alpha(on ? s.fillColor : s.trackColor), m, e.sortingOrder, order++);
+            const float x = on ? r.max.x - radius : r.min.x + radius;
+            list.Circle(Space::Screen, {x, r.Center().y}, radius - rim * 2.0f, alpha(kInk), m, e.sortingOrder,
+                        order++);
+            list.Circle(Space::Screen, {x, r.Center().y}, radius - rim * 3.0f,
+                        alpha(on ? s.handleColor : s.offHandleColor), m, e.sortingOrder, order++);
+            return;
+        }
+        glm::vec2 lo{r.min.x, r.min.y + h * 0.3f}, hi{r.max.x, r.max.y - h * 0.3f};
         list.RoundRect(Space::Screen, lo, hi, h * 0.2f, alpha(s.trackColor), m, e.sortingOrder, order++);
         float x = r.min.x + r.Size().x * t;
         if (t > 0.0f)

@@ -24,17 +24,33 @@ bool TakesInput(const GameObject& o) {
     return false;
 }
 
+// Whether the element's drawn rectangle covers the whole canvas.
+bool CoversCanvas(const ui::Element& e) {
+    const glm::vec2 size = ui::CurrentCanvasSize();
+    glm::vec2 lo{1e9f}, hi{-1e9f};
+    for (glm::vec2 c : {e.rect.min, e.rect.max, glm::vec2(e.rect.min.x, e.rect.max.y),
+                        glm::vec2(e.rect.max.x, e.rect.min.y)}) {
+        const glm::vec2 p = e.toCanvas.Apply(c);
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return lo.x <= 1.0f && lo.y <= 1.0f && hi.x >= size.x - 1.0f && hi.y >= size.y - 1.0f;
+}
+
 // The element a press at this canvas point stops at: the last hit in drawing
-// order. It may be fully transparent (a panel on the first frame of its
+// order. `covered` tells whether an element that takes presses over the
+// whole screen lies there too (an overlay's backdrop: the press is the
+// overlay's, whichever of its parts took it). It may be fully transparent (a panel on the first frame of its
 // fade-in): such an element takes no press itself, but the press does not
 // reach what it covers either. A group on its way out is made not
 // interactable, so presses pass it.
-const ui::Element* Pick(glm::vec2 canvasPoint, ui::Element& out) {
+const ui::Element* Pick(glm::vec2 canvasPoint, ui::Element& out, bool* covered = nullptr) {
     if (!Engine::HasCurrent()) return nullptr;
     bool found = false;
     int bestOrder = 0;
     ui::WalkCanvases(Engine::Current().GetScene(), ui::CurrentCanvasSize(), [&](const ui::Element& e) {
         if (!e.interactable || !e.blocksRaycasts || !TakesInput(*e.object) || !e.Hit(canvasPoint)) return;
+        if (covered && !*covered) *covered = CoversCanvas(e);
         if (found && e.sortingOrder < bestOrder) return;
         out = e;
         bestOrder = e.sortingOrder;
@@ -99,7 +115,11 @@ GameObject* UiModule::FindVisible(const std::string& name, glm::vec2* centerPx) 
 bool UiModule::Press(glm::vec2 screenPx) {
     glm::vec2 at = ScreenToCanvas(screenPx);
     ui::Element e;
-    if (!Pick(at, e)) return false;
+    bool covered = false;
+    if (!Pick(at, e, &covered)) return false;
+    // On an overlay: what it covers does not see the press at all (a hint
+    // waiting for the first touch of a level keeps waiting).
+    if (covered) Input::CoverPress();
     if (Button* old = button_.Get()) old->SetPressed(false);
     pressed_ = true;
     scrolling_ = false;

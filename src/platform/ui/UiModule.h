@@ -9,7 +9,10 @@
 // later canvas, then the later element in hierarchy order. While held a
 // button shows its press; a release over the same button clicks it. A drag
 // that starts on a button inside a scroll view scrolls it instead, once the
-// pointer has moved a few pixels; sliders follow the pointer.
+// pointer has moved a few pixels; sliders follow the pointer. A press that
+// lands on an overlay (where an element taking presses covers the whole
+// screen: an ad's or a panel's backdrop) is the overlay's alone: the touch
+// count the game reads does not count it (Input::CoverPress).
 #pragma once
 
 #include <glm/glm.hpp>
