@@ -1,5 +1,8 @@
 #include "arm/ArmPhysics.h"
 
+#include <cmath>
+#include <glm/gtc/constants.hpp>
+
 #include "platform/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -24,16 +27,48 @@ Collider2D* OverlapTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, LayerMask mas
     return Physics2D::OverlapPolygon({a, b, c}, mask);
 }
 
-bool MirrorsOutline(const PolygonCollider2D& poly) {
-    const glm::mat4 m = poly.transform().LocalToWorld();
+bool MirrorsOutline(const Collider2D& obstacle) {
+    // A circle's corners are laid out in the world, where no mirror applies.
+    if (dynamic_cast<const CircleCollider2D*>(&obstacle)) return false;
+    const glm::mat4 m = obstacle.transform().LocalToWorld();
     return m[0][0] * m[1][1] - m[1][0] * m[0][1] < 0.0f;
 }
 
-PolygonCollider2D* AsPolygon(Collider2D* collider) {
-    return dynamic_cast<PolygonCollider2D*>(collider);
+Collider2D* AsObstacle(Collider2D* collider) {
+    if (!collider) return nullptr;
+    if (dynamic_cast<PolygonCollider2D*>(collider) || dynamic_cast<BoxCollider2D*>(collider) ||
+        dynamic_cast<CircleCollider2D*>(collider))
+        return collider;
+    return nullptr;
 }
-const std::vector<glm::vec2>& LocalPoints(const PolygonCollider2D& poly) {
-    return poly.Points();
+
+std::vector<glm::vec2> ObstacleOutline(const Collider2D& obstacle) {
+    const Transform& t = obstacle.transform();
+    auto world = [&](glm::vec2 local) {
+        glm::vec3 w = t.TransformPoint(glm::vec3(local, 0.0f));
+        return glm::vec2(w.x, w.y);
+    };
+    std::vector<glm::vec2> out;
+    if (auto* poly = dynamic_cast<const PolygonCollider2D*>(&obstacle)) {
+        // The points as stored, in the object's local space.
+        out.reserve(poly->Points().size());
+        for (glm::vec2 p : poly->Points()) out.push_back(world(p));
+    } else if (auto* box = dynamic_cast<const BoxCollider2D*>(&obstacle)) {
+        const glm::vec2 h = box->Size() * 0.5f, o = box->Offset();
+        out = {world(o + glm::vec2(-h.x, -h.y)), world(o + glm::vec2(-h.x, h.y)),
+               world(o + glm::vec2(h.x, h.y)), world(o + glm::vec2(h.x, -h.y))};
+    } else if (auto* circle = dynamic_cast<const CircleCollider2D*>(&obstacle)) {
+        // Corners on a circle slightly larger than the collider, so that every
+        // edge between two of them lies outside it and the arm never cuts in.
+        const float step = 2.0f * glm::pi<float>() / kCircleOutlineCorners;
+        const float r = circle->WorldRadius() / std::cos(step * 0.5f);
+        const glm::vec2 c = circle->WorldCenter();
+        for (int i = 0; i < kCircleOutlineCorners; ++i) {
+            const float a = glm::pi<float>() - step * static_cast<float>(i);  // clockwise from the left
+            out.push_back(c + r * glm::vec2(std::cos(a), std::sin(a)));
+        }
+    }
+    return out;
 }
 glm::vec2 BoundsCenter(const Collider2D& collider) {
     return collider.Bounds().Center();

@@ -428,47 +428,44 @@ bool PlayerController::IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     return arm::IsOnTheLeft(a, b, c);
 }
 
-glm::vec2 PlayerController::PointAfterTransform(const PolygonCollider2D& poly, int i) {
-    const auto& pts = arm::LocalPoints(poly);
-    glm::vec3 local(pts[static_cast<size_t>(i)], 0.0f);
-    return XY(arm::ObjectOf(poly)->transform.TransformPoint(local));
+glm::vec2 PlayerController::PointAfterTransform(const Collider2D& poly, int i) {
+    return arm::ObstacleOutline(poly).at(static_cast<size_t>(i));
 }
 
-glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(
-    const arm::RayHit& hit, const PolygonCollider2D* polyCollider) const {
+glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
+                                                                  const Collider2D* polyCollider) const {
     if (!polyCollider) return {0.0f, 0.0f};
-    const int n = static_cast<int>(arm::LocalPoints(*polyCollider).size());
+    const std::vector<glm::vec2> outline = arm::ObstacleOutline(*polyCollider);
     glm::vec2 best{0.0f, 0.0f};
     float bestDist = 0.0f;
     // Ties keep the vertex that comes first in the outline.
-    for (int i = 0; i < n; ++i) {
-        glm::vec2 v = PointAfterTransform(*polyCollider, i);
-        float d = Distance(v, hit.point);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        float d = Distance(outline[i], hit.point);
         if (i == 0 || d < bestDist) {
-            best = v;
+            best = outline[i];
             bestDist = d;
         }
     }
     return best;
 }
 
-glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit,
-                                            const PolygonCollider2D* polygonCollider) const {
+glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit, const Collider2D* polygonCollider) const {
     const glm::vec2 w = currentWrapPoint;
     if (!polygonCollider) return w;
     glm::vec2 p = hit.point;
     glm::vec2 c = arm::BoundsCenter(*polygonCollider);
-    const int n = static_cast<int>(arm::LocalPoints(*polygonCollider).size());
+    const std::vector<glm::vec2> outline = arm::ObstacleOutline(*polygonCollider);
+    const int n = static_cast<int>(outline.size());
     const bool right = IsOnTheLeft(p, w, c);
     platform::Log::Message(right ? "Return Right !!!" : "Return Left !!!");
-    // Outlines are stored clockwise in local space; a mirroring transform
-    // (negative scale, a half turn about the vertical axis) makes them
+    // Outlines are clockwise in local space; a mirroring transform (negative
+    // scale, a half turn about the vertical axis) makes them
     // counter-clockwise in the world, and the walk goes the other way round.
     const bool forward = right == !arm::MirrorsOutline(*polygonCollider);
     for (int i = 0; i < n; ++i) {
-        if (!PointsEqual(PointAfterTransform(*polygonCollider, i), w)) continue;
+        if (!PointsEqual(outline[static_cast<size_t>(i)], w)) continue;
         int j = forward ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
-        return PointAfterTransform(*polygonCollider, j);
+        return outline[static_cast<size_t>(j)];
     }
     return w;
 }
@@ -481,9 +478,9 @@ void PlayerController::FindCollisionPoint() {
     glm::vec2 origin = w + 0.1f * n;
     arm::RayHit hit = arm::Raycast(origin, Normalise(h - origin), Distance(h, w), obstacleMask);
     if (!hit) return;
-    PolygonCollider2D* poly = arm::AsPolygon(hit.collider);
+    Collider2D* poly = arm::AsObstacle(hit.collider);
     centerOfObs = arm::BoundsCenter(*hit.collider);
-    // Only polygon obstacles can carry a bend.
+    // Only polygons, boxes and circles can carry a bend.
     if (!poly) return;
     glm::vec2 v = GetClosestColliderPointFromRaycastHit(hit, poly);
     if (PointsEqual(v, w)) return;
@@ -507,19 +504,19 @@ void PlayerController::FindMissPoint() {
     if (!a || !b) return;
     if (PointsEqual(a.point, w)) return;
     platform::Log::Message("Miss Point!!");
-    glm::vec2 m = GetTheMissPoint(a, arm::AsPolygon(b.collider));
+    glm::vec2 m = GetTheMissPoint(a, arm::AsObstacle(b.collider));
     if (PointsEqual(m, w)) return;
     lastNormal = a.normal;
     normals.push_back(a.normal);
     currentWrapPoint = m;
     wrapPoints.push_back(m);
-    arrPoly.emplace_back(arm::AsPolygon(a.collider));
+    arrPoly.emplace_back(arm::AsObstacle(a.collider));
 }
 
 void PlayerController::EraseStickyPoint() {
     for (size_t i = 0; i + 2 < wrapPoints.size(); ++i) {
         glm::vec2 p0 = wrapPoints[i], p1 = wrapPoints[i + 1], p2 = wrapPoints[i + 2];
-        PolygonCollider2D* obstacle = arrPoly[i].Get();
+        Collider2D* obstacle = arrPoly[i].Get();
         // A bend whose obstacle is gone no longer holds the arm.
         bool erase = !obstacle;
         if (obstacle) {

@@ -1,8 +1,8 @@
 // One of the two stretchable hands. The finger drags the hand; each physics
 // step the hand moves towards the finger at a bounded speed, the arm's bend
-// points are updated around polygon obstacles and the arm is tested against
-// saws and the monster. On release the hand is drawn back along the frozen
-// path, or (red hand next to a move target) the body is pulled along it.
+// points are updated around the obstacles' corners (polygons, boxes, circles
+// by a fixed outline) and the arm is tested against saws and the monster. On release the hand is drawn back
+// along the frozen path, or (red hand next to a move target) the body is pulled along it.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -48,7 +48,7 @@ class PlayerController : public platform::Component {
     std::vector<glm::vec2> wrapPoints;
     std::vector<glm::vec2> normals;
     std::vector<glm::vec2> lastWrapPoints;
-    std::vector<platform::Ref<platform::PolygonCollider2D>> arrPoly;
+    std::vector<platform::Ref<platform::Collider2D>> arrPoly;
     std::string hodingHandSprite;
     std::string handSprite;
     platform::Ref<platform::GameObject> handAccessories;
@@ -102,11 +102,11 @@ class PlayerController : public platform::Component {
     float CurentLength() const;
 
     static bool IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c);
-    static glm::vec2 PointAfterTransform(const platform::PolygonCollider2D& poly, int index);
+    // Corner `index` of an obstacle (polygon, box or circle outline) in world space.
+    static glm::vec2 PointAfterTransform(const platform::Collider2D& poly, int index);
     glm::vec2 GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
-                                                    const platform::PolygonCollider2D* polyCollider) const;
-    glm::vec2 GetTheMissPoint(const arm::RayHit& hit,
-                              const platform::PolygonCollider2D* polygonCollider) const;
+                                                    const platform::Collider2D* polyCollider) const;
+    glm::vec2 GetTheMissPoint(const arm::RayHit& hit, const platform::Collider2D* polygonCollider) const;
 
   private:
     // The touch whose press was refused (level state, a pull in progress) or
