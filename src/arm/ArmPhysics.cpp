@@ -1,6 +1,7 @@
 #include "arm/ArmPhysics.h"
 
 #include <cmath>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 
 #include "platform/Camera.h"
@@ -118,15 +119,68 @@ bool HoldsPointer(const GameObject& object) {
     Collider2D* c = Input::CapturedCollider();
     return c && c->gameObject == &object;
 }
+namespace {
+// A collider that holds `object` back: solid, and neither a hand nor the body.
+bool IsSolidFor(const GameObject& object, const Collider2D& c) {
+    const GameObject* o = c.gameObject;
+    return o != &object && !c.IsTrigger() && !o->CompareTag("Red Hand") && !o->CompareTag("Blue Hand") &&
+           !o->CompareTag("Player");
+}
+}  // namespace
+
 bool InsideSolid(const GameObject& object, glm::vec2 p) {
-    for (Collider2D* c : Physics2D::OverlapPointAll(p, Physics2D::GetLayerCollisionMask(object.layer))) {
-        const GameObject* o = c->gameObject;
-        if (o == &object || c->IsTrigger() || o->CompareTag("Red Hand") || o->CompareTag("Blue Hand") ||
-            o->CompareTag("Player"))
-            continue;
-        return true;
-    }
+    for (Collider2D* c : Physics2D::OverlapPointAll(p, Physics2D::GetLayerCollisionMask(object.layer)))
+        if (IsSolidFor(object, *c)) return true;
     return false;
+}
+
+glm::vec2 FreeMove(const GameObject& object, glm::vec2 to) {
+    const glm::vec3 at3 = object.transform.Position();
+    const glm::vec2 from(at3.x, at3.y);
+    const auto* poly = object.GetComponent<PolygonCollider2D>();
+    if (!poly || poly->Points().size() < 3 || from == to) return to;
+    // The outline drawn in a little, so that resting against a wall (within
+    // the physics skin) is not an overlap; in convex pieces for the queries.
+    const std::vector<glm::vec2> world = poly->WorldPoints();
+    glm::vec2 centre(0.0f);
+    for (glm::vec2 p : world) centre += p;
+    centre /= static_cast<float>(world.size());
+    std::vector<glm::vec2> inset;
+    for (glm::vec2 p : world) {
+        const glm::vec2 d = p - centre;
+        const float len = glm::length(d);
+        inset.push_back(len > 0.06f ? p - d / len * 0.03f : p);
+    }
+    const auto pieces = PolygonCollider2D::ConvexPieces(inset, 8);
+    const LayerMask mask = Physics2D::GetLayerCollisionMask(object.layer);
+    const std::function<bool(const Collider2D&)> solid = [&](const Collider2D& c) {
+        return IsSolidFor(object, c);
+    };
+    auto blocked = [&](glm::vec2 p) {
+        const glm::vec2 shift = p - from;
+        for (const auto& piece : pieces) {
+            std::vector<glm::vec2> moved = piece;
+            for (glm::vec2& v : moved) v += shift;
+            if (Physics2D::OverlapPolygon(moved, mask, solid)) return true;
+        }
+        return false;
+    };
+    if (!blocked(to)) return to;
+    if (blocked(from)) return to;  // already inside: the physics step pushes it out
+    // The farthest free point of a straight move from `a` towards `b` (a is free).
+    auto farthest = [&](glm::vec2 a, glm::vec2 b) {
+        if (!blocked(b)) return b;
+        float lo = 0.0f, hi = 1.0f;
+        for (int i = 0; i < 8; ++i) {
+            const float mid = 0.5f * (lo + hi);
+            (blocked(a + (b - a) * mid) ? hi : lo) = mid;
+        }
+        return a + (b - a) * lo;
+    };
+    glm::vec2 p = farthest(from, to);
+    p = farthest(p, {to.x, p.y});
+    p = farthest(p, {p.x, to.y});
+    return p;
 }
 bool PointerDownThisFrame() {
     return Input::GetMouseButtonDown(0);

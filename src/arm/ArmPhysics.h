@@ -64,6 +64,12 @@ bool HoldsPointer(const platform::GameObject& object);
 // True when `p` lies inside a solid collider that `object`'s layer collides
 // with (triggers, the hands and the body do not count).
 bool InsideSolid(const platform::GameObject& object, glm::vec2 p);
+// Where `object` (a hand, by its polygon collider) ends a move from its
+// position towards `to` without overlapping such a solid, corners included:
+// the whole move when it is free, else as far as it gets, then the rest of
+// the move along x and along y (the hand slides along a wall or the floor).
+// A hand that overlaps a solid already is not held back.
+glm::vec2 FreeMove(const platform::GameObject& object, glm::vec2 to);
 bool PointerUpThisFrame();
 void SetMultiTouch(bool enabled);
 void IgnoreLayerCollision(int a, int b);

@@ -66,6 +66,30 @@ class PlayerController : public platform::Component {
     // the hand, which then draws back (this bounds the cost of a step).
     static constexpr size_t kMaxBends = 256;
 
+    // The states a hand can be in, read from the fields above:
+    //   Hidden       its object is inactive (lost to a hazard or the monster,
+    //                or hidden with the body while it lands);
+    //   Pulling      isPlayerMove: the red hand holds a move target and the
+    //                body is pulled along the arm;
+    //   Dragged      isDraging: the finger holds it;
+    //   DrawingBack  isEndDrag, not isOriginPos and index >= 0: released, on
+    //                its way back along the frozen path;
+    //   Resting      otherwise: at its rest position.
+    enum class HandState { Resting, Dragged, DrawingBack, Pulling, Hidden };
+    static constexpr int kHandStates = 5;
+    static const char* HandStateName(HandState state);
+    HandState State() const;
+    // Whether a hand in `from` may enter `to` (the transition table).
+    static bool CanEnter(HandState from, HandState to);
+    // The one way a hand changes state by itself: checks the table and makes
+    // the fields say `to` (Dragged: the press takes the finger; DrawingBack:
+    // the path is frozen and the hand let go; Pulling: as DrawingBack, holding
+    // on to `pullTarget`; Resting: at the rest position with any draw-back
+    // ended; Hidden: its object deactivated). A transition the table forbids
+    // changes nothing and returns false. Reaching home at the end of a
+    // draw-back is DrawingBack -> Resting through `index`, as the fields say.
+    bool EnterState(HandState to, glm::vec2 pullTarget = {0.0f, 0.0f});
+
     void OnCreate() override;
     void OnDisable() override;
     void OnPress() override;
@@ -141,6 +165,13 @@ class PlayerController : public platform::Component {
     void CheckSweptSaw(const SweptArea& swept);
     void CheckSweptMoggo(const SweptArea& swept);
     void MoggoCatchTrigger();
+    void HideOtherHand();
+    // The monster `moggo` touches the hand (trigger or solid contact): once the
+    // hand has left its rest position, the player is caught.
+    void MoggoTouch(platform::GameObject& moggo);
+    // The monster last seen touching the hand, until the contact ends: one that
+    // lands on a resting hand catches the player when the hand is dragged.
+    platform::Ref<platform::GameObject> touchingMoggo;
     void DrawLine();
     void DrawBackLine();
     void SpawnSpark(glm::vec2 at);
