@@ -27,8 +27,8 @@ inline Display UnderXvfb(const std::string& scratchDir, std::string& why) {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
     const std::string out = scratchDir + "/xvfb-out.txt";
     const std::string cmd = "xvfb-run -a -s '-screen 0 1080x1920x24' /proc/" + std::to_string(::getpid()) +
-                            "/exe --gtest_filter=" + info->test_suite_name() + "." + info->name() + " >" + out +
-                            " 2>&1";
+                            "/exe --gtest_filter=" + info->test_suite_name() + "." + info->name() + " >" +
+                            out + " 2>&1";
     const int status = std::system(cmd.c_str());
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -40,10 +40,10 @@ inline Display UnderXvfb(const std::string& scratchDir, std::string& why) {
 }  // namespace testing_support
 
 // The first line of a window test.
-#define LR_NEEDS_DISPLAY(scratchDir)                                                    \
-    do {                                                                                \
-        std::string why_;                                                               \
-        const auto where_ = testing_support::UnderXvfb(scratchDir, why_);              \
+#define LR_NEEDS_DISPLAY(scratchDir)                                                         \
+    do {                                                                                     \
+        std::string why_;                                                                    \
+        const auto where_ = testing_support::UnderXvfb(scratchDir, why_);                    \
         if (where_ != testing_support::Display::Here && !why_.empty()) GTEST_SKIP() << why_; \
-        if (where_ != testing_support::Display::Here) return;                           \
+        if (where_ != testing_support::Display::Here) return;                                \
     } while (0)

@@ -31,8 +31,8 @@ TEST_F(WindowIconTest, TheWindowShowsTheGamesIconNotTheDesktopsDefault) {
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    ASSERT_EQ(XGetWindowProperty(display, wm.info.x11.window, icon, 0, 1 << 16, False, XA_CARDINAL, &type, &format,
-                                 &count, &after, &data),
+    ASSERT_EQ(XGetWindowProperty(display, wm.info.x11.window, icon, 0, 1 << 16, False, XA_CARDINAL, &type,
+                                 &format, &count, &after, &data),
               Success);
     ASSERT_NE(data, nullptr) << "no icon on the window";
     const auto* words = reinterpret_cast<const unsigned long*>(data);
