@@ -310,13 +310,14 @@ void WindowHost::Present() {
         if (!X11WindowSize(window_, xw, xh) || (xw == w && xh == h)) --wholePresents_;
         if (wholePresents_ > 0 && module_) module_->Invalidate();
     } else if (present && partial_.Active()) {
-        const std::optional<platform::PixelBox>& part =
-            module_ ? module_->RenderedPart() : std::optional<platform::PixelBox>();
-        if (part) {
-            const int x0 = static_cast<int>(std::floor(part->x0)),
-                      y0 = static_cast<int>(std::floor(part->y0));
-            partial_.Present(x0, y0, static_cast<int>(std::ceil(part->x1)) - x0,
-                             static_cast<int>(std::ceil(part->y1)) - y0);
+        if (module_ && module_->RenderedPart()) {
+            // Each part that was drawn again, on its own.
+            for (const platform::PixelBox& part : module_->RenderedParts()) {
+                const int x0 = static_cast<int>(std::floor(part.x0)),
+                          y0 = static_cast<int>(std::floor(part.y0));
+                partial_.Present(x0, y0, static_cast<int>(std::ceil(part.x1)) - x0,
+                                 static_cast<int>(std::ceil(part.y1)) - y0);
+            }
         } else {
             partial_.PresentAll();
         }
