@@ -1,6 +1,9 @@
 #include "app/WindowHost.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -141,8 +144,35 @@ void WindowHost::MakeFrameTarget(int w, int h) {
     if (module_) module_->Invalidate();
 }
 
+void WindowHost::ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The browser's fullscreen is the page's (its letterboxing stays), asked
+    // for within the touch that pressed the button.
+    EM_ASM({
+        if (Module.longreachFullscreen) Module.longreachFullscreen();
+    });
+#else
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+#endif
+}
+
+void WindowHost::EndPointer() {
+    fingerDown_ = false;
+    if (platform::Input::GetMouseButton(0))
+        platform::Input::Feed(platform::PointerType::Up, platform::Input::MousePosition());
+}
+
+void WindowHost::RestartFrameClock() {
+    lastTicks_ = SDL_GetPerformanceCounter();
+}
+
 bool WindowHost::PollEvents(platform::Scene& scene) {
     UpdateScreenSize();
+    if (platform::Application::fullscreenToggleRequested) {
+        platform::Application::fullscreenToggleRequested = false;
+        ToggleFullscreen();
+    }
     // Mouse coordinates are in window points; the game works in output pixels.
     int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);
@@ -171,8 +201,7 @@ bool WindowHost::PollEvents(platform::Scene& scene) {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) {
-                    fullscreen_ = !fullscreen_;
-                    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    ToggleFullscreen();
                 } else if (e.key.keysym.sym == SDLK_F12) {
                     Screenshot(scene);
                 } else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) {
