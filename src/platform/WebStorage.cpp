@@ -174,11 +174,13 @@ EM_JS(void, longreach_js_storage_notice, (const char* text, double seconds), {
 // save-failure path (logged as every failed save is) and, when `tell`, a
 // notice; the page tries again by itself and nothing in the game is lost.
 extern "C" EMSCRIPTEN_KEEPALIVE void longreach_web_sync_failed(const char* why, int storageFull, int tell) {
-    platform::Log::Error(std::string("Saving failed: the browser did not keep the saved files (") + why + ")");
+    platform::Log::Error(std::string("Saving failed: the browser did not keep the saved files (") + why +
+                         ")");
     if (tell)
-        longreach_js_storage_notice(storageFull ? "Your progress could not be saved: this browser's storage is "
-                                                  "full. The game keeps trying."
-                                                : "Your progress could not be saved. The game keeps trying.",
+        longreach_js_storage_notice(storageFull
+                                        ? "Your progress could not be saved: this browser's storage is "
+                                          "full. The game keeps trying."
+                                        : "Your progress could not be saved. The game keeps trying.",
                                     8.0);
 }
 

@@ -234,13 +234,13 @@ class LocalAdNetwork : public AdNetwork {
     static constexpr float kBannerHeight = 150.0f;  // reference pixels (50 dp)
 
     int StripPixels() const {
-        return static_cast<int>(kBannerHeight * CanvasScaler{}.ScaleFor(Screen::width, Screen::height) + 0.5f);
+        return static_cast<int>(kBannerHeight * CanvasScaler{}.ScaleFor(Screen::width, Screen::height) +
+                                0.5f);
     }
     // The world view sits above the strip while a banner shows or is wanted.
     void UpdateInset() {
         const bool kept = reserved_ || banner_;
-        Screen::bottomInset =
-            kept && Settings::GetBool("ads.banner.reserveStrip", true) ? StripPixels() : 0;
+        Screen::bottomInset = kept && Settings::GetBool("ads.banner.reserveStrip", true) ? StripPixels() : 0;
     }
 
     void Later(double seconds, std::function<void()> fn) {
