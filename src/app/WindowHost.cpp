@@ -152,9 +152,17 @@ void WindowHost::SizeChanged() {
     wholePresents_ = 2;
 }
 
-// F11. Where no window manager would make the window fullscreen, the window
-// covers its display itself, without borders (SDL would only believe it did).
+// F11 and the settings panel's button. Where no window manager would make the
+// window fullscreen, the window covers its display itself, without borders
+// (SDL would only believe it did).
 void WindowHost::ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The browser's fullscreen is the page's (its letterboxing stays), asked
+    // for within the touch that pressed the button.
+    EM_ASM({
+        if (Module.longreachFullscreen) Module.longreachFullscreen();
+    });
+#else
     fullscreen_ = !fullscreen_;
     if (fullscreen_ && !WindowManagerCanGoFullscreen(window_)) {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
@@ -178,6 +186,7 @@ void WindowHost::ToggleFullscreen() {
         SDL_SetWindowFullscreen(window_, 0);
     }
     SizeChanged();
+#endif
 }
 
 // Frames are drawn into a texture that keeps its pixels, then copied to the
@@ -209,19 +218,6 @@ void WindowHost::MakeFrameTarget(int w, int h) {
     if (frame_) SDL_SetTextureBlendMode(frame_, SDL_BLENDMODE_NONE);
     if (backend_) backend_->SetKeepsFrame(frame_ != nullptr);
     if (module_) module_->Invalidate();
-}
-
-void WindowHost::ToggleFullscreen() {
-#ifdef __EMSCRIPTEN__
-    // The browser's fullscreen is the page's (its letterboxing stays), asked
-    // for within the touch that pressed the button.
-    EM_ASM({
-        if (Module.longreachFullscreen) Module.longreachFullscreen();
-    });
-#else
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-#endif
 }
 
 void WindowHost::EndPointer() {

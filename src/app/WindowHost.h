@@ -78,7 +78,6 @@ class WindowHost {
     // The window, the display or the game's view (the banner's strip) changed
     // size: the next frames are drawn and presented whole (see wholePresents_).
     void SizeChanged();
-    void ToggleFullscreen();
     void UpdateDisplay();
     void MakeFrameTarget(int w, int h);
     void Screenshot(platform::Scene& scene);
