@@ -3,7 +3,8 @@
 // loading screen, install readiness (manifest, icons, service worker), win
 // the first chapter with the blue hand, take the payout, a second tab that
 // must wait, reload and find the progress and the coins kept, an offline
-// reload that plays, a storage that is full, a new build taken at the next start, the picture against the desktop software renderer's, a hidden page,
+// reload that plays, a storage that is full, a new build taken at the next
+// start, the picture against the desktop software renderer's, a hidden page,
 // a resting second finger, the banner arriving during a drag, and the bad
 // cases (no IndexedDB, a damaged save, no Web Locks). Writes the page's
 // figures (download size brotli and gzip, time to the loading bar and to the
