@@ -151,11 +151,15 @@ def switch_row(key, caption, icon, y, method):
 
 settings = obj("settingsPanel", "SettingsPanel", [rt(stretch=True), {"type": "CanvasGroup"}], [
     dim("settingsDim"),
-    obj("settingsBox", "Panel", [rt((0, 40), (820, 900)), image("ui_panel", preserve=False)], [
-        obj("settingsTitle", "Title", [rt((0, 351), (700, 110)), text("SETTINGS", 72, INK)]),
-        switch_row("sound", "Sound", "ui_button_sound", 90, "TurnOnAndOffSound"),
-        switch_row("music", "Music", "ui_button_music", -100, "TurnOffSoundTrack"),
-        icon_button("closeSettingsBtn", "CloseButton", "ui_button_close", (0, -290), (130, 130), "CLOSE",
+    obj("settingsBox", "Panel", [rt((0, 40), (820, 1080)), image("ui_panel", preserve=False)], [
+        obj("settingsTitle", "Title", [rt((0, 441), (700, 110)), text("SETTINGS", 72, INK)]),
+        switch_row("sound", "Sound", "ui_button_sound", 230, "TurnOnAndOffSound"),
+        switch_row("music", "Music", "ui_button_music", 40, "TurnOffSoundTrack"),
+        icon_button("fullscreenBtn", "FullscreenButton", "ui_button_fullscreen", (-250, -150), (150, 150), "",
+                    calls((UI, "ToggleFullscreen"))),
+        obj("fullscreenText", "FullscreenText", [rt((60, -150), (420, 90)),
+                                                 text("Fullscreen", 64, INK, True, "MiddleLeft")]),
+        icon_button("closeSettingsBtn", "CloseButton", "ui_button_close", (0, -350), (130, 130), "CLOSE",
                     calls((UI, "CloseGUI"))),
     ]),
 ], active=False)
