@@ -4,6 +4,8 @@
 #include "platform/Prefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiTweens.h"
+#include "rewards/ShopController.h"
+#include "rewards/SpinBonusController.h"
 #include "ui/UIController.h"
 
 using platform::RectTransform;
@@ -54,6 +56,7 @@ void HomeController::HomeRefreshEvent() {
     if (auto& holder = UIController::Instance()->coinHolder) holder->SetActive(true);
     if (GameManager* gm = GameManager::Instance()) OnPlayerChangeSkin(gm->UserData.SkinInUse);
     StartSequence(JumpToTower());
+    StartSequence(OfferEarnedSkin());
     const int d = distance;
     RectTransform* caption = levelText ? levelText->gameObject->GetComponent<RectTransform>() : nullptr;
     DoMoveSlider(logo.Get(), 0, d, duration, EaseType);
@@ -63,6 +66,20 @@ void HomeController::HomeRefreshEvent() {
     DoMoveSlider(playBtn.Get(), 0, -d, duration, EaseType);
     DoMoveSlider(noAdsBtn.Get(), d, 0, duration, EaseType);
     DoMoveSlider(spinDailyBtn.Get(), -d, 0, duration, EaseType);
+}
+
+platform::Sequence HomeController::OfferEarnedSkin() {
+    co_await platform::Seconds(duration);
+    auto* panel = gameObject->GetScene()->FindFirst<SpinBonusController>(true);
+    auto* shop = gameObject->GetScene()->FindFirst<ShopController>(true);
+    co_await platform::Until([shop] {
+        UIController* ui = UIController::Instance();
+        const bool covered = (ui->m_GUI && ui->m_GUI->ActiveInHierarchy()) ||
+                             (ui->SpinDailyPopup && ui->SpinDailyPopup->gameObject->ActiveInHierarchy()) ||
+                             (shop && shop->IsOpen());
+        return !covered;
+    });
+    if (panel) panel->OfferEarnedSkin();
 }
 
 void HomeController::DoMoveSlider(RectTransform* rect, int x, int y, float time, platform::Ease ease) {

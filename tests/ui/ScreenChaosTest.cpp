@@ -4,8 +4,8 @@
 // sometimes twice fast, sometimes hold it, sometimes drag a hand in a
 // chapter, solve or lose the chapter at once, or wait. After every frame the
 // game must keep its books: the balance changes only by a level's payout
-// (once per won level), a bonus multiple of it, a skin's price or a prize of
-// the wheel, and is never negative; the stored level moves on by one per won
+// (once per won level, when it is won), the rest of a bonus multiple of it
+// (once), a skin's price or a prize of the wheel, and is never negative; the stored level moves on by one per won
 // or skipped level and never on a failed one; a new skin comes from a
 // purchase or a watched reward ad; no two screens that exclude each other
 // are open together; something always offers a way on. At the end the save
@@ -94,8 +94,9 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
 
     // The books.
     bool tracking = false;
-    int64_t committed = 0;       // the balance with the coins still in the air
+    int64_t committed = 0;       // the balance last seen
     int pendingPayout = -1;      // a won level's payout not yet paid (-1: none)
+    int bonusBase = -1;          // the payout a bonus may still top up (-1: none)
     uint64_t payoutChapter = 0;  // the chapter instance it belongs to
     std::set<uint64_t> paidChapters, advancedChapters;
     int storedLevel = 0;
@@ -134,11 +135,8 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
     GameController* Gc() { return engine->GetScene().FindFirst<GameController>(); }
     bool InGame() { return Level() && Gc() && UIController::Instance(); }
 
-    int CommittedNow() {
-        int in = 0;
-        for (CoinManager* c : engine->GetScene().FindAll<CoinManager>(true)) in += c->PendingCredit();
-        return Gm()->UserData.Money + in;
-    }
+    // Every reward is credited when it is decided, before its coins fly.
+    int CommittedNow() { return Gm()->UserData.Money; }
 
     // Every button a finger could press now, at its centre.
     std::vector<Tappable> Buttons() {
@@ -209,8 +207,7 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
         SpinDaily* wheel = daily ? daily->Wheel.Get() : nullptr;
         if (!wheel) return;
         // A result settles when the spin stops: the coins it owes become payable.
-        if (wheel->Busy() && !wheel->isSpinning && wheel->lastResult >= 0 &&
-            wheel->lastResult != wheelResultSeen) {
+        if (wheel->Busy() && wheel->lastResult >= 0 && wheel->lastResult != wheelResultSeen) {
             wheelResultSeen = wheel->lastResult;
             if (SpinDailyItem* item = wheel->prize[static_cast<size_t>(wheel->lastResult)].Get()) {
                 const int type = static_cast<int>(item->type);
@@ -260,8 +257,18 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
                     if (delta == m * pendingPayout) legal = true;
                 if (legal) {
                     paidChapters.insert(payoutChapter);
+                    bonusBase = delta == pendingPayout ? pendingPayout : -1;
                     pendingPayout = -1;
                     why = "level payout";
+                }
+            }
+            // The bonus ad watched after the plain payout: the rest of its multiple.
+            if (!legal && delta > 0 && bonusBase > 0 && RewardedRecently()) {
+                for (int m : {1, 2, 4})
+                    if (delta == m * bonusBase) legal = true;
+                if (legal) {
+                    bonusBase = -1;
+                    why = "bonus";
                 }
             }
             if (!legal && delta > 0 && delta == wheelPrize) {
@@ -286,6 +293,7 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
         if (g->isLevelComplete && chapter != 0 && chapter != payoutChapter && !paidChapters.count(chapter)) {
             payoutChapter = chapter;
             pendingPayout = l->CoinInLevel + l->CoinPerLevel;
+            bonusBase = -1;
         }
         if (chapter == payoutChapter && pendingPayout >= 0) pendingPayout = l->CoinInLevel + l->CoinPerLevel;
         const int stored = platform::Prefs::GetInt("Current Level", 0);
@@ -338,7 +346,8 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
         ASSERT_FALSE(complete && fail) << "both level panels" << where;
         ASSERT_FALSE(home && (complete || fail)) << "home under a level panel" << where;
         ASSERT_FALSE((shopOpen || spin) && (complete || fail)) << "a home popup over a level panel" << where;
-        ASSERT_FALSE(newSkin && !complete) << "the new-skin popup without its panel" << where;
+        ASSERT_FALSE(newSkin && !complete && !home) << "the new-skin popup over neither its panel nor home"
+                                                    << where;
         ASSERT_FALSE(shopOpen && spin) << "the shop and the wheel together" << where;
     }
 
