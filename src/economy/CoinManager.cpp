@@ -49,7 +49,8 @@ void CoinManager::ReleaseHeld() {
 int CoinManager::ShownBalance(int money) {
     int held = 0;
     if (platform::Engine::HasCurrent())
-        for (CoinManager* m : platform::Engine::Current().GetScene().FindAll<CoinManager>(true)) held += m->held_;
+        for (CoinManager* m : platform::Engine::Current().GetScene().FindAll<CoinManager>(true))
+            held += m->held_;
     return held > 0 && money > 0 ? money - std::min(held, money) : money;
 }
 

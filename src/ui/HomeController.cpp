@@ -46,6 +46,8 @@ void HomeController::OnStart() {
 void HomeController::Update() {
     if (!refreshPending_) return;
     refreshPending_ = false;
+    if (offer_) StopSequence(offer_);
+    offer_ = StartSequence(OfferEarnedSkin());
     HomeRefreshEvent();
 }
 
@@ -56,7 +58,6 @@ void HomeController::HomeRefreshEvent() {
     if (auto& holder = UIController::Instance()->coinHolder) holder->SetActive(true);
     if (GameManager* gm = GameManager::Instance()) OnPlayerChangeSkin(gm->UserData.SkinInUse);
     StartSequence(JumpToTower());
-    StartSequence(OfferEarnedSkin());
     const int d = distance;
     RectTransform* caption = levelText ? levelText->gameObject->GetComponent<RectTransform>() : nullptr;
     DoMoveSlider(logo.Get(), 0, d, duration, EaseType);

@@ -49,4 +49,5 @@ class HomeController : public platform::Component {
     platform::Ref<platform::RectTransform> playerRect;
     uint64_t skinToken_ = 0;
     bool refreshPending_ = false;
+    platform::SequenceHandle offer_;
 };
