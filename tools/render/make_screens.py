@@ -291,6 +291,7 @@ canvas = obj("canvas", "Canvas", [{"type": "Canvas"}, {
     "returnDailyBtn": "@dailySpin/returnBtn:CanvasGroup", "GetDailySkinBtn": "@dailySpin/getDailyBtn",
     "equipDailySkinBtn": "@dailySpin/equipDailyBtn"}], [
     home, level_text, coin_holder, setting_btn, fail, complete, popup, settings, shop_panel, daily_spin] + notices + [
+    {"template": "#templates/progress_notice", "id": "progressNotice"},
     obj("fireworks", "Fireworks", [{"type": "Canvas", "overrideSorting": True, "sortingOrder": 60}]),
 ])
 
