@@ -3,6 +3,7 @@
 // next chapter is played; fail one, tap restart, and it is played again.
 #include <gtest/gtest.h>
 
+#include "ShippedChapters.h"
 #include "ReplaySupport.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -56,9 +57,10 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     EXPECT_EQ(level->nextChap, 1);  // the panel advanced the stored position at once
     int before = GameManager::Instance()->UserData.Money;
     Tap("NextLevelButton");
-    WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter02"; }, 6.0f);
+    const std::vector<std::string> chapters = scenario::ShippedChapterNames();
+    WaitFor([&] { return level->pre_chap && level->realChap == 1; }, 6.0f);
     ASSERT_TRUE(level->pre_chap);
-    EXPECT_EQ(level->pre_chap->name, "Chapter02");
+    EXPECT_EQ(level->ChapterName(level->realChap), chapters[1]);
     EXPECT_EQ(ui->levelText->text, "LEVEL 2");
     Frames(30);  // the panel fades out
     EXPECT_FALSE(ui->completeLevelUI->ActiveInHierarchy());
@@ -72,7 +74,8 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
     EXPECT_FALSE(ui->rewardBonusButton->interactable);  // no reward ad is ready
     Tap("NextLevelButton");
-    WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter03"; }, 6.0f);
+    WaitFor([&] { return level->pre_chap && level->realChap == 2; }, 6.0f);
+    EXPECT_EQ(level->ChapterName(level->realChap), chapters[2]);
     EXPECT_EQ(ui->levelText->text, "LEVEL 3");
 }
 
@@ -85,6 +88,7 @@ TEST_F(LevelLoop, FailingOpensThePanelAndRestartPlaysTheChapterAgain) {
     Frames(30);  // the screen fades out
     EXPECT_FALSE(ui->failLevelUI->ActiveInHierarchy());
     EXPECT_FALSE(GameController::Instance()->isRestartLevel);
-    EXPECT_EQ(LevelController::Instance()->pre_chap->name, "Chapter06");
-    EXPECT_EQ(ui->levelText->text, "LEVEL 6");
+    LevelController* level = LevelController::Instance();
+    EXPECT_EQ(level->ChapterName(level->realChap), "chapter06");
+    EXPECT_EQ(ui->levelText->text, "LEVEL " + std::to_string(level->ChapterIndex("chapter06") + 1));
 }
