@@ -15,6 +15,7 @@
 #include "platform/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"
+#include "platform/render/Png.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlBackend.h"
 
@@ -22,6 +23,27 @@ namespace app {
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;
+
+// The game's own icon on the window (the title bar, the task switcher). A
+// missing or unreadable icon leaves the desktop's default and says why once.
+void SetWindowIcon(SDL_Window* window) {
+#ifdef __EMSCRIPTEN__
+    (void)window;  // the page's manifest and favicon carry the icon
+#else
+    const std::string path = platform::Files::AssetPath("icons/longreach-64.png");
+    std::string error;
+    auto image = platform::ReadPng(path, &error);
+    if (!image) {
+        platform::Log::Warning("The window keeps the desktop's default icon: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image->pixels.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+#endif
+}
 
 }  // namespace
 
@@ -59,6 +81,7 @@ std::optional<std::string> WindowHost::Open(const std::string& title) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return std::string("the window could not be opened: ") + SDL_GetError();
+    SetWindowIcon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
