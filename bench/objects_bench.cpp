@@ -76,8 +76,9 @@ struct Setup {
     const char* chapter;  // its file name in data/chapters
     glm::vec2 hold;
 };
-const Setup kSetups[] = {{"chapter19", {-3.0f, -2.0f}}, {"chapter15", {-2.0f, -4.5f}}, {"beams3", {-2.0f, -4.5f}},
-                         {"key1", {2.0f, -4.5f}},       {"chapter03", {-2.0f, -4.5f}}, {"shock3", {-2.0f, -4.5f}}};
+const Setup kSetups[] = {{"chapter19", {-3.0f, -2.0f}}, {"chapter15", {-2.0f, -4.5f}},
+                         {"beams3", {-2.0f, -4.5f}},    {"key1", {2.0f, -4.5f}},
+                         {"chapter03", {-2.0f, -4.5f}}, {"shock3", {-2.0f, -4.5f}}};
 
 void BM_ObjectsGameFrame(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];

@@ -3,8 +3,8 @@
 // next chapter is played; fail one, tap restart, and it is played again.
 #include <gtest/gtest.h>
 
-#include "ShippedChapters.h"
 #include "ReplaySupport.h"
+#include "ShippedChapters.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/GameSession.h"
@@ -58,7 +58,8 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     int before = GameManager::Instance()->UserData.Money;
     Tap("NextLevelButton");
     const std::vector<std::string> chapters = scenario::ShippedChapterNames();
-    WaitFor([&] { return level->pre_chap && level->realChap == 1; }, 6.0f);
+    platform::GameObject* won = level->pre_chap.Get();
+    WaitFor([&] { return level->pre_chap && level->pre_chap.Get() != won; }, 6.0f);
     ASSERT_TRUE(level->pre_chap);
     EXPECT_EQ(level->ChapterName(level->realChap), chapters[1]);
     EXPECT_EQ(ui->levelText->text, "LEVEL 2");
@@ -74,7 +75,8 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
     EXPECT_FALSE(ui->rewardBonusButton->interactable);  // no reward ad is ready
     Tap("NextLevelButton");
-    WaitFor([&] { return level->pre_chap && level->realChap == 2; }, 6.0f);
+    won = level->pre_chap.Get();
+    WaitFor([&] { return level->pre_chap && level->pre_chap.Get() != won; }, 6.0f);
     EXPECT_EQ(level->ChapterName(level->realChap), chapters[2]);
     EXPECT_EQ(ui->levelText->text, "LEVEL 3");
 }
