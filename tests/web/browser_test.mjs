@@ -3,7 +3,8 @@
 // loading screen, install readiness (manifest, icons, service worker), win
 // the first chapter with the blue hand, take the payout, a second tab that
 // must wait, reload and find the progress and the coins kept, an offline
-// reload that plays, a storage that is full, the picture against the desktop software renderer's, a hidden page,
+// reload that plays, a storage that is full, a new build taken at the next
+// start, the picture against the desktop software renderer's, a hidden page,
 // a resting second finger, the banner arriving during a drag, and the bad
 // cases (no IndexedDB, a damaged save, no Web Locks). Writes the page's
 // figures (download size brotli and gzip, time to the loading bar and to the
@@ -11,7 +12,7 @@
 //
 //   node tests/web/browser_test.mjs   (after scripts/web and the desktop build)
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync, existsSync } from "node:fs";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync, mkdirSync, existsSync } from "node:fs";
 import http from "node:http";
 import os from "node:os";
 import path from "node:path";
@@ -275,6 +276,7 @@ async function main() {
   const server = await serve(webDir);
   const base = `http://127.0.0.1:${server.address().port}`;
   const profile = mkdtempSync(path.join(os.tmpdir(), "longreach-chromium-"));
+  const updated = mkdtempSync(path.join(os.tmpdir(), "longreach-web-update-"));
   const launchOptions = {
     executablePath: chromiumOnPath(),
     headless: true,
@@ -703,6 +705,25 @@ async function main() {
       check(soundAfter === "running" && t2.frames >= t1.frames + 10 && t2.gameTime - t1.gameTime < 1,
         "shown again, sound and play go on from where they were, without a jump",
         JSON.stringify({ soundAfter, t1, t2 }));
+      // The settings panel's fullscreen button, pressed by a finger: the page goes fullscreen and back.
+      const settingsAt = await waitFor(level, () => window.longreach.buttonOnPage("SettingButton"), null,
+        "the settings button");
+      await tap(level, lcdp, settingsAt);
+      await screenIs(level, "settings", "the settings panel");
+      await waitFrames(level, 30);  // faded in
+      const fullAt = await waitFor(level, () => window.longreach.buttonOnPage("FullscreenButton"), null,
+        "the fullscreen button");
+      await level.screenshot({ path: path.join(outDir, "settings.png") });
+      await tap(level, lcdp, fullAt);
+      const went = await waitFor(level, () => window.longreach.page().fullscreen, null, "fullscreen", 5000)
+        .catch(() => false);
+      await waitFrames(level, 5);
+      await tap(level, lcdp, await waitFor(level, () => window.longreach.buttonOnPage("FullscreenButton"), null,
+        "the fullscreen button in fullscreen"));
+      const left = await waitFor(level, () => !window.longreach.page().fullscreen, null, "leaving fullscreen", 5000)
+        .catch(() => false);
+      check(went && left, "the settings panel's fullscreen button takes the page into fullscreen and out again " +
+        "(picture in build/web-test/settings.png)", JSON.stringify({ went, left }));
       check(errorsIn(levelLog).length === 0, "no page errors in the level", JSON.stringify(errorsIn(levelLog)));
       await level.close();
     }
@@ -751,6 +772,46 @@ async function main() {
       await b.close();
     }
 
+    // ---- a new build served: fetched in the background, taken at the next start, never mid-play ----
+    {
+      const oldVersion = size.version;
+      const newVersion = oldVersion.slice(0, -4) + (oldVersion.endsWith("beef") ? "feed" : "beef");
+      cpSync(webDir, updated, { recursive: true });
+      for (const f of ["index.html", "sw.js"]) {
+        const file = path.join(updated, f);
+        writeFileSync(file, readFileSync(file, "utf8").split(oldVersion).join(newVersion));
+        rmSync(file + ".br", { force: true });
+        rmSync(file + ".gz", { force: true });
+      }
+      const up = await context.newPage();
+      await up.goto(`${base}/?chapter=0`);
+      await firstFrame(up, "the first frame before a new build is served");
+      server.setRoot(updated);
+      try {
+        await up.goto(`${base}/?chapter=0`);
+        await firstFrame(up, "the first frame with a new build served");
+        const during = await up.evaluate(() => window.longreach.build.version);
+        await waitFor(up, (v) => navigator.serviceWorker.getRegistration().then(async (r) => {
+          if (!r || r.installing || r.waiting || !r.active || r.active.state !== "activated") return false;
+          const hit = await (await caches.open("longreach-" + v)).match("./");
+          return !!hit && (await hit.text()).includes(v);
+        }), newVersion, "the new build to be fetched", 30000);
+        await waitFrames(up, 120);
+        const stillOld = await up.evaluate(() => window.longreach.build.version);
+        await up.close();
+        const next = await context.newPage();
+        await next.goto(`${base}/?chapter=0`);
+        await firstFrame(next, "the first frame of the new build");
+        const after = await next.evaluate(() => window.longreach.build.version);
+        check(during === oldVersion && stillOld === oldVersion && after === newVersion,
+          "a new build is fetched while the old one plays and takes effect at the next start",
+          JSON.stringify({ oldVersion, during, stillOld, after }));
+        await next.close();
+      } finally {
+        server.setRoot(webDir);
+      }
+    }
+
     // ---- a slow phone on a slow link: the loading screen from the first paint, one bar to the end ----
     {
       const slow = await context.newPage();
@@ -795,6 +856,7 @@ async function main() {
     await context.close();
     server.close();
     rmSync(profile, { recursive: true, force: true });
+    rmSync(updated, { recursive: true, force: true });
   }
 
   const goal = (ok) => (ok ? "within the goal" : "OVER the goal");
