@@ -255,6 +255,16 @@ std::unique_ptr<Http> MakeHttpClient();
 void HoldHttpStart();
 void ReleaseHttpStart(bool drop = false);
 
+// Scripted runs (headless, replays) set this: every delay of a service then
+// runs on the game clock, so a replay gives the same events every time. The
+// analytics dependency check answers on the main thread after its delay of
+// game time; an HTTP answer is handed to the game kScriptedAnswerSeconds of
+// game time after its request (the frame then waits for it if the network
+// has not answered yet, at most the request's timeout).
+void SetScriptedRun(bool scripted);
+bool ScriptedRun();
+inline constexpr double kScriptedAnswerSeconds = 0.5;
+
 // The notification id the app was opened from (--notification ID); none by default.
 void SetLaunchNotification(std::optional<int> id);
 std::optional<int> LaunchNotification();
