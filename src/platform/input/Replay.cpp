@@ -6,12 +6,35 @@
 #include "platform/ui/UiModule.h"
 
 namespace platform {
+
+bool ChapterPick::IsName(const std::string& s) {
+    if (s.empty() || s.size() > 64 || !((s[0] >= 'a' && s[0] <= 'z') || (s[0] >= 'A' && s[0] <= 'Z')))
+        return false;
+    return std::all_of(s.begin(), s.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+               c == '-';
+    });
+}
+
 Replay Replay::Parse(const nlohmann::json& json, const std::string& file) {
     JsonReader root(json, file.empty() ? std::string("replay") : file);
     root.RequireObject();
     Replay r;
     // Without a chapter the replay plays the whole game from the splash and may expect nothing.
-    if (root.Has("chapter")) r.chapter = root.Int("chapter", std::nullopt, 0);
+    if (root.Has("chapter")) {
+        if (root.Json().at("chapter").is_string()) {
+            std::string name = root.String("chapter");
+            if (!ChapterPick::IsName(name))
+                root.FailField(
+                    "chapter",
+                    "must be a whole number (an index) or a chapter file name (a letter, then letters, "
+                    "digits, '_' or '-'), got \"" +
+                        name.substr(0, 64) + "\"");
+            r.chapter = ChapterPick(std::move(name));
+        } else {
+            r.chapter = root.Int("chapter", std::nullopt, 0);
+        }
+    }
     if (root.Has("expect") || r.chapter) {
         r.expect = root.Choice("expect", {"complete", "failed", "playing"});
         if (!root.Has("expect")) root.FailField("expect", "is missing (complete, failed or playing)");

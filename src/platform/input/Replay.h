@@ -1,10 +1,14 @@
 // Recorded pointer input for headless runs.
 //
-//   {"chapter": 3, "expect": "complete" | "failed" | "playing",
+//   {"chapter": "shock1", "expect": "complete" | "failed" | "playing",
 //    "events": [{"frame": 12, "type": "down", "x": 540, "y": 960},
 //               {"frame": 13, "type": "move", "wx": 1.5, "wy": -2},
 //               {"frame": 14, "type": "move", "wx": 1.5, "wy": -2, "to": [3, 4], "frames": 10},
 //               {"frame": 30, "type": "up", "wx": 3, "wy": 4}]}
+//
+// "chapter" names the chapter by its file in data/chapters ("shock1" plays
+// chapters/shock1.json wherever the game scene lists it); a whole number is
+// the chapter's index in that list (older replays).
 //
 // An event has "frame" (whole number >= 0, counted from the first frame the
 // player runs, which is frame 0), "type" and either screen pixels "x"/"y"
@@ -27,6 +31,7 @@
 #include <vector>
 
 #include "platform/JsonReader.h"
+#include "platform/input/ChapterPick.h"
 #include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 
@@ -48,9 +53,9 @@ struct Replay {
     // Drags are expanded into moves when read; together they stay below this.
     static constexpr size_t kMaxEvents = 1000000;
 
-    std::optional<int> chapter;       // none: the whole game from the splash
-    std::string expect;               // "complete", "failed", "playing" (neither) or "" (nothing)
-    std::vector<ReplayEvent> events;  // sorted by frame, holds expanded
+    std::optional<ChapterPick> chapter;  // none: the whole game from the splash
+    std::string expect;                  // "complete", "failed", "playing" (neither) or "" (nothing)
+    std::vector<ReplayEvent> events;     // sorted by frame, holds expanded
 
     // Throws ReplayError naming `file` and the faulty entry.
     static Replay Parse(const nlohmann::json& root, const std::string& file);
