@@ -52,8 +52,9 @@ bool Resolve(void* lib, const char* name, Fn& fn, std::string* error) {
 // library that could not be opened is tried again next time). Opened
 // libraries stay loaded: transfers may still run on workers at exit.
 const CurlApi* OpenCurl(const std::string& library, std::string* error) {
-    static std::mutex mutex;
-    static std::map<std::string, CurlApi> opened;
+    // Never destroyed: a worker left in a transfer may still use them at exit.
+    static std::mutex& mutex = *new std::mutex;
+    static std::map<std::string, CurlApi>& opened = *new std::map<std::string, CurlApi>;
     std::lock_guard lock(mutex);
     if (auto it = opened.find(library); it != opened.end()) return &it->second;
     void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -97,6 +98,8 @@ Hold& TheHold() {
     static Hold* hold = new Hold;
     return *hold;
 }
+// Workers of every client still running (one stuck in the resolver outlives its client).
+std::atomic<int> g_workersRunning{0};
 // Set on a worker whose request was dropped while it waited.
 thread_local bool t_dropped = false;
 
@@ -316,13 +319,14 @@ class CurlHttp : public Http {
                 const auto until = std::chrono::steady_clock::now() + limit;
                 while (!scripted->answer && std::chrono::steady_clock::now() < until &&
                        !MainThread::Quitting())
-                    scripted->ready.wait_for(lock, std::chrono::milliseconds(20));
+                    scripted->ready.wait_for(lock, std::chrono::milliseconds(5));
                 if (!scripted->answer) return;
                 std::function<void()> answer = std::move(*scripted->answer);
                 lock.unlock();
                 answer();
             });
         }
+        ++g_workersRunning;
         std::thread([state = state_, drops, scripted, job = std::move(job)] {
             {
                 Hold& hold = TheHold();
@@ -343,6 +347,7 @@ class CurlHttp : public Http {
             }
             --state->running;
             state->idle.notify_all();
+            --g_workersRunning;
         }).detach();
     }
 
@@ -368,6 +373,10 @@ void ReleaseHttpStart(bool drop) {
 
 std::unique_ptr<Http> MakeHttpClient() {
     return std::make_unique<CurlHttp>(CurlLibraryName());
+}
+
+int HttpWorkersRunning() {
+    return g_workersRunning.load();
 }
 
 }  // namespace platform

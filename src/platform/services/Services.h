@@ -254,6 +254,10 @@ std::unique_ptr<Http> MakeHttpClient();
 // their client; neither opens the library.
 void HoldHttpStart();
 void ReleaseHttpStart(bool drop = false);
+// HTTP workers still running, whose client is gone or not: one waiting in
+// the resolver when the game ends is left behind, and the process then ends
+// without running the static destructors it may still be using.
+int HttpWorkersRunning();
 
 // Scripted runs (headless, replays) set this: every delay of a service then
 // runs on the game clock, so a replay gives the same events every time. The
