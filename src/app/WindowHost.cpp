@@ -1,6 +1,9 @@
 #include "app/WindowHost.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -149,9 +152,17 @@ void WindowHost::SizeChanged() {
     wholePresents_ = 2;
 }
 
-// F11. Where no window manager would make the window fullscreen, the window
-// covers its display itself, without borders (SDL would only believe it did).
+// F11 and the settings panel's button. Where no window manager would make the
+// window fullscreen, the window covers its display itself, without borders
+// (SDL would only believe it did).
 void WindowHost::ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The browser's fullscreen is the page's (its letterboxing stays), asked
+    // for within the touch that pressed the button.
+    EM_ASM({
+        if (Module.longreachFullscreen) Module.longreachFullscreen();
+    });
+#else
     fullscreen_ = !fullscreen_;
     if (fullscreen_ && !WindowManagerCanGoFullscreen(window_)) {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
@@ -175,6 +186,7 @@ void WindowHost::ToggleFullscreen() {
         SDL_SetWindowFullscreen(window_, 0);
     }
     SizeChanged();
+#endif
 }
 
 // Frames are drawn into a texture that keeps its pixels, then copied to the
@@ -208,8 +220,22 @@ void WindowHost::MakeFrameTarget(int w, int h) {
     if (module_) module_->Invalidate();
 }
 
+void WindowHost::EndPointer() {
+    fingerDown_ = false;
+    if (platform::Input::GetMouseButton(0))
+        platform::Input::Feed(platform::PointerType::Up, platform::Input::MousePosition());
+}
+
+void WindowHost::RestartFrameClock() {
+    lastTicks_ = SDL_GetPerformanceCounter();
+}
+
 bool WindowHost::PollEvents(platform::Scene& scene) {
     UpdateScreenSize();
+    if (platform::Application::fullscreenToggleRequested) {
+        platform::Application::fullscreenToggleRequested = false;
+        ToggleFullscreen();
+    }
     // Mouse coordinates are in window points; the game works in output pixels.
     int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);
