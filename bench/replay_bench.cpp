@@ -19,7 +19,8 @@
 namespace {
 
 size_t HeapInUse() {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;  // small blocks and mapped ones
 }
 
 std::string WriteLongReplay(size_t targetBytes) {
@@ -32,17 +33,19 @@ std::string WriteLongReplay(size_t targetBytes) {
     for (int i = 0; written < targetBytes; ++i) {
         char line[200];
         const int frames = 10 + (i * 7) % 51;
-        const float x = static_cast<float>((i * 37) % 1000) + 40, y = static_cast<float>((i * 53) % 1800) + 60;
+        const float x = static_cast<float>((i * 37) % 1000) + 40,
+                    y = static_cast<float>((i * 53) % 1800) + 60;
         int n;
         if (i % 50 == 49)
-            n = std::snprintf(line, sizeof line, "%s{\"frame\": %llu, \"tap\": \"PauseButton\"}", i ? ",\n" : "",
-                              static_cast<unsigned long long>(frame));
+            n = std::snprintf(line, sizeof line, "%s{\"frame\": %llu, \"tap\": \"PauseButton\"}",
+                              i ? ",\n" : "", static_cast<unsigned long long>(frame));
         else
-            n = std::snprintf(line, sizeof line,
-                              "%s{\"frame\": %llu, \"type\": \"%s\", \"x\": %.1f, \"y\": %.1f, \"to\": [%.1f, "
-                              "%.1f], \"frames\": %d}",
-                              i ? ",\n" : "", static_cast<unsigned long long>(frame), i % 2 ? "move" : "down", x, y,
-                              1080 - x, 1920 - y, frames);
+            n = std::snprintf(
+                line, sizeof line,
+                "%s{\"frame\": %llu, \"type\": \"%s\", \"x\": %.1f, \"y\": %.1f, \"to\": [%.1f, "
+                "%.1f], \"frames\": %d}",
+                i ? ",\n" : "", static_cast<unsigned long long>(frame), i % 2 ? "move" : "down", x, y,
+                1080 - x, 1920 - y, frames);
         out << line;
         written += static_cast<size_t>(n);
         frame += static_cast<uint64_t>(frames) + 1;

@@ -38,8 +38,8 @@ namespace {
 constexpr int kWidth = 1080, kHeight = 1920;
 
 void Dump(const DrawList& before, const DrawList& after, int frame, const std::vector<PixelBox>& parts) {
-    std::printf("frame %d: camera (%.4f %.4f) %.4f, %zu parts:", frame, after.camera.center.x, after.camera.center.y,
-                after.camera.orthoSize, parts.size());
+    std::printf("frame %d: camera (%.4f %.4f) %.4f, %zu parts:", frame, after.camera.center.x,
+                after.camera.center.y, after.camera.orthoSize, parts.size());
     for (const PixelBox& p : parts) std::printf(" [%.0f %.0f %.0f %.0f]", p.x0, p.y0, p.x1, p.y1);
     std::printf("\n");
     if (before.Size() != after.Size()) {
@@ -52,9 +52,10 @@ void Dump(const DrawList& before, const DrawList& after, int frame, const std::v
         if (a == b) continue;
         PixelBox box;
         const bool known = after.ItemBounds(b, kWidth, kHeight, box);
-        std::printf("frame %d: item %zu (shape %zu, layer %d, order %d, alpha %.3f) %s [%.0f %.0f %.0f %.0f]\n",
-                    frame, i, b.shape.index(), b.layer, b.order, b.color.a, known ? "at" : "unbounded",
-                    box.x0, box.y0, box.x1, box.y1);
+        std::printf(
+            "frame %d: item %zu (shape %zu, layer %d, order %d, alpha %.3f) %s [%.0f %.0f %.0f %.0f]\n",
+            frame, i, b.shape.index(), b.layer, b.order, b.color.a, known ? "at" : "unbounded", box.x0,
+            box.y0, box.x1, box.y1);
     }
 }
 
@@ -100,7 +101,8 @@ void IdleScreen(benchmark::State& state, const char* replayName, int extraFrames
         ++frames;
         if (!module->Rendered()) continue;
         ++drawn;
-        if (frames <= dump) Dump(shown, module->LastList(), static_cast<int>(frames), module->RenderedParts());
+        if (frames <= dump)
+            Dump(shown, module->LastList(), static_cast<int>(frames), module->RenderedParts());
         if (dump) shown = module->LastList();
         if (!module->RenderedPart()) {
             redrawn += 1;
