@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arm/PlayerController.h"
 #include "characters/Stories.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
@@ -11,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/templates/Template.h"
@@ -107,7 +109,10 @@ std::string GameSession::Screen() {
     if (!ui) return "none";
     // The opening story covers every screen while it shows.
     if (auto* intro = Find<OpenStory>(); intro && intro->gameObject->ActiveInHierarchy()) return "intro";
-    if (auto* bonus = Find<SpinBonusController>(); bonus && Shown(bonus->NewSkinPopup)) return "newSkinPopup";
+    // The skin popup shows over the complete screen or over home (the panel is then hidden).
+    if (auto* bonus = platform::Engine::Current().GetScene().FindFirst<SpinBonusController>(true);
+        bonus && Shown(bonus->NewSkinPopup))
+        return "newSkinPopup";
     if (Shown(ui->m_GUI)) return "settings";
     if (auto* shop = Find<ShopController>(); shop && shop->IsOpen()) return "shop";
     if (ui->SpinDailyPopup && ui->SpinDailyPopup->gameObject->ActiveInHierarchy()) return "dailySpin";
@@ -121,6 +126,15 @@ nlohmann::json GameSession::BuildReport() const {
     nlohmann::json r;
     r["screen"] = Screen();
     r["frames"] = framesRun;
+    // The pointer and the hands: whether a finger holds the pointer, whether a
+    // hand is being dragged; the strip the banner keeps at the bottom.
+    r["pointerHeld"] = platform::Input::GetMouseButton(0);
+    bool dragged = false;
+    if (platform::Engine::HasCurrent())
+        for (PlayerController* hand : platform::Engine::Current().GetScene().FindAll<PlayerController>())
+            dragged = dragged || hand->isDraging;
+    r["handDragged"] = dragged;
+    r["bannerStripPixels"] = platform::Screen::bottomInset;
     GameController* g = Find<GameController>();
     if (g)
         for (const auto& flag : GameController::Flags()) r[flag.name] = g->*flag.member;

@@ -115,6 +115,9 @@ void LevelController::SpawnChapter() {
         return;
     }
     levelPaid_ = false;
+    paidForLevel_ = -1;
+    askedBonus_ = -1;
+    bonusPaid_ = false;
     SetLevelLabel();
 }
 
@@ -195,6 +198,7 @@ void LevelController::SkipToNextLevel() {
 
 void LevelController::NextLevel() {
     CheckInternet();
+    if (coinManager) coinManager->ReleaseHeld();
     UIController* ui = UIController::Instance();
     SetActive(ui->SettingBtn, true);
     SetActive(ui->coinHolder, false);
@@ -217,6 +221,28 @@ void LevelController::SpawnNewChap() {
     SpawnChapter();
 }
 
+bool LevelController::PayWonLevel() {
+    if (paidForLevel_ >= 0) return false;  // a won level pays once
+    paidForLevel_ = std::max(0, LevelPayout());
+    CreditCoins(paidForLevel_);
+    return true;
+}
+
+void LevelController::CreditCoins(int numCoin) {
+    if (numCoin <= 0) return;
+    if (coinManager) coinManager->Hold(numCoin);
+    if (GameManager* gm = GameManager::Instance()) gm->CreditReward(numCoin);
+}
+
+void LevelController::AddLevelCoin(int value) {
+    CoinInLevel += value;
+    if (paidForLevel_ < 0 || value <= 0) return;
+    // Picked up after the payout (the hand on its way back): paid now.
+    paidForLevel_ += value;
+    CreditCoins(value);
+    if (levelPaid_ && coinManager) coinManager->ReleaseHeld();
+}
+
 void LevelController::CompleteLevel() {
     if (levelPaid_) return;  // the bonus or the plain payout was already taken
     levelPaid_ = true;
@@ -225,11 +251,13 @@ void LevelController::CompleteLevel() {
     if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = false;
     if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
     SetActive(ui->SettingBtn, false);
-    if (CoinInLevel + CoinPerLevel <= 0) {
+    // Paid when the level was counted as won; here the coins fly in.
+    PayWonLevel();
+    if (paidForLevel_ <= 0) {
         SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
     } else {
         glm::vec3 at = WorldOf(ui->nextLevelBtn);
-        AddCoinToStock({at.x, at.y}, CoinInLevel + CoinPerLevel);
+        AddCoinToStock({at.x, at.y}, paidForLevel_);
     }
     nextLevelEvent_ = StartSequence(StartNextLevelEvent());
     ShowInterAds();
@@ -256,7 +284,13 @@ platform::Sequence LevelController::StartNextLevelEvent() {
 }
 
 void LevelController::GetSpinReward() {
-    if (levelPaid_) return;
+    if (levelPaid_ || askedBonus_ >= 0) return;
+    // The bonus is the one the pointer shows at the press; before the
+    // pointer runs there is none to take.
+    auto* panel = platform::Engine::Current().GetScene().FindFirst<SpinBonusController>(true);
+    if (panel && !panel->PointerRuns()) return;
+    if (panel) BonusCoin = panel->BonusAtPointer();
+    askedBonus_ = BonusCoin;
     isRewardBonusCoin = true;
     if (GameManager* gm = GameManager::Instance()) gm->RewardCoinBonus();
     UIController* ui = UIController::Instance();
@@ -265,12 +299,22 @@ void LevelController::GetSpinReward() {
 }
 
 void LevelController::OnSuccessRewardBonusCoin() {
-    if (levelPaid_) return;
+    if (bonusPaid_ || (levelPaid_ && askedBonus_ < 0)) return;
+    bonusPaid_ = true;
+    const int bonus = askedBonus_ >= 0 ? askedBonus_ : BonusCoin;
+    // The plain payout was credited with the win; the bonus adds the rest of its multiple, now.
+    PayWonLevel();
+    CreditCoins(bonus - paidForLevel_);
+    if (levelPaid_) {
+        // The level was left while the ad played: credited, nothing to show here.
+        if (coinManager) coinManager->ReleaseHeld();
+        return;
+    }
     levelPaid_ = true;
     UIController* ui = UIController::Instance();
     if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
     glm::vec3 at = WorldOf(ui->rewardBonusButton);
-    AddCoinToStock({at.x, at.y}, BonusCoin);
+    AddCoinToStock({at.x, at.y}, std::max(bonus, paidForLevel_));
     nextLevelEvent_ = StartSequence(StartNextLevelEvent());
 }
 
@@ -278,6 +322,7 @@ void LevelController::SkipLevel() {
     if (GameManager* gm = GameManager::Instance()) gm->SkipLevel();
 }
 
+// The coins of a credited reward fly in; the counter counts them as they land.
 void LevelController::AddCoinToStock(glm::vec2 position, int numCoin) {
     if (coinManager) coinManager->AddCoins({position.x, position.y, 0.0f}, 10, numCoin);
     SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->collectEndLevelCoin);
@@ -321,12 +366,12 @@ void LevelController::OpenHomeScreen() {
     nextLevelEvent_ = {};
     if (GameController::Instance()->storyDone && !levelPaid_) {
         levelPaid_ = true;
-        if (GameManager* gm = GameManager::Instance()) {
-            gm->AddMoney(CoinPerLevel + CoinInLevel);
-            gm->QuickSave();
-        }
+        // Paid when the level was counted as won (here only if it was not).
+        PayWonLevel();
         ShowInterAds();
     }
+    // The coins of the payout show on the counter at once.
+    if (coinManager) coinManager->ReleaseHeld();
     CoinInLevel = 0;
     // The skin offer closes with the screen it belongs to (it can come up in
     // the very frame the player leaves).

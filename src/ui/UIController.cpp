@@ -4,10 +4,12 @@
 
 #include "core/GameController.h"
 #include "core/LevelController.h"
+#include "economy/CoinManager.h"
 #include "economy/GameManager.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
@@ -61,7 +63,8 @@ void UIController::SetLevelCaption() {
 
 void UIController::LoadPlayerMoneyData() {
     GameManager* gm = GameManager::Instance();
-    if (moneyText && gm) moneyText->text = std::to_string(gm->UserData.Money);
+    // Coins credited but still to fly in are left out until they land.
+    if (moneyText && gm) moneyText->text = std::to_string(CoinManager::ShownBalance(gm->UserData.Money));
 }
 
 void UIController::StartFade(CanvasGroup& group, platform::Sequence sequence) {
@@ -123,6 +126,11 @@ void UIController::OpenGUI() {
 void UIController::CloseGUI() {
     FadeOut(m_GUI.Get());
     GameController::Instance()->isSettingOpen = false;
+    PlayClick();
+}
+
+void UIController::ToggleFullscreen() {
+    platform::Application::fullscreenToggleRequested = true;
     PlayClick();
 }
 
@@ -220,6 +228,8 @@ void UIController::CloseDailySpinPopup() {
     // The close button's pending fade-in ends with the popup.
     if (returnDailyFade_) StopSequence(returnDailyFade_);
     returnDailyFade_ = {};
+    // Prize coins not flown in show on the counter as the wheel closes.
+    if (auto* coins = gameObject->GetScene()->FindFirst<CoinManager>()) coins->ReleaseHeld();
     if (!SpinDailyPopup) return;
     Ref<UIController> self(this);
     platform::KillTweens(SpinDailyPopup->gameObject);
@@ -282,6 +292,7 @@ LR_REGISTER(
     f("GetDailySkinBtn", &UIController::GetDailySkinBtn); f("SpinDailyPopup", &UIController::SpinDailyPopup);
     f("returnDailyBtn", &UIController::returnDailyBtn); f.Method("OpenGUI", &UIController::OpenGUI);
     f.Method("CloseGUI", &UIController::CloseGUI); f.Method("SkipLevel", &UIController::SkipLevel);
+    f.Method("ToggleFullscreen", &UIController::ToggleFullscreen);
     f.Method("noAdsText", &UIController::noAdsText);
     f.Method("ShowDailySpinPopup", &UIController::ShowDailySpinPopup);
     f.Method("CloseDailySpinPopup", &UIController::CloseDailySpinPopup);)

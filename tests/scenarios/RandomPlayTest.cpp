@@ -1,9 +1,9 @@
 // Seeded random play on every shipped chapter, the way an impatient player
 // plays: grab either hand (also while it draws back), drag it along a random
 // path, hurry, tap anywhere, release anywhere. Nothing may crash, no dragged
-// hand's centre may sit inside a solid obstacle, and each run must end in a
-// sound state: still playing with the hands at rest, or won or failed with
-// that panel shown.
+// hand's centre may sit inside a solid (walls, floor, shelves, pins, stones),
+// and each run must end in a sound state: still playing with the hands at
+// rest, or won or failed with that panel shown.
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -45,12 +45,11 @@ class RandomPlay : public ChapterPlay, public ::testing::WithParamInterface<Play
     vec2 Anywhere() { return {Uniform(kLeft, kRight), Uniform(kBottom, kTop)}; }
     bool Over() { return gc().isLevelComplete || gc().isRestartLevel || gc().isLevelFalse; }
 
-    // A solid obstacle of the arm (what the hand is kept out of and the arm
-    // bends around) holding `p` well inside it. Pins, the monster and loose
-    // things are no obstacles: the hand passes over them or meets them as
-    // hazards.
+    // A solid the hand collides with (the walls, the floor, shelves, pins,
+    // stones: whatever a dragged hand is kept out of) holding `p` well inside it.
     std::string SolidAt(vec2 p, const PlayerController& hand) {
-        for (platform::Collider2D* c : platform::Physics2D::OverlapPointAll(p, hand.obstacleMask)) {
+        const platform::LayerMask solids = platform::Physics2D::GetLayerCollisionMask(hand.gameObject->layer);
+        for (platform::Collider2D* c : platform::Physics2D::OverlapPointAll(p, solids)) {
             platform::GameObject* o = c->gameObject;
             if (c->IsTrigger() || o->CompareTag("Red Hand") || o->CompareTag("Blue Hand") ||
                 o->CompareTag("Player"))
