@@ -6,6 +6,7 @@
 #include "core/GameController.h"
 #include "core/LevelController.h"
 #include "economy/GameManager.h"
+#include "economy/Journey.h"
 #include "economy/GameUtils.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -17,6 +18,8 @@
 #include "rewards/DailySpin.h"
 #include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
+#include "ui/Accessibility.h"
+#include "ui/JourneyMap.h"
 #include "ui/SplashController.h"
 #include "ui/UIController.h"
 
@@ -43,6 +46,7 @@ std::optional<std::string> CheckCredit(const GameManager& gm, int amount) {
 }  // namespace
 
 std::optional<std::string> GameSession::Start(const Options& options) {
+    Accessibility::Apply();  // the stored looks from the first frame on
     try {
         if (!options.chapter) {
             // The whole game: the splash loads the record and opens the game scene.
@@ -106,6 +110,7 @@ std::string GameSession::Screen() {
     if (ui->SpinDailyPopup && ui->SpinDailyPopup->gameObject->ActiveInHierarchy()) return "dailySpin";
     if (Shown(ui->completeLevelUI)) return "complete";
     if (Shown(ui->failLevelUI)) return "fail";
+    if (auto* map = Find<JourneyMap>(); map && map->IsOpen()) return "map";
     if (Shown(ui->homeScreen)) return "home";
     return "level";
 }
@@ -122,6 +127,16 @@ nlohmann::json GameSession::BuildReport() const {
         r["realChap"] = l->realChap;
         r["coinInLevel"] = l->CoinInLevel;
         r["openStoryPlayed"] = platform::Prefs::GetInt(OpenStory::kPlayedKey, 0);
+        // The map's stars of each chapter, by chapter index, and whether the
+        // chapter being played has shown its hint.
+        const auto journey = Journey::All();
+        nlohmann::json stars = nlohmann::json::array();
+        for (int i = 0; i < static_cast<int>(l->chapters.size()); ++i) {
+            auto it = journey.find(l->ChapterName(i));
+            stars.push_back(it == journey.end() ? 0 : it->second.Stars());
+        }
+        r["stars"] = stars;
+        r["hintShown"] = l->hintShown;
     }
     if (GameManager* gm = GameManager::Instance(); gm && gm->HasUserData()) {
         const UserData& u = gm->UserData;

@@ -1,6 +1,7 @@
 #include "core/GameController.h"
 
 #include "services/Services.h"
+#include "ui/Accessibility.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
 
@@ -17,6 +18,7 @@ void GameController::Update() {
     if (isMouseUp && isCollidingLevelTarget && !isLevelFalse && !isLevelComplete) {
         isLevelComplete = true;
         nextHint = true;
+        Accessibility::Vibrate(Accessibility::Buzz::Win);
     }
     // A raised failure starts the failure sequence once.
     if (isLevelFalse && !isLevelComplete && !isRestartLevel) {
@@ -24,6 +26,7 @@ void GameController::Update() {
         isRestartLevel = true;
         isLevelFalse = false;
         if (triggerWithSaw) SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->femaleOuch);
+        if (triggerWithMonster) Accessibility::Vibrate(Accessibility::Buzz::Catch);
         StartSequence(StartFailLevelEvent());
         triggerWithMonster = false;
         triggerWithSaw = false;

@@ -59,8 +59,7 @@ int SpinBonusController::GetTheBonusMoney(float d) const {
     else if (d < z + z || d >= (D - z) - z)
         multiplier = 3;
     LevelController* level = LevelController::Instance();
-    return static_cast<int>(static_cast<float>(multiplier) *
-                            static_cast<float>(level->CoinInLevel + level->CoinPerLevel));
+    return static_cast<int>(static_cast<float>(multiplier) * static_cast<float>(level->LevelPayout()));
 }
 
 void SpinBonusController::OnEnable() {
@@ -134,6 +133,11 @@ platform::Sequence SpinBonusController::TurnLeftAndRight() {
 
 platform::Sequence SpinBonusController::AddCoinSpin() {
     LevelController* level = LevelController::Instance();
+    if (level->IsMapReplayPayout()) {
+        // A chapter replayed from the map shows what it pays: its new coins only.
+        if (numCurrentCoinText) numCurrentCoinText->text = "+" + std::to_string(level->LevelPayout());
+        co_return;
+    }
     if (numCurrentCoinText) numCurrentCoinText->text = "+" + std::to_string(level->CoinInLevel);
     co_await platform::Seconds(1.0f);
     for (int i = level->CoinPerLevel; i <= level->CoinInLevel + level->CoinPerLevel; ++i) {
