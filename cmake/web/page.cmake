@@ -13,6 +13,8 @@ target_link_options(longreach PRIVATE
   -lidbfs.js
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
   "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/replays"
+  # The icons are files of the page (the manifest and the tab name them).
+  "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/icons"
   # The text faces, from Debian's fonts-dejavu-core, where the game looks first.
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/data/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/data/fonts/DejaVuSans-Bold.ttf")

@@ -129,7 +129,8 @@ std::string HelpText() {
            "  --dt S              fixed frame time in seconds for headless runs (default 1/60)\n"
            "  --seed N            seed of the random numbers\n"
            "  --data-dir DIR      where the player's files are kept\n"
-           "  --chapter K         play chapter index K at once\n"
+           "  --chapter K         play chapter K at once: an index, or a file name in\n"
+           "                      data/chapters (--chapter shock1)\n"
            "  --replay FILE       feed the recorded pointer input of FILE\n"
            "  --trace FILE        write one JSON line per physics step while a hand is dragged\n"
            "                      (wrapPoints were computed from handBeforeStep; the step then\n"
@@ -172,6 +173,18 @@ std::optional<std::string> ParseArgs(const std::vector<std::string>& args, Optio
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--chapter" && i + 1 < args.size() && !args[i + 1].empty() &&
+                   !(args[i + 1][0] >= '0' && args[i + 1][0] <= '9') && args[i + 1][0] != '-' &&
+                   args[i + 1][0] != '+') {
+            // A chapter by its file name in data/chapters ("shock1").
+            const std::string& v = args[++i];
+            if (!platform::ChapterPick::IsName(v))
+                return "--chapter needs a chapter index or a chapter file name (a letter, then letters, "
+                       "digits, '_' "
+                       "or '-'), "
+                       "got \"" +
+                       v.substr(0, 64) + "\"";
+            o.chapter = platform::ChapterPick(v);
         } else if (a == "--frames" || a == "--seed" || a == "--chapter" || a == "--add-money" ||
                    a == "--notification") {
             auto v = value(a.c_str());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Clock.h"
+#include "platform/input/ChapterPick.h"
 
 namespace platform {
 class Engine;
@@ -23,8 +24,8 @@ struct Options {
     float dt = 1.0f / 60.0f;
     uint64_t seed = 0;
     std::string dataDir;
-    std::optional<int> chapter;
-    bool chapterFromReplay = false;  // the chapter is the replay's own (not given by --chapter)
+    std::optional<platform::ChapterPick> chapter;  // by file name or index
+    bool chapterFromReplay = false;                // the chapter is the replay's own (not given by --chapter)
     std::string reportFile;
     std::string replayFile;
     std::string traceFile;

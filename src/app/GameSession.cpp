@@ -71,16 +71,23 @@ std::optional<std::string> GameSession::Start(const Options& options) {
     }
     LevelController* level = Find<LevelController>();
     if (!level) return std::string("the game scene has no LevelController");
-    int count = static_cast<int>(level->chapters.size());
-    if (*options.chapter < 0 || *options.chapter >= count) {
+    const int count = static_cast<int>(level->chapters.size());
+    const std::string from = options.chapterFromReplay
+                                 ? "the replay " + options.replayFile + " plays chapter "
+                                 : std::string("--chapter ");
+    int index = options.chapter->index;
+    if (!options.chapter->name.empty()) {
+        index = level->ChapterIndex(options.chapter->name);
+        if (index < 0)
+            return from + options.chapter->Describe() + ", which the game scene does not list (no chapters/" +
+                   options.chapter->name + " among its " + std::to_string(count) + " chapters)";
+    } else if (index < 0 || index >= count) {
         std::string past = " is past the last chapter (there are " + std::to_string(count) + ")";
-        if (options.chapterFromReplay)
-            return "the replay " + options.replayFile + " plays chapter " + std::to_string(*options.chapter) +
-                   ", which" + past;
-        return "--chapter " + std::to_string(*options.chapter) + past;
+        if (options.chapterFromReplay) return from + std::to_string(index) + ", which" + past;
+        return from + std::to_string(index) + past;
     }
     // Played without moving the player's stored position.
-    level->HoldPosition(*options.chapter);
+    level->HoldPosition(index);
     GameManager* gm = nullptr;
     if (options.addMoney) {
         gm = GameManager::Instance();
@@ -125,6 +132,7 @@ nlohmann::json GameSession::BuildReport() const {
     if (LevelController* l = Find<LevelController>()) {
         r["nextChap"] = l->nextChap;
         r["realChap"] = l->realChap;
+        r["chapterName"] = l->ChapterName(l->realChap);
         r["coinInLevel"] = l->CoinInLevel;
         r["openStoryPlayed"] = platform::Prefs::GetInt(OpenStory::kPlayedKey, 0);
         // The map's stars of each chapter, by chapter index, and whether the

@@ -7,7 +7,9 @@
 // the window host then draws straight into the back buffer, which is never
 // swapped, so it keeps every pixel of the last frame, and copies only the
 // changed rectangle to the window. Presenting then does not wait for vsync;
-// the FramePacer holds the rate. On a GPU, in the browser, or without the
+// the FramePacer holds the rate. The back buffer keeps the window's old size
+// until a real swap, so the window host presents by swapping, whole, after
+// any size change before copying parts again. On a GPU, in the browser, or without the
 // extension the host keeps its usual path.
 //
 // LONGREACH_FULL_PRESENT=1 in the environment turns it off (for comparing).

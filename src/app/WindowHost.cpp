@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/X11Window.h"
 #include "platform/Camera.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
@@ -106,8 +107,51 @@ void WindowHost::UpdateScreenSize() {
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(renderer_, &w, &h) == 0 && w > 0 && h > 0) {
         platform::Camera::SetScreenSize(w, h);
-        if (w != frameWidth_ || h != frameHeight_) MakeFrameTarget(w, h);
+        if (w != frameWidth_ || h != frameHeight_) {
+            MakeFrameTarget(w, h);
+            SizeChanged();
+        }
     }
+    if (platform::Screen::bottomInset != viewInset_) {
+        viewInset_ = platform::Screen::bottomInset;
+        SizeChanged();
+    }
+}
+
+void WindowHost::SizeChanged() {
+    if (module_) module_->Invalidate();
+    // A swap now, before the frame is drawn, shows the last frame once more
+    // and lets the driver take the new size for the drawing that follows.
+    if (partial_.Active() && presentedOnce_) SDL_RenderPresent(renderer_);
+    wholePresents_ = 2;
+}
+
+// F11. Where no window manager would make the window fullscreen, the window
+// covers its display itself, without borders (SDL would only believe it did).
+void WindowHost::ToggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    if (fullscreen_ && !WindowManagerCanGoFullscreen(window_)) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect bounds{};
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        if (SDL_GetDisplayBounds(index < 0 ? 0 : index, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+            covering_ = true;
+        }
+    } else if (fullscreen_) {
+        SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (covering_) {
+        covering_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    } else {
+        SDL_SetWindowFullscreen(window_, 0);
+    }
+    SizeChanged();
 }
 
 // Frames are drawn into a texture that keeps its pixels, then copied to the
@@ -160,7 +204,14 @@ bool WindowHost::PollEvents(platform::Scene& scene) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
-                if (e.window.event == SDL_WINDOWEVENT_MOVED) UpdateDisplay();
+                if (e.window.event == SDL_WINDOWEVENT_MOVED ||
+                    e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+                    UpdateDisplay();
+                // A size change forces whole presents (UpdateScreenSize sees it).
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
+                    UpdateScreenSize();
+                if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) SizeChanged();
                 // What the window shows may be gone: draw it again even if nothing changed.
                 if (module_ &&
                     (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
@@ -171,8 +222,7 @@ bool WindowHost::PollEvents(platform::Scene& scene) {
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (e.key.keysym.sym == SDLK_F11) {
-                    fullscreen_ = !fullscreen_;
-                    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+                    ToggleFullscreen();
                 } else if (e.key.keysym.sym == SDLK_F12) {
                     Screenshot(scene);
                 } else if (e.key.keysym.sym >= SDLK_a && e.key.keysym.sym <= SDLK_z) {
@@ -228,14 +278,23 @@ float WindowHost::FrameTime() {
 
 void WindowHost::Present() {
     const bool present = !module_ || module_->Rendered();
-    if (present && partial_.Active()) {
-        const std::optional<platform::PixelBox>& part =
-            module_ ? module_->RenderedPart() : std::optional<platform::PixelBox>();
-        if (part) {
-            const int x0 = static_cast<int>(std::floor(part->x0)),
-                      y0 = static_cast<int>(std::floor(part->y0));
-            partial_.Present(x0, y0, static_cast<int>(std::ceil(part->x1)) - x0,
-                             static_cast<int>(std::ceil(part->y1)) - y0);
+    if (present && partial_.Active() && wholePresents_ > 0) {
+        SDL_RenderPresent(renderer_);
+        // Counted down only once the X window has the size SDL reports (a
+        // fullscreen request is answered a few frames later).
+        int w = 0, h = 0, xw = 0, xh = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        if (!X11WindowSize(window_, xw, xh) || (xw == w && xh == h)) --wholePresents_;
+        if (wholePresents_ > 0 && module_) module_->Invalidate();
+    } else if (present && partial_.Active()) {
+        if (module_ && module_->RenderedPart()) {
+            // Each part that was drawn again, on its own.
+            for (const platform::PixelBox& part : module_->RenderedParts()) {
+                const int x0 = static_cast<int>(std::floor(part.x0)),
+                          y0 = static_cast<int>(std::floor(part.y0));
+                partial_.Present(x0, y0, static_cast<int>(std::ceil(part.x1)) - x0,
+                                 static_cast<int>(std::ceil(part.y1)) - y0);
+            }
         } else {
             partial_.PresentAll();
         }

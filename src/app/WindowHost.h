@@ -67,6 +67,10 @@ class WindowHost {
     };
 
     void UpdateScreenSize();
+    // The window, the display or the game's view (the banner's strip) changed
+    // size: the next frames are drawn and presented whole (see wholePresents_).
+    void SizeChanged();
+    void ToggleFullscreen();
     void UpdateDisplay();
     void MakeFrameTarget(int w, int h);
     void Screenshot(platform::Scene& scene);
@@ -81,9 +85,20 @@ class WindowHost {
     PartialPresent partial_;        // active: frames stay in the back buffer, only changes are shown
     SDL_Texture* frame_ = nullptr;  // what the frames are drawn into (null: the window itself)
     int frameWidth_ = 0, frameHeight_ = 0;
+    int viewInset_ = 0;  // the banner's strip the game's view was last drawn above
+    // A size change forces whole presents: frames still to draw whole and
+    // present by a real swap, which makes a CPU-drawn GL take the window's new
+    // size (its back buffer keeps the old one until then, and a partial copy
+    // from it is refused by the X server or lands shifted). Two: the first swap
+    // still shows the old buffer, the second the one at the new size.
+    int wholePresents_ = 0;
     bool presentedOnce_ = false;
     bool videoInit_ = false;
     bool fullscreen_ = false;
+    bool covering_ = false;  // fullscreen by covering the display (no window manager did it)
+    struct {
+        int x = 0, y = 0, w = 0, h = 0;
+    } windowed_;  // where the window was before covering the display
     bool fingerDown_ = false;
     int64_t finger_ = 0;  // the finger that owns the pointer
     uint64_t lastTicks_ = 0;

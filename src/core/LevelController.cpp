@@ -203,6 +203,21 @@ void LevelController::StoreLevel() {
     Prefs::Save();
 }
 
+std::string LevelController::ChapterName(int index) const {
+    if (index < 0 || index >= static_cast<int>(chapters.size()) || !chapters[static_cast<size_t>(index)])
+        return "";
+    std::string path = chapters[static_cast<size_t>(index)]->Path();  // "chapters/shock1.json"
+    if (const size_t slash = path.rfind('/'); slash != std::string::npos) path.erase(0, slash + 1);
+    if (path.size() > 5 && path.ends_with(".json")) path.resize(path.size() - 5);
+    return path;
+}
+
+int LevelController::ChapterIndex(const std::string& name) const {
+    for (size_t i = 0; i < chapters.size(); ++i)
+        if (!name.empty() && ChapterName(static_cast<int>(i)) == name) return static_cast<int>(i);
+    return -1;
+}
+
 void LevelController::HoldPosition(int chapter) {
     holdPosition_ = true;
     heldNext_ = chapter;

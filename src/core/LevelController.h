@@ -61,6 +61,10 @@ class LevelController : public platform::Singleton<LevelController> {
     // command line's --chapter). Such a run shows no introduction.
     void HoldPosition(int chapter);
     static std::string GetChapString(int chap);
+    // A chapter's file name in data/chapters ("shock1"), "" past the list.
+    std::string ChapterName(int index) const;
+    // The index of the chapter whose file is chapters/<name>.json, -1 if none.
+    int ChapterIndex(const std::string& name) const;
 
     void LoadLevelData();
 

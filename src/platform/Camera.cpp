@@ -1,11 +1,12 @@
 #include "platform/Camera.h"
 
+#include <vector>
+
 #include "platform/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
-namespace {}  // namespace
 
 void Camera::SetScreenSize(int w, int h) {
     if (w > 0) Screen::width = w;
@@ -54,11 +55,28 @@ glm::vec2 Camera::ViewMax() const {
 
 Camera* Camera::Main() {
     if (!Engine::HasCurrent()) return nullptr;
-    auto all = Engine::Current().GetScene().FindAll<Camera>();
-    for (Camera* c : all)
-        if (c->enabled && c->gameObject->CompareTag("MainCamera")) return c;
-    for (Camera* c : all)
-        if (c->enabled) return c;
+    // The scene's cameras, active or not, found again only when a component
+    // came or went (HierarchyVersion); which of them counts is decided anew
+    // each call, as a search of the whole scene would.
+    struct Cameras {
+        const Scene* scene = nullptr;
+        uint64_t version = 0;
+        std::vector<Camera*> all;
+    };
+    static thread_local Cameras cache;
+    const Scene& scene = Engine::Current().GetScene();
+    if (cache.scene != &scene || cache.version != HierarchyVersion::Current()) {
+        cache.all = scene.FindAll<Camera>(true);
+        cache.scene = &scene;
+        cache.version = HierarchyVersion::Current();
+    }
+    auto counts = [](const Camera* c) {
+        return c->enabled && !c->IsDestroyRequested() && c->gameObject->ActiveInHierarchy();
+    };
+    for (Camera* c : cache.all)
+        if (counts(c) && c->gameObject->CompareTag("MainCamera")) return c;
+    for (Camera* c : cache.all)
+        if (counts(c)) return c;
     return nullptr;
 }
 

@@ -44,6 +44,20 @@ TEST(CommandLine, HeadlessRunWritesTheReport) {
                              "nextHint", "isRestartLevel", "triggerWithMonster", "triggerWithSaw",
                              "storyDone", "isPlayerMoving", "isMoggoDead", "isSettingOpen"})
         EXPECT_TRUE(j.contains(flag) && j[flag].is_boolean()) << flag;
+    EXPECT_EQ(j["chapterName"], "chapter01");
+}
+
+// A chapter named by its file plays that file wherever the list holds it.
+TEST(CommandLine, ChapterByFileName) {
+    std::string dir = testing_support::MakeTempDir("cli-name");
+    Result r = RunBinary("--headless --frames 5 --chapter shock1 --data-dir " + dir + " --report " + dir +
+                         "/r.json");
+    ASSERT_EQ(r.code, 0) << r.err;
+    std::ifstream in(dir + "/r.json");
+    auto j = nlohmann::json::parse(in);
+    EXPECT_EQ(j["chapterName"], "shock1");
+    EXPECT_GT(j["realChap"].get<int>(), 0);
+    EXPECT_EQ(j["nextChap"], j["realChap"]);
 }
 
 TEST(CommandLine, BadArgumentsAndDataExitWithTwoAndAReason) {
@@ -54,6 +68,10 @@ TEST(CommandLine, BadArgumentsAndDataExitWithTwoAndAReason) {
         {"--headless --wings", "unknown argument \"--wings\""},
         {"--headless --dt 0", "--dt needs a frame time"},
         {"--headless --chapter 99 --frames 1", "--chapter 99 is past the last chapter"},
+        {"--headless --chapter nowhere --frames 1",
+         "--chapter \"nowhere\", which the game scene does not list"},
+        {"--headless --chapter ../chapter01 --frames 1",
+         "--chapter needs a chapter index or a chapter file name"},
     };
     for (const auto& c : cases) {
         std::string dir = testing_support::MakeTempDir("cli-bad");

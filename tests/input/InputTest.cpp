@@ -198,13 +198,16 @@ TEST_F(InputTest, ReplayParsesHoldsAndFeedsEachEventOnItsFrame) {
     Replay r = Replay::Parse(json, "r.json");
     EXPECT_EQ(r.chapter, 4);
     EXPECT_EQ(r.expect, "complete");
-    ASSERT_EQ(r.events.size(), 6u);
-    EXPECT_EQ(r.events[1].frame, 3u);
-    EXPECT_EQ(r.events[1].pointer.type, PointerType::Move);
-    EXPECT_FLOAT_EQ(r.events[1].pointer.position.x, 1.5f);
-    EXPECT_EQ(r.events[4].frame, 6u);
-    EXPECT_EQ(r.events[4].pointer.position, glm::vec2(3, 1));
-    EXPECT_FALSE(r.events[5].pointer.world);
+    ASSERT_EQ(r.events.size(), 2u);  // the drag is kept as one entry
+    const std::vector<ReplayStep> steps = r.Expanded();
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[1].frame, 3u);
+    EXPECT_EQ(steps[1].pointer.type, PointerType::Move);
+    EXPECT_FLOAT_EQ(steps[1].pointer.position.x, 1.5f);
+    EXPECT_EQ(steps[4].frame, 6u);
+    EXPECT_EQ(steps[4].pointer.position, glm::vec2(3, 1));
+    EXPECT_FALSE(steps[5].pointer.world);
+    EXPECT_EQ(r.LastFrame(), 8u);
 
     Touches* hand = Target("hand", {1, 1}, 1);
     auto* player = engine->AddModule<ReplayPlayer>(r);
@@ -235,6 +238,27 @@ TEST_F(InputTest, ReplayParsesHoldsAndFeedsEachEventOnItsFrame) {
         }
     }
     EXPECT_THROW(Replay::Load("no/such/replay.json"), ReplayError);
+}
+
+TEST_F(InputTest, ReplayStepsOfOneFrameComeInFileOrderAcrossOverlappingDrags) {
+    // An entry starting inside an earlier drag, and a later one starting
+    // before it: each frame's steps follow the entries' order in the file.
+    auto json = nlohmann::json::parse(R"({"events": [
+        {"frame": 0, "type": "down", "x": 0, "y": 0, "to": [40, 0], "frames": 4},
+        {"frame": 2, "type": "move", "x": 100, "y": 0},
+        {"frame": 1, "tap": "Button"},
+        {"frame": 1, "type": "move", "x": 200, "y": 0, "to": [220, 0], "frames": 2}]})");
+    const Replay r = Replay::Parse(json, "r.json");
+    std::vector<std::string> got;
+    for (const ReplayStep& s : r.Expanded())
+        got.push_back(std::to_string(s.frame) + ":" + s.from->Where() +
+                      (s.IsTap() ? (s.tapRelease ? " release" : " press")
+                                 : " " + std::to_string(static_cast<int>(s.pointer.position.x))));
+    EXPECT_EQ(got, (std::vector<std::string>{"0:events[0] 0", "1:events[0] 10", "1:events[2] press",
+                                             "1:events[3] 200", "2:events[0] 20", "2:events[1] 100",
+                                             "2:events[2] release", "2:events[3] 210", "3:events[0] 30",
+                                             "3:events[3] 220", "4:events[0] 40"}));
+    EXPECT_EQ(r.LastFrame(), 4u);
 }
 
 }  // namespace input_test

@@ -1,6 +1,8 @@
 // The frame order, timed sequences, the timer and deferred destruction.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TestSupport.h"
 #include "platform/Event.h"
 #include "platform/scene/Singleton.h"
@@ -253,6 +255,67 @@ TEST_F(FrameTest, ObjectsAddedDuringUpdateWaitForTheNextFrame) {
     Frames(1);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "late:start"), 1);
     EXPECT_EQ(std::count(g_log.begin(), g_log.end(), "late:update"), 1);
+}
+
+namespace {
+// Logs its Update and LateUpdate; `onUpdate` runs inside its Update.
+class Toggler : public Component {
+  public:
+    explicit Toggler(std::string t) : tag(std::move(t)) {}
+    std::string tag;
+    std::function<void()> onUpdate;
+    void Update() override {
+        g_log.push_back(tag + ":update");
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override { g_log.push_back(tag + ":late"); }
+};
+// Has no hook of the frame but LateUpdate.
+class LateOnly : public Component {
+    LR_COMPONENT(LateOnly)
+  public:
+    void LateUpdate() override { g_log.push_back("lateOnly:late"); }
+};
+}  // namespace
+
+TEST_F(FrameTest, HooksSeeChangesMadeDuringTheFrameInCreationOrder) {
+    auto make = [&](const std::string& tag) { return scene().CreateObject(tag)->AddComponent<Toggler>(tag); };
+    Toggler* z = make("z");
+    Toggler* a = make("a");
+    make("b");
+    Toggler* c = make("c");
+    Toggler* d = make("d");
+    scene().CreateObject("l")->AddComponent<LateOnly>();
+    Frames(1);
+    EXPECT_EQ(scene().HookListSize(Scene::kUpdateHook), 5u);  // LateOnly is not walked for Update
+    EXPECT_EQ(scene().HookListSize(Scene::kLateUpdateHook), 6u);
+    z->SetEnabled(false);
+    d->gameObject->SetActive(false);
+    Frames(1);
+    g_log.clear();
+    // a, in its Update: an earlier component comes back (its Update has
+    // passed, its LateUpdate has not), a later one goes, a later inactive one
+    // comes back, a new one waits for the next frame.
+    a->onUpdate = [&] {
+        z->SetEnabled(true);
+        c->SetEnabled(false);
+        d->gameObject->SetActive(true);
+        make("new");
+        a->onUpdate = nullptr;
+    };
+    Frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"a:update", "b:update", "d:update", "z:late", "a:late",
+                                               "b:late", "d:late", "lateOnly:late"}));
+    g_log.clear();
+    scene().Destroy(a->gameObject);
+    Frames(1);
+    EXPECT_EQ(g_log, (std::vector<std::string>{"z:update", "a:update", "b:update", "d:update", "new:update",
+                                               "z:late", "a:late", "b:late", "d:late", "lateOnly:late",
+                                               "new:late"}));
+    g_log.clear();
+    Frames(1);  // a is gone
+    EXPECT_EQ(g_log, (std::vector<std::string>{"z:update", "b:update", "d:update", "new:update", "z:late",
+                                               "b:late", "d:late", "lateOnly:late", "new:late"}));
 }
 
 namespace {

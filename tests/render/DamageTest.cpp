@@ -72,6 +72,51 @@ TEST(Damage, RedrawingThePartGivesTheWholeFramesPixels) {
     }
 }
 
+TEST(Damage, ChangesFarApartAreSeparatePartsAndEachRedrawnGivesTheWholeFrame) {
+    // A second ball at the other end of the room.
+    auto two = [](glm::vec2 a, glm::vec2 b, float alpha = 0.8f) {
+        DrawList list = Scene(a);
+        list.Circle(Space::World, b, 0.3f, {0.9f, 0.6f, 0.1f, alpha}, {}, 0, 3);
+        return list;
+    };
+    struct Case {
+        const char* what;
+        DrawList after;
+        size_t parts;
+    };
+    const DrawList before = two({-2, 3}, {2, -3});
+    Case cases[] = {
+        {"both balls move, far apart", two({-2, 3.1f}, {2, -3.1f}), 2},
+        {"one ball moves", two({-2, 3}, {2.2f, -3}), 1},
+        {"a ball jumps across the room: its old and new places", two({-2, 3}, {-1, 3.2f}), 2},
+        {"nothing moves", two({-2, 3}, {2, -3}), 0},
+        {"the ball moves off the target", two({-2, 3}, {2, -30}), 1},  // only its old place
+    };
+    for (Case& c : cases) {
+        auto parts = DrawList::DamageParts(before, c.after, 200, 300);
+        ASSERT_TRUE(parts) << c.what;
+        EXPECT_EQ(parts->size(), c.parts) << c.what;
+        for (const platform::PixelBox& p : *parts) {
+            EXPECT_GE(p.x0, 0) << c.what;
+            EXPECT_LE(p.y1, 300) << c.what;
+        }
+        platform::SoftwareTarget part(200, 300), whole(200, 300);
+        ASSERT_TRUE(part.Valid()) << part.Error();
+        part.Render(before);
+        for (const platform::PixelBox& p : *parts) part.Backend()->Render(c.after, &p);
+        whole.Render(c.after);
+        int differing = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) differing += part.Pixel(x, y) != whole.Pixel(x, y);
+        EXPECT_EQ(differing, 0) << c.what;
+    }
+    // A ball that is wholly transparent before and after changes nothing, wherever it goes.
+    auto hidden = DrawList::DamageParts(two({-2, 3}, {2, -3}, 0), two({-2, 3}, {0, 0}, 0), 200, 300);
+    ASSERT_TRUE(hidden);
+    EXPECT_TRUE(hidden->empty());
+    EXPECT_EQ(DrawList::VisibleShift(two({-2, 3}, {2, -3}, 0), two({-2, 3}, {0, 0}, 0), 200, 300), 0);
+}
+
 }  // namespace
 
 namespace {

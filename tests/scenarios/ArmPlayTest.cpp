@@ -15,7 +15,7 @@ namespace {
 // Chapter index 1: a box from (-1, -4.5) to (3, -3.5) between the blue hand
 // and the goal at (1, -1.5).
 TEST_F(ChapterPlay, HandGrabbedAgainWhileDrawingBackIsSolid) {
-    Start(1);
+    Start("chapter02");
     PlayerController* blue = Blue();
     vec2 rest = blue->originalPoint;
     Down(rest);
@@ -39,7 +39,7 @@ TEST_F(ChapterPlay, HandGrabbedAgainWhileDrawingBackIsSolid) {
 // Chapter index 3: the red hand grabs the move target at (-2.5, -1) inside
 // the multi target, and the pull wins.
 TEST_F(ChapterPlay, TapsOnEitherHandDuringAPullLeaveThePullAlone) {
-    Start(3);
+    Start("chapter04");
     PlayerController* red = Red();
     PlayerController* blue = Blue();
     Down(red->originalPoint);
@@ -63,7 +63,7 @@ TEST_F(ChapterPlay, TapsOnEitherHandDuringAPullLeaveThePullAlone) {
 }
 
 TEST_F(ChapterPlay, PressHeldFromBeforeThePullEndDoesNotDragTheHandAfterIt) {
-    Start(3);
+    Start("chapter04");
     PlayerController* red = Red();
     Down(red->originalPoint);
     Frames(1);
@@ -83,7 +83,7 @@ TEST_F(ChapterPlay, PressHeldFromBeforeThePullEndDoesNotDragTheHandAfterIt) {
 
 // Chapter index 4: a red pull to (-3, 2), then the blue hand to the goal.
 TEST_F(ChapterPlay, OtherHandRestsAtItsNewShoulderAfterAPull) {
-    Start(4);
+    Start("chapter05");
     PlayerController* red = Red();
     PlayerController* blue = Blue();
     // The blue hand is still drawing back when the pull arrives.
@@ -108,7 +108,7 @@ TEST_F(ChapterPlay, OtherHandRestsAtItsNewShoulderAfterAPull) {
 }
 
 TEST_F(ChapterPlay, RedHandShowsTheHoldingSpriteWhileItPulls) {
-    Start(3);
+    Start("chapter04");
     PlayerController* red = Red();
     auto* sprite = red->gameObject->GetComponent<platform::SpriteRenderer>();
     Down(red->originalPoint);
@@ -131,7 +131,7 @@ TEST_F(ChapterPlay, RedHandShowsTheHoldingSpriteWhileItPulls) {
 // A hand cut off in the middle of its drag hears nothing more: its release
 // neither raises the mouse-up flag nor starts a pull.
 TEST_F(ChapterPlay, HandCutOffDuringItsDragGetsNoRelease) {
-    Start(3);
+    Start("chapter04");
     PlayerController* red = Red();
     Down(red->originalPoint);
     Frames(1);
@@ -151,7 +151,7 @@ TEST_F(ChapterPlay, HandCutOffDuringItsDragGetsNoRelease) {
 // hidden; a press on a hand's place then shows the hands at once and takes
 // that hand on the next frame.
 TEST_F(ChapterPlay, PressWhileTheBodyLandsTakesTheHand) {
-    Start(0, 4);
+    Start("chapter01", 4);
     PlayerController* blue = Blue();
     ASSERT_FALSE(blue->gameObject->ActiveInHierarchy()) << "the landing hides the hands";
     Down(blue->originalPoint);
@@ -168,7 +168,7 @@ TEST_F(ChapterPlay, PressWhileTheBodyLandsTakesTheHand) {
 
 // The hands are hidden with the body's death pose and cannot be pressed.
 TEST_F(ChapterPlay, HandsDisappearWithTheBombDeath) {
-    Start(0);
+    Start("chapter01");
     auto* body = Red()->player.Get()->GetComponent<PlayerBodyController>();
     ASSERT_NE(body, nullptr);
     vec2 at = Blue()->originalPoint;
@@ -196,7 +196,7 @@ class GoalRelease : public ChapterPlay, public ::testing::WithParamInterface<Goa
 
 TEST_P(GoalRelease, WinsOnTheCentreAndTheRimButNotOutside) {
     const GoalCase& c = GetParam();
-    Start(0);
+    Start("chapter01");
     PlayerController* blue = Blue();
     Down(blue->originalPoint);
     Frames(1);

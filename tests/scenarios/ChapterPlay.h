@@ -31,19 +31,22 @@ class ChapterPlay : public testing_support::EngineTest {
 
     void SetUp() override { platform::Prefs::Load(); }
 
-    // Spawns chapter `index` (0-based) and lets the body land (one second).
-    void Start(int index, int settleFrames = 60) {
+    // Spawns a chapter (by its file name in data/chapters, or its 0-based
+    // index in the game scene's list) and lets the body land (one second).
+    void Start(platform::ChapterPick chapter, int settleFrames = 60) {
         engine.reset();  // one engine at a time: the old one hands the current slot back first
         session = app::GameSession();
         engine = std::make_unique<platform::Engine>();
         app::AddGameModules(*engine, true, nullptr);
         app::Options options;
         options.headless = true;
-        options.chapter = index;
+        options.chapter = chapter;
         auto err = session.Start(options);
         ASSERT_FALSE(err) << *err;
         Frames(settleFrames);
     }
+
+    void Start(const char* name, int settleFrames = 60) { Start(platform::ChapterPick(name), settleFrames); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(kFrame);

@@ -14,10 +14,11 @@ using scenario::ChapterPlay;
 
 namespace {
 
-constexpr int kKey1 = 26;    // key at (-3.2, -2.5), locked button at (3.6, -7.2), beam at y = 1
-constexpr int kBeams2 = 22;  // beam at y = 1 out every other 2 s from the start, goal at (0.7, 4)
-constexpr int kTivi3 = 36;   // wall button at (-4.8, 0.5) above a beam at y = -2.5 out every other 2 s,
-                             // a pin at (3, 2) holding the tape over the television
+constexpr const char* kKey1 = "key1";  // key at (-3.2, -2.5), locked button at (3.6, -7.2), beam at y = 1
+constexpr const char* kBeams2 =
+    "beams2";                            // beam at y = 1 out every other 2 s from the start, goal at (0.7, 4)
+constexpr const char* kTivi3 = "tivi3";  // wall button at (-4.8, 0.5) above a beam at y = -2.5 out every
+                                         // other 2 s, a pin at (3, 2) holding the tape over the television
 
 class DevicePlay : public ChapterPlay {
   protected:

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "ChapterPlay.h"
+#include "ShippedChapters.h"
 #include "arm/ArmMath.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
@@ -30,7 +31,7 @@ constexpr unsigned kSeedsPerChapter = 2;
 constexpr float kLeft = -4.9f, kRight = 4.9f, kBottom = -7.3f, kTop = 6.5f;
 
 struct PlayRun {
-    int chapter;
+    std::string chapter;  // its file name in data/chapters
     unsigned seed;
 };
 
@@ -160,13 +161,13 @@ class RandomPlay : public ChapterPlay, public ::testing::WithParamInterface<Play
 
 TEST_P(RandomPlay, EndsSound) {
     const PlayRun& run = GetParam();
-    rng.seed(run.seed * 7919u + static_cast<unsigned>(run.chapter));
+    rng.seed(run.seed * 7919u + static_cast<unsigned>(std::hash<std::string>{}(run.chapter)));
     platform::Random::Seed(run.seed);
     // Plays the chapter again after each win or failure until the frames are used up.
     int used = 0;
     for (int episode = 1; used < kFramesPerRun && !HasFatalFailure(); ++episode) {
         story.str("");
-        Start(run.chapter, Int(0, 60));  // sometimes straight into the landing
+        Start(platform::ChapterPick(run.chapter), Int(0, 60));  // sometimes straight into the landing
         const uint64_t begin = platform::Time::frameCount;
         while (used + static_cast<int>(platform::Time::frameCount - begin) < kFramesPerRun && !Over() &&
                !HasFatalFailure())
@@ -179,37 +180,20 @@ TEST_P(RandomPlay, EndsSound) {
         for (int i = 0; i < 720 && gc().isLevelComplete && !CompletePanelShown() && !HasFatalFailure(); ++i)
             Step();
         if (HasFatalFailure()) return;
-        CheckEnd("chapter index " + std::to_string(run.chapter) + ", seed " + std::to_string(run.seed) +
-                 ", episode " + std::to_string(episode) + "\n" + story.str());
+        CheckEnd("chapter " + run.chapter + ", seed " + std::to_string(run.seed) + ", episode " +
+                 std::to_string(episode) + "\n" + story.str());
     }
-}
-
-// How many chapters the game scene's level controller lists.
-int ShippedChapters() {
-    std::ifstream in(std::string(LONGREACH_SOURCE_DATA_DIR) + "/scenes/SampleScene.json");
-    const nlohmann::json scene = nlohmann::json::parse(in);
-    int count = 0;
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& j) {
-        if (j.is_object() && j.value("type", "") == "LevelController" && j.contains("chapters"))
-            count = static_cast<int>(j["chapters"].size());
-        if (j.is_structured())
-            for (const auto& e : j) walk(e);
-    };
-    walk(scene);
-    return count;
 }
 
 std::vector<PlayRun> Runs() {
     std::vector<PlayRun> runs;
-    const int chapters = ShippedChapters();
-    if (chapters == 0) throw std::runtime_error("the game scene lists no chapters");
-    for (int c = 0; c < chapters; ++c)
+    for (const std::string& c : scenario::ShippedChapterNames())
         for (unsigned seed = 1; seed <= kSeedsPerChapter; ++seed) runs.push_back({c, seed});
     return runs;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryChapter, RandomPlay, ::testing::ValuesIn(Runs()), [](const auto& info) {
-    return "chapter" + std::to_string(info.param.chapter) + "_seed" + std::to_string(info.param.seed);
+    return info.param.chapter + "_seed" + std::to_string(info.param.seed);
 });
 
 }  // namespace

@@ -193,22 +193,69 @@ bool DrawList::ItemBounds(const DrawItem& item, int pixelWidth, int pixelHeight,
 
 std::optional<PixelBox> DrawList::Damage(const DrawList& before, const DrawList& after, int pixelWidth,
                                          int pixelHeight) {
+    std::optional<std::vector<PixelBox>> parts = DamageParts(before, after, pixelWidth, pixelHeight);
+    if (!parts) return std::nullopt;
+    PixelBox damage;
+    for (const PixelBox& p : *parts) damage = damage.Union(p);
+    return damage;
+}
+
+namespace {
+
+// Grows `parts` by `box`, merging every box it overlaps or nearly touches
+// (and what those merges reach in turn).
+void AddPart(std::vector<PixelBox>& parts, PixelBox box) {
+    const float near = DrawList::kNearDamage;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const PixelBox& p = parts[i];
+            if (p.x0 - near < box.x1 && box.x0 < p.x1 + near && p.y0 - near < box.y1 &&
+                box.y0 < p.y1 + near) {
+                box = box.Union(p);
+                parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+        }
+    }
+    parts.push_back(box);
+}
+
+}  // namespace
+
+std::optional<std::vector<PixelBox>> DrawList::DamageParts(const DrawList& before, const DrawList& after,
+                                                           int pixelWidth, int pixelHeight) {
     if (before.items_.size() != after.items_.size() || !(before.camera == after.camera) ||
         !(before.canvas == after.canvas) || before.clearColor != after.clearColor ||
         before.clear != after.clear)
         return std::nullopt;
-    PixelBox damage;
+    const PixelBox target{0, 0, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
+    std::vector<PixelBox> parts;
     for (size_t i = 0; i < after.items_.size(); ++i) {
         const DrawItem& a = before.items_[i];
         const DrawItem& b = after.items_[i];
         if (a == b) continue;
+        const bool showsA = a.color.a > 0.0f, showsB = b.color.a > 0.0f;
+        if (!showsA && !showsB) continue;  // transparent both times: nothing drawn either way
         PixelBox ba, bb;
         if (!before.ItemBounds(a, pixelWidth, pixelHeight, ba) ||
             !after.ItemBounds(b, pixelWidth, pixelHeight, bb))
             return std::nullopt;
-        damage = damage.Union(ba).Union(bb);
+        for (const PixelBox* box : {&ba, &bb}) {
+            if (box == &ba ? !showsA : !showsB) continue;
+            // Only what lands on the target needs drawing again.
+            const PixelBox on{std::max(box->x0, 0.0f), std::max(box->y0, 0.0f), std::min(box->x1, target.x1),
+                              std::min(box->y1, target.y1)};
+            if (!on.Empty()) AddPart(parts, on);
+        }
     }
-    return damage;
+    if (parts.size() > kMaxDamageParts) {
+        PixelBox all;
+        for (const PixelBox& p : parts) all = all.Union(p);
+        parts.assign(1, all);
+    }
+    return parts;
 }
 
 namespace {
@@ -332,6 +379,10 @@ float DrawList::VisibleShift(const DrawList& before, const DrawList& after, int 
         const DrawItem& a = before.items_[i];
         const DrawItem& b = after.items_[i];
         if (sameCamera && a == b) continue;
+        // Wholly transparent before and after: it shows nothing either way.
+        if (Step(a.color.a) == 0 && Step(b.color.a) == 0 && a.space == b.space && a.layer == b.layer &&
+            a.order == b.order)
+            continue;
         if (a.space != b.space || a.layer != b.layer || a.order != b.order || !SameSteps(a.color, b.color))
             return kAnyChange;
         const bool world = a.space == Space::World;

@@ -240,6 +240,16 @@ class DrawList {
     // when they are the same); nothing when anywhere may differ.
     static std::optional<PixelBox> Damage(const DrawList& before, const DrawList& after, int pixelWidth,
                                           int pixelHeight);
+    // The same part as separate boxes: each changed item's old and new
+    // place, merged only where boxes overlap or nearly touch (within
+    // kNearDamage pixels), so changes far apart are redrawn apart. At most
+    // kMaxDamageParts boxes; empty when nothing changed, nothing when
+    // anywhere may differ. Items invisible before and after (wholly
+    // transparent, or off the target) change nothing.
+    static constexpr float kNearDamage = 16.0f;
+    static constexpr size_t kMaxDamageParts = 8;
+    static std::optional<std::vector<PixelBox>> DamageParts(const DrawList& before, const DrawList& after,
+                                                            int pixelWidth, int pixelHeight);
 
     // How far, in target pixels, anything in `after` moved from where it is
     // in `before`: the largest shift of any outline point, line width, fill

@@ -70,8 +70,20 @@ void RenderModule::Draw() {
     // A target that keeps the last frame needs only the part that changed
     // since that frame (which may be several frames back).
     renderedPart_.reset();
-    if (backend_->KeepsFrame() && sameTarget) renderedPart_ = DrawList::Damage(shown, list, w, h);
-    backend_->Render(list, renderedPart_ ? &*renderedPart_ : nullptr);
+    renderedParts_.clear();
+    std::optional<std::vector<PixelBox>> parts;
+    if (backend_->KeepsFrame() && sameTarget) parts = DrawList::DamageParts(shown, list, w, h);
+    if (parts) {
+        // Each part on its own: changes far apart do not redraw what lies between them.
+        renderedPart_ = PixelBox{};
+        for (const PixelBox& p : *parts) {
+            renderedPart_ = renderedPart_->Union(p);
+            backend_->Render(list, &p);
+        }
+        renderedParts_ = std::move(*parts);
+    } else {
+        backend_->Render(list, nullptr);
+    }
     shown_ = built_;
     rendered_ = valid_ = true;
     shownWidth_ = w;

@@ -13,6 +13,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/render/DrawList.h"
 #include "platform/render/TextureStore.h"
@@ -39,6 +40,8 @@ class RenderModule : public EngineModule {
     bool Rendered() const { return rendered_; }
     // What the last render drew again, in target pixels; nothing when it drew the whole target.
     const std::optional<PixelBox>& RenderedPart() const { return renderedPart_; }
+    // The same as the boxes it was drawn in (DrawList::DamageParts); empty when it drew the whole target.
+    const std::vector<PixelBox>& RenderedParts() const { return renderedParts_; }
     // The next frame renders even if nothing changed (the window was exposed or resized).
     void Invalidate() { valid_ = false; }
 
@@ -68,6 +71,7 @@ class RenderModule : public EngineModule {
     bool rendered_ = false;
     bool valid_ = false;  // the backend shows lists_[shown_]
     std::optional<PixelBox> renderedPart_;
+    std::vector<PixelBox> renderedParts_;
     int shownWidth_ = 0, shownHeight_ = 0;
     uint64_t shownTextures_ = 0;
 };

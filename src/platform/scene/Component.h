@@ -2,6 +2,7 @@
 // the engine calls them at fixed moments of the frame (see Engine::Frame).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -64,6 +65,13 @@ class Component : public Object {
     // The registered type name (templates) or "Component".
     virtual const char* TypeName() const { return "Component"; }
 
+    // Which of the frame's per-component hooks this type overrides: the frame
+    // walks only the components that have the hook it runs. LR_COMPONENT
+    // fills it in; any other type says it has them all.
+    static constexpr unsigned kPhysicsStepHook = 1u, kUpdateHook = 2u, kLateUpdateHook = 4u;
+    static constexpr unsigned kEveryHook = kPhysicsStepHook | kUpdateHook | kLateUpdateHook;
+    virtual unsigned Hooks() const { return kEveryHook; }
+
     bool IsStarted() const { return started_; }
     bool IsCreated() const { return created_; }
 
@@ -73,6 +81,9 @@ class Component : public Object {
     friend class Engine;
     bool started_ = false;
     bool created_ = false;
+    uint64_t order_ = 0;         // creation order in its scene (the frame's order)
+    unsigned hooks_ = 0;         // Hooks(), read when it joined the scene
+    unsigned listed_ = 0;        // the scene's hook lists that hold it (Scene::HookList bits)
     bool enableCalled_ = false;  // OnEnable ran without a matching OnDisable
     std::map<std::string, std::function<void()>> methods_;
 };

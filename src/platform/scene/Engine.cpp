@@ -110,29 +110,29 @@ void Engine::Frame(float dt) {
 
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Touch();
 
-    const auto& comps = scene_->ComponentList();
-    size_t n = comps.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (c && !c->started_ && c->IsActiveAndEnabled() && !c->IsDestroyRequested()) {
+    // Each hook walks the components that have it, in creation order, up
+    // to the last one made before the walk (see Scene::Walk); Update sees
+    // those made before the start walk.
+    Scene& scene = *scene_;
+    const uint64_t before = scene.NextOrder();
+    scene.Walk(Scene::kStartHook, before, [&scene](Component* c) {
+        if (!c->started_ && c->IsActiveAndEnabled() && !c->IsDestroyRequested()) {
             c->started_ = true;
+            scene.Started(c);
             c->OnStart();
         }
-    }
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->Update();
-    }
+    });
+    scene.Walk(Scene::kUpdateHook, before, [](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) c->Update();
+    });
 
     RunInvokes();
     RunSequences(false);
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->AfterUpdate(dt);
 
-    n = comps.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = comps[i];
-        if (c && c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
-    }
+    scene.Walk(Scene::kLateUpdateHook, scene.NextOrder(), [](Component* c) {
+        if (c->started_ && c->IsActiveAndEnabled()) c->LateUpdate();
+    });
 
     for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->Draw();
 
@@ -155,12 +155,9 @@ void Engine::RunPhysics(float dt) {
         accumulator_ -= step;
         Time::inPhysicsStep = true;
         Time::deltaTime = step;
-        const auto& comps = scene_->ComponentList();
-        size_t n = comps.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = comps[i];
-            if (c && c->started_ && c->IsActiveAndEnabled()) c->PhysicsStep();
-        }
+        scene_->Walk(Scene::kPhysicsStepHook, scene_->NextOrder(), [](Component* c) {
+            if (c->started_ && c->IsActiveAndEnabled()) c->PhysicsStep();
+        });
         for (size_t i = 0; i < modules_.size(); ++i) modules_[i]->FixedStep(step);
         Time::inPhysicsStep = false;
     }

@@ -22,8 +22,58 @@ GameObject* Scene::CreateObject(const std::string& name, Transform* parent) {
     return raw;
 }
 
+size_t Scene::HookList::LowerBound(uint64_t order) const {
+    return static_cast<size_t>(
+        std::lower_bound(items.begin(), items.end(), order,
+                         [](const Component* c, uint64_t o) { return c->order_ < o; }) -
+        items.begin());
+}
+
+void Scene::HookList::Insert(Component* c, unsigned bit) {
+    if (c->listed_ & bit) return;
+    c->listed_ |= bit;
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(LowerBound(c->order_)), c);
+    ++version;
+}
+
+void Scene::HookList::Remove(Component* c, unsigned bit) {
+    if (!(c->listed_ & bit)) return;
+    c->listed_ &= ~bit;
+    const size_t i = LowerBound(c->order_);
+    if (i < items.size() && items[i] == c) items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+    ++version;
+}
+
+void Scene::RegisterComponent(Component* c) {
+    c->order_ = nextOrder_++;
+    c->hooks_ = c->Hooks();
+    components_.push_back(c);
+    Relist(c);
+}
+
+void Scene::Relist(Component* c) {
+    if (!c->enabled || !c->gameObject || !c->gameObject->ActiveInHierarchy()) return;
+    if (!c->started_) {
+        hooks_[kStartHook].Insert(c, 1u << kStartHook);
+        return;
+    }
+    if (c->hooks_ & Component::kPhysicsStepHook) hooks_[kPhysicsStepHook].Insert(c, 1u << kPhysicsStepHook);
+    if (c->hooks_ & Component::kUpdateHook) hooks_[kUpdateHook].Insert(c, 1u << kUpdateHook);
+    if (c->hooks_ & Component::kLateUpdateHook) hooks_[kLateUpdateHook].Insert(c, 1u << kLateUpdateHook);
+}
+
+void Scene::Unlist(Component* c) {
+    for (int h = 0; h < kHookCount && c->listed_; ++h) hooks_[h].Remove(c, 1u << h);
+}
+
+void Scene::Started(Component* c) {
+    hooks_[kStartHook].Remove(c, 1u << kStartHook);
+    Relist(c);
+}
+
 void Scene::ActivateComponent(Component* c) {
     GameObject* o = c->gameObject;
+    Relist(c);
     if (!o || o->suspendHooks_ || !o->ActiveInHierarchy() || c->IsDestroyRequested()) return;
     if (!c->created_) {
         c->created_ = true;
@@ -36,6 +86,7 @@ void Scene::ActivateComponent(Component* c) {
 }
 
 void Scene::DeactivateComponent(Component* c) {
+    Unlist(c);
     if (c->enableCalled_) {
         c->enableCalled_ = false;
         c->OnDisable();
@@ -133,6 +184,7 @@ void Scene::DestroyComponentNow(Component* c) {
         Engine::Current().StopSequencesOf(c);
         Engine::Current().CancelInvoke(c, nullptr);
     }
+    Unlist(c);  // its OnDestroy may have enabled it again
     std::replace(components_.begin(), components_.end(), c, static_cast<Component*>(nullptr));
     compactNeeded_ = true;
     auto& list = o->components_;
@@ -167,6 +219,7 @@ void Scene::DestroyNow(GameObject* root) {
     std::unordered_set<const Component*> doomedComps;
     for (GameObject* o : subtree)
         for (auto& c : o->components_) doomedComps.insert(c.get());
+    for (const Component* c : doomedComps) Unlist(const_cast<Component*>(c));
     for (auto& c : components_)
         if (c && doomedComps.count(c)) c = nullptr;
     compactNeeded_ = true;

@@ -24,6 +24,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Color.h"
@@ -326,13 +327,25 @@ struct FieldReader<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
 
 }  // namespace platform
 
-#define LR_COMPONENT(Type)                          \
-  public:                                           \
-    static constexpr const char* kTypeName = #Type; \
-    const char* TypeName() const override {         \
-        return kTypeName;                           \
-    }                                               \
-                                                    \
+// The frame's hooks a type overrides (Component::Hooks), read from the
+// declarations: a hook that neither the type nor a base between it and
+// Component declares is still Component's own, empty one. A class derived
+// from it without the marker of its own gets every hook.
+#define LR_COMPONENT(Type)                                                                                   \
+  public:                                                                                                    \
+    static constexpr const char* kTypeName = #Type;                                                          \
+    const char* TypeName() const override {                                                                  \
+        return kTypeName;                                                                                    \
+    }                                                                                                        \
+    unsigned Hooks() const override {                                                                        \
+        using Base = ::platform::Component;                                                                  \
+        constexpr unsigned own =                                                                             \
+            (std::is_same_v<decltype(&Type::PhysicsStep), void (Base::*)()> ? 0u : Base::kPhysicsStepHook) | \
+            (std::is_same_v<decltype(&Type::Update), void (Base::*)()> ? 0u : Base::kUpdateHook) |           \
+            (std::is_same_v<decltype(&Type::LateUpdate), void (Base::*)()> ? 0u : Base::kLateUpdateHook);    \
+        return typeid(*this) == typeid(Type) ? own : Base::kEveryHook;                                       \
+    }                                                                                                        \
+                                                                                                             \
   private:
 
 #define LR_CONCAT_INNER(a, b) a##b
