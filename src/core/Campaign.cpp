@@ -22,9 +22,9 @@ int Campaign::WorldOf(const std::string& chapter) const {
 }
 
 Campaign Campaign::Load(const std::string& path) {
-    return Parse(
-        platform::JsonReader::ParseFile(platform::Files::AssetPath(path), path, platform::FileLimit::kSmallData),
-        path);
+    return Parse(platform::JsonReader::ParseFile(platform::Files::AssetPath(path), path,
+                                                 platform::FileLimit::kSmallData),
+                 path);
 }
 
 Campaign Campaign::Parse(const nlohmann::json& json, const std::string& path) {
@@ -61,13 +61,6 @@ const Campaign& Campaign::Shipped() {
         }
     }();
     return shipped;
-}
-
-std::string ChapterName(const std::string& templatePath) {
-    const size_t slash = templatePath.rfind('/');
-    std::string name = slash == std::string::npos ? templatePath : templatePath.substr(slash + 1);
-    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
-    return name;
 }
 
 }  // namespace core

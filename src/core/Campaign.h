@@ -35,8 +35,4 @@ struct Campaign {
     static const Campaign& Shipped();
 };
 
-// The chapter name of a chapter template's path ("chapters/chapter01.json",
-// "#chapters/chapter01" -> "chapter01").
-std::string ChapterName(const std::string& templatePath);
-
 }  // namespace core

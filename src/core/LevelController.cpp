@@ -2,11 +2,10 @@
 
 #include "core/CameraController.h"
 #include "core/GameController.h"
-#include "core/Campaign.h"
 #include "economy/CoinController.h"
 #include "economy/CoinManager.h"
-#include "economy/Journey.h"
 #include "economy/GameManager.h"
+#include "economy/Journey.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -128,11 +127,6 @@ void LevelController::SpawnChapter() {
         for (CoinController* c : chap->GetComponentsInChildren<CoinController>(true))
             levelCoins_.push_back({platform::Ref<CoinController>(c), c->coinValue});
     SetLevelLabel();
-}
-
-std::string LevelController::ChapterName(int index) const {
-    if (index < 0 || index >= static_cast<int>(chapters.size()) || !chapters[index]) return {};
-    return core::ChapterName(chapters[index]->Path());
 }
 
 int LevelController::LevelPayout() const {

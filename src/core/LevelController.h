@@ -73,8 +73,6 @@ class LevelController : public platform::Singleton<LevelController> {
     bool IsLevelPaid() const { return levelPaid_; }
 
     // The journey (the map and its stars).
-    // The template name of chapter `index` ("chapter01"), "" when there is none.
-    std::string ChapterName(int index) const;
     std::string CurrentChapterName() const { return ChapterName(realChap); }
     // Plays chapter `index`, won before, again from the map: the stored
     // position does not move, and winning it pays only coins the chapter has

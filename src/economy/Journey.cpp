@@ -52,7 +52,8 @@ std::map<std::string, ChapterRecord> Journey::All() {
     std::map<std::string, ChapterRecord> out;
     if (bad) {
         static bool warned = false;
-        if (!warned) platform::Log::Warning("The preference \"Journey\" cannot be read: the map starts without stars");
+        if (!warned)
+            platform::Log::Warning("The preference \"Journey\" cannot be read: the map starts without stars");
         warned = true;
         return out;
     }

@@ -31,7 +31,11 @@ bool& Looked() {
 void PlatformVibrate(int ms, float strength) {
 #ifdef __EMSCRIPTEN__
     (void)strength;
-    EM_ASM({ if (navigator.vibrate) navigator.vibrate($0); }, ms);
+    EM_ASM(
+        {
+            if (navigator.vibrate) navigator.vibrate($0);
+        },
+        ms);
 #else
     if (!Looked()) {
         Looked() = true;

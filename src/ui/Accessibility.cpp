@@ -95,8 +95,9 @@ LR_REGISTER(AccessibilitySettings, f("colourBlindSwitch", &AccessibilitySettings
             f("reducedMotionSwitch", &AccessibilitySettings::reducedMotionSwitch);
             f("largeTextSwitch", &AccessibilitySettings::largeTextSwitch);
             f("vibrationSwitch", &AccessibilitySettings::vibrationSwitch);
-            f("onSprite", &AccessibilitySettings::onSprite); f("offSprite", &AccessibilitySettings::offSprite);
-            f.Method("Open", &AccessibilitySettings::Open); f.Method("Close", &AccessibilitySettings::Close);
+            f("onSprite", &AccessibilitySettings::onSprite);
+            f("offSprite", &AccessibilitySettings::offSprite); f.Method("Open", &AccessibilitySettings::Open);
+            f.Method("Close", &AccessibilitySettings::Close);
             f.Method("ToggleColourBlind", &AccessibilitySettings::ToggleColourBlind);
             f.Method("ToggleReducedMotion", &AccessibilitySettings::ToggleReducedMotion);
             f.Method("ToggleLargeText", &AccessibilitySettings::ToggleLargeText);

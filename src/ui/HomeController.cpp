@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 #include "economy/GameManager.h"
 #include "platform/Prefs.h"
 #include "platform/tween/Tweens.h"

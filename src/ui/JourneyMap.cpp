@@ -31,9 +31,7 @@ std::vector<JourneyMap::Stop> JourneyMap::Stops() {
     const core::Campaign& campaign = core::Campaign::Shipped();
     for (size_t w = 0; w < campaign.worlds.size(); ++w) {
         for (const std::string& name : campaign.worlds[w].chapters) {
-            int index = -1;
-            for (int i = 0; i < count; ++i)
-                if (level->ChapterName(i) == name) index = i;
+            const int index = level->ChapterIndex(name);
             if (index < 0) continue;  // not in the game scene's list (the campaign test says so)
             Stop s;
             s.chapter = index;
@@ -129,15 +127,17 @@ void JourneyMap::Build() {
         button->AddListener([self, chapter] {
             if (JourneyMap* m = self.Get()) m->Play(chapter);
         });
-        auto* label = Element("Number", stop->transform, {0.0f, 4.0f}, {150.0f, 90.0f})->AddComponent<platform::Text>();
+        auto* label =
+            Element("Number", stop->transform, {0.0f, 4.0f}, {150.0f, 90.0f})->AddComponent<platform::Text>();
         label->text = number;
         label->fontSize = 64.0f;
         label->bold = true;
         label->wrap = false;
         label->color = Hex(s.state == StopState::Locked ? "#8e8aa0" : "#3b3049");
         if (s.state == StopState::Locked) {
-            Element("Lock", stop->transform, {52.0f, 52.0f}, {70.0f, 70.0f})->AddComponent<platform::Image>()->sprite =
-                "map_lock";
+            Element("Lock", stop->transform, {52.0f, 52.0f}, {70.0f, 70.0f})
+                ->AddComponent<platform::Image>()
+                ->sprite = "map_lock";
         } else {
             for (int k = 0; k < 3; ++k)
                 Element("Star", stop->transform, {(k - 1) * 52.0f, k == 1 ? -96.0f : -84.0f}, {50.0f, 50.0f})

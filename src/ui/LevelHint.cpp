@@ -18,11 +18,12 @@
 std::vector<HintGesture> LoadHintGestures(const std::string& chapter) {
     const std::string rel = "replays/" + chapter + "_win.json";
     const platform::Replay replay = platform::Replay::Parse(
-        platform::JsonReader::ParseFile(platform::Files::AssetPath(rel), rel, platform::FileLimit::kReplay), rel);
+        platform::JsonReader::ParseFile(platform::Files::AssetPath(rel), rel, platform::FileLimit::kReplay),
+        rel);
     std::vector<HintGesture> out;
     HintGesture* open = nullptr;
-    for (const platform::ReplayEvent& e : replay.events) {
-        if (!e.tap.empty()) continue;  // interface taps are not gestures on the level
+    for (const platform::ReplayStep& e : replay.Expanded()) {
+        if (e.IsTap()) continue;  // interface taps are not gestures on the level
         const int frame = static_cast<int>(e.frame);
         if (e.pointer.type == platform::PointerType::Down) {
             out.emplace_back();
@@ -166,15 +167,17 @@ void LevelHint::Update() {
     if (!gestures_ || !level->hintShown || !inPlay) return;
 
     // The player's gestures on the level (not on the interface) move the ghost on.
-    if (platform::Input::GetMouseButtonDown(0) && !platform::UiModule::PickAt(platform::Input::MousePosition()))
+    if (platform::Input::GetMouseButtonDown(0) &&
+        !platform::UiModule::PickAt(platform::Input::MousePosition()))
         playerPressing_ = true;
     if (platform::Input::GetMouseButtonUp(0) && playerPressing_) {
         playerPressing_ = false;
-        const HintGesture& done = (*gestures_)[static_cast<size_t>(std::min<int>(
-            gesture_, static_cast<int>(gestures_->size()) - 1))];
+        const HintGesture& done = (*gestures_)[static_cast<size_t>(
+            std::min<int>(gesture_, static_cast<int>(gestures_->size()) - 1))];
         ++gesture_;
         if (gesture_ < static_cast<int>(gestures_->size()))
-            gestureStart_ = std::round(frame_) + ((*gestures_)[static_cast<size_t>(gesture_)].startFrame - done.endFrame);
+            gestureStart_ =
+                std::round(frame_) + ((*gestures_)[static_cast<size_t>(gesture_)].startFrame - done.endFrame);
     }
     if (gesture_ >= static_cast<int>(gestures_->size())) return;
     ShowGesture();
@@ -221,18 +224,19 @@ void DrawLevelHint(const LevelHint& hint, platform::DrawContext& ctx) {
         line.patternLength = 0.5f;
         line.patternOffset = static_cast<float>(ctx.time);
         line.patternColor = platform::Color{1.0f, 1.0f, 1.0f, 0.25f};
-        ctx.list.Polyline(platform::Space::World, std::move(line), platform::Color{1.0f, 1.0f, 1.0f, 0.45f}, {}, 1,
-                          0);
-        ctx.list.Circle(platform::Space::World, path.back(), 0.32f, platform::Color{1.0f, 0.95f, 0.6f, 0.35f}, {}, 1,
-                        1);
+        ctx.list.Polyline(platform::Space::World, std::move(line), platform::Color{1.0f, 1.0f, 1.0f, 0.45f},
+                          {}, 1, 0);
+        ctx.list.Circle(platform::Space::World, path.back(), 0.32f, platform::Color{1.0f, 0.95f, 0.6f, 0.35f},
+                        {}, 1, 1);
     }
     if (f.pressed)
-        ctx.list.Circle(platform::Space::World, f.world, 0.42f, platform::Color{1.0f, 1.0f, 1.0f, 0.35f}, {}, 1, 2);
+        ctx.list.Circle(platform::Space::World, f.world, 0.42f, platform::Color{1.0f, 1.0f, 1.0f, 0.35f}, {},
+                        1, 2);
     const float alpha = f.pressed ? 0.8f : 0.55f;
     const float size = f.pressed ? 0.9f : 1.0f;
-    platform::SpriteLibrary::Shared().AppendSprite(
-        ctx.list, "hint_finger", platform::Affine2::TRS(f.world, 0.0f, {size, size}),
-        platform::Color{1.0f, 1.0f, 1.0f, alpha}, 1, 3);
+    platform::SpriteLibrary::Shared().AppendSprite(ctx.list, "hint_finger",
+                                                   platform::Affine2::TRS(f.world, 0.0f, {size, size}),
+                                                   platform::Color{1.0f, 1.0f, 1.0f, alpha}, 1, 3);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UIAnimator.h"
-#include "ui/Accessibility.h"
 #include "platform/ui/UiTweens.h"
 #include "services/Services.h"
+#include "ui/Accessibility.h"
 #include "ui/SFXManager.h"
 
 using platform::CanvasGroup;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(Campaign, TheShippedWorldsHoldTheGameScenesChaptersInItsOrder) {
     const core::Campaign c = core::Campaign::Load();
-    EXPECT_EQ(c.Chapters(), scenario::SceneChapters());
+    EXPECT_EQ(c.Chapters(), scenario::ShippedChapterNames());
     for (const auto& w : c.worlds) {
         EXPECT_FALSE(w.name.empty());
         EXPECT_FALSE(w.look.empty()) << w.name;
@@ -44,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  "name"},
         testing_support::BadText{"world without a look", R"({"worlds": [{"name": "A", "chapters": ["c1"]}]})",
                                  "look"},
-        testing_support::BadText{"chapter not a name", R"({"worlds": [{"name": "A", "look": "a", "chapters": [3]}]})",
+        testing_support::BadText{"chapter not a name",
+                                 R"({"worlds": [{"name": "A", "look": "a", "chapters": [3]}]})",
                                  "chapters[0]"},
         testing_support::BadText{"chapter as a path",
                                  R"({"worlds": [{"name": "A", "look": "a", "chapters": ["chapters/c1"]}]})",

@@ -15,7 +15,7 @@ namespace {
 class GhostWins : public JourneyPlay, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(GhostWins, PressingWhereTheGhostShowsWinsTheChapter) {
-    const std::vector<std::string> chapters = SceneChapters();
+    const std::vector<std::string> chapters = ShippedChapterNames();
     const auto it = std::find(chapters.begin(), chapters.end(), GetParam());
     ASSERT_NE(it, chapters.end());
     Start(static_cast<int>(it - chapters.begin()), 0);
@@ -38,7 +38,7 @@ TEST_P(GhostWins, PressingWhereTheGhostShowsWinsTheChapter) {
     EXPECT_FALSE(gc().isRestartLevel);
 }
 
-INSTANTIATE_TEST_SUITE_P(SceneChapters, GhostWins, ::testing::ValuesIn(SceneChapters()),
+INSTANTIATE_TEST_SUITE_P(SceneChapters, GhostWins, ::testing::ValuesIn(ShippedChapterNames()),
                          [](const auto& info) { return info.param; });
 
 class ShowMe : public JourneyPlay {};
@@ -73,14 +73,15 @@ TEST_F(ShowMe, CostsAWatchedAdUntilTheChapterFailedTwiceThenIsFree) {
     Frames(1);
     EXPECT_TRUE(level->hintShown);
     // Another chapter starts without it; two failures make it free there.
-    level->NextLevel();
+    level->SkipToNextLevel();
     Frames(2);
     EXPECT_FALSE(level->hintShown);
     for (int i = 0; i < 2; ++i) {
         gc().isLevelFalse = true;
         Frames(120);
         ASSERT_TRUE(platform::UiModule::FindVisible("RestartButton"));
-        EXPECT_FALSE(platform::UiModule::FindVisible("ShowMeButton")) << "the level's buttons hide under the fail panel";
+        EXPECT_FALSE(platform::UiModule::FindVisible("ShowMeButton"))
+            << "the level's buttons hide under the fail panel";
         level->ResetChapter();
         Frames(30);
     }
@@ -118,7 +119,7 @@ TEST_F(ShowMe, TheGhostFeedsNothingAndKeepsItsGestureUntilThePlayerDoesIt) {
 }
 
 TEST_F(ShowMe, TheLevelHomeButtonLeavesTheChapterForTheHomeScreen) {
-    Start(0, 30);
+    Start("chapter01", 30);
     ASSERT_TRUE(platform::UiModule::FindVisible("LevelHomeButton"));
     ASSERT_TRUE(Tap("LevelHomeButton"));
     Frames(2);

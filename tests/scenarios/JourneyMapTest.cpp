@@ -46,7 +46,7 @@ class Journey_ : public JourneyPlay {
 };
 
 TEST_F(Journey_, AWonChapterPlayedAgainFromTheMapPaysOnlyCoinsNotPaidBefore) {
-    Start(0, 0);
+    Start("chapter01", 0);
     // First win with the coin put out of reach: the level payout alone.
     CoinController* coin = ChapterCoin();
     ASSERT_NE(coin, nullptr);
@@ -84,7 +84,7 @@ TEST_F(Journey_, AWonChapterPlayedAgainFromTheMapPaysOnlyCoinsNotPaidBefore) {
 }
 
 TEST_F(Journey_, TheMapLocksChaptersNotReachedAndLeavingAReplayKeepsTheJourney) {
-    Start(0, 0);
+    Start("chapter01", 0);
     Frames(1);
     level().OpenHomeScreen();
     Frames(2);
@@ -110,14 +110,15 @@ TEST_F(Journey_, TheMapLocksChaptersNotReachedAndLeavingAReplayKeepsTheJourney) 
 TEST(JourneyStars, AreKeptAcrossRunsOfTheGame) {
     const std::string dir = testing_support::MakeTempDir("journey-stars");
     auto run = [&](const std::string& args, const std::string& report) {
-        const std::string cmd = std::string(LONGREACH_TEST_BINARY) + " --headless --data-dir " + dir + " " + args +
-                                " --report " + dir + "/" + report + " >/dev/null 2>&1";
+        const std::string cmd = std::string(LONGREACH_TEST_BINARY) + " --headless --data-dir " + dir + " " +
+                                args + " --report " + dir + "/" + report + " >/dev/null 2>&1";
         EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
         std::ifstream in(dir + "/" + report);
         return nlohmann::json::parse(in, nullptr, false);
     };
     const nlohmann::json first = run(
-        "--replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/chapter02_win.json --frames 1200", "r1.json");
+        "--replay " + std::string(LONGREACH_SOURCE_DATA_DIR) + "/replays/chapter02_win.json --frames 1200",
+        "r1.json");
     ASSERT_TRUE(first.contains("stars")) << first.dump();
     EXPECT_EQ(first["stars"][1], 3) << "won, no coins to miss, no hint";
     EXPECT_EQ(first["hintShown"], false);

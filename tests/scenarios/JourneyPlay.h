@@ -1,5 +1,5 @@
 // Chapter play with the level's own buttons and the "Show me" hint: taps on
-// interface elements by name, and the chapter list of the game scene.
+// interface elements by name, and play along with the hint's ghost.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,34 +7,11 @@
 #include <vector>
 
 #include "ChapterPlay.h"
-#include "core/Campaign.h"
-#include "platform/JsonReader.h"
+#include "ShippedChapters.h"
 #include "platform/ui/UiModule.h"
 #include "ui/LevelHint.h"
 
 namespace scenario {
-
-// The chapter names of LevelController.chapters in the game scene's file, in order.
-inline std::vector<std::string> SceneChapters() {
-    const nlohmann::json scene = platform::JsonReader::ParseFile(std::string(LONGREACH_SOURCE_DATA_DIR) +
-                                                                 "/scenes/SampleScene.json");
-    std::vector<std::string> out;
-    std::vector<const nlohmann::json*> todo{&scene};
-    while (!todo.empty()) {
-        const nlohmann::json* j = todo.back();
-        todo.pop_back();
-        if (j->is_object()) {
-            if (j->value("type", "") == "LevelController" && j->contains("chapters")) {
-                for (const auto& c : (*j)["chapters"]) out.push_back(core::ChapterName(c.get<std::string>()));
-                return out;
-            }
-            for (const auto& [k, v] : j->items()) todo.push_back(&v);
-        } else if (j->is_array()) {
-            for (const auto& v : *j) todo.push_back(&v);
-        }
-    }
-    return out;
-}
 
 class JourneyPlay : public ChapterPlay {
   protected:

@@ -71,13 +71,13 @@ TEST_P(Look, SwitchedInTheGameChangesThePictureAndSurvivesARestart) {
     // The same frame drawn both ways: the setting alone makes the difference.
     const platform::RgbaImage after = Shot();
     Accessibility::Set(c.switchName == std::string("ColourBlindSwitch") ? Accessibility::kColourBlindKey
-                                                                          : Accessibility::kLargeTextKey,
+                                                                        : Accessibility::kLargeTextKey,
                        false);
     const platform::RgbaImage plain = Shot();
     EXPECT_GT(platform::CompareImages(plain, after, 8).outside, 40) << "the look does not show";
     (void)before;
     Accessibility::Set(c.switchName == std::string("ColourBlindSwitch") ? Accessibility::kColourBlindKey
-                                                                          : Accessibility::kLargeTextKey,
+                                                                        : Accessibility::kLargeTextKey,
                        true);
     Restart();
     EXPECT_TRUE(c.on());
@@ -85,22 +85,23 @@ TEST_P(Look, SwitchedInTheGameChangesThePictureAndSurvivesARestart) {
     EXPECT_TRUE(platform::SpriteLook() == "cb" || platform::TextScale() > 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Settings, Look,
-    ::testing::Values(LookCase{"colour_blind_hands", "ColourBlindSwitch", [] { return Accessibility::ColourBlind(); }, 0},
-                      LookCase{"larger_text", "LargeTextSwitch", [] { return Accessibility::LargeText(); }, -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Settings, Look,
+                         ::testing::Values(LookCase{"colour_blind_hands", "ColourBlindSwitch",
+                                                    [] { return Accessibility::ColourBlind(); }, 0},
+                                           LookCase{"larger_text", "LargeTextSwitch",
+                                                    [] { return Accessibility::LargeText(); }, -1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Settings_, ReducedMotionBringsTheHomeScreenToRestSoonerAndSurvivesARestart) {
     // The home screen 0.4 s into its entrance, with and without.
     auto homeAfterEntrance = [&] {
-        Start(0, 1);
+        Start("chapter01", 1);
         LevelController::Instance()->OpenHomeScreen();
         Frames(24);
         return Shot();
     };
     const platform::RgbaImage moving = homeAfterEntrance();
-    Start(0, 30);
+    Start("chapter01", 30);
     Switch("ReducedMotionSwitch");
     EXPECT_TRUE(Accessibility::ReducedMotion());
     Restart();
@@ -109,7 +110,8 @@ TEST_F(Settings_, ReducedMotionBringsTheHomeScreenToRestSoonerAndSurvivesARestar
     // At rest long after: both the same picture.
     Frames(240);
     const platform::RgbaImage rest = Shot();
-    EXPECT_LT(platform::CompareImages(rest, calm, 8).outside, platform::CompareImages(rest, moving, 8).outside / 4)
+    EXPECT_LT(platform::CompareImages(rest, calm, 8).outside,
+              platform::CompareImages(rest, moving, 8).outside / 4)
         << "the calm entrance is not nearly at rest when the full one is still moving";
 }
 

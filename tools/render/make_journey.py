@@ -232,25 +232,26 @@ OPTIONS = "@optionsPanel:AccessibilitySettings"
 map_button = icon_button("mapBtn", "MapButton", "ui_button_map", (390, -690), (150, 150), "MAP",
                          calls((MAP, "Open")), font=40)
 
-# The map: a sheet of paper over the home screen, the stops scrolling under its title.
+# The map: a sheet of paper over the home screen, the stops scrolling under its title
+# (the banner's strip keeps the screen's foot, so its close button sits at the top).
 map_screen = obj("mapScreen", "MapScreen", [rt(stretch=True), {"type": "JourneyMap", "scroll": "@mapViewport:ScrollRect",
                                                                "content": "@mapContent:RectTransform",
                                                                "summaryText": "@mapSummary:Text", "rowHeight": 260,
                                                                "worldHeight": 170}], [
     obj("mapPaper", "Paper", [rt(stretch=True), image("map_paper", preserve=False),
                               {"type": "Button", "pressScale": 1.0}]),
-    obj("mapViewport", "Viewport", [rt((0, -70), (1080, 1360)), {"type": "ScrollRect", "content": "@mapContent:RectTransform"}], [
+    obj("mapViewport", "Viewport", [rt((0, -95), (1080, 1410)), {"type": "ScrollRect", "content": "@mapContent:RectTransform"}], [
         obj("mapContent", "Content", [{"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1],
-                                       "anchoredPosition": [0, 0], "sizeDelta": [0, 1360]}])]),
+                                       "anchoredPosition": [0, 0], "sizeDelta": [0, 1410]}])]),
     # The sheet's top and bottom edges cover the stops scrolled past the viewport (and take their presses).
     obj("mapTop", "Top", [rt((0, 790), (1080, 360)), image(color="#fff1d6"), {"type": "Button", "pressScale": 1.0}], [
         obj("mapTopEdge", "Edge", [rt((0, -178), (1080, 8)), image(color="#e6d3b8")])]),
-    obj("mapBottom", "Bottom", [rt((0, -860), (1080, 220)), image(color="#fff1d6"), {"type": "Button", "pressScale": 1.0}], [
-        obj("mapBottomEdge", "Edge", [rt((0, 108), (1080, 8)), image(color="#e6d3b8")])]),
+    obj("mapBottom", "Bottom", [rt((0, -880), (1080, 160)), image(color="#fff1d6"), {"type": "Button", "pressScale": 1.0}], [
+        obj("mapBottomEdge", "Edge", [rt((0, 78), (1080, 8)), image(color="#e6d3b8")])]),
     obj("mapTitle", "Title", [rt((0, 780), (800, 130)), text("JOURNEY", 96, INK)]),
     obj("mapSummary", "Summary", [rt((0, 680), (700, 70)), text("0 / 0 stars", 48, "#8e8aa0")]),
-    icon_button("mapCloseBtn", "MapCloseButton", "ui_button_close", (0, -840), (120, 120), "CLOSE", calls((MAP, "Close")),
-                font=36),
+    icon_button("mapCloseBtn", "MapCloseButton", "ui_button_close", (-440, 690), (110, 110), "CLOSE", calls((MAP, "Close")),
+                font=34),
 ], active=False)
 
 
@@ -270,7 +271,7 @@ options = obj("optionsPanel", "OptionsPanel", [rt(stretch=True), {
     "largeTextSwitch": "@largeText:Image", "vibrationSwitch": "@vibration:Image"}], [
     obj("optionsDim", "Dim", [rt(stretch=True), image(color="#2a243acc"), {"type": "Button", "pressScale": 1.0}]),
     obj("optionsBox", "Panel", [rt((0, 40), (860, 1100)), image("ui_panel", preserve=False)], [
-        obj("optionsTitle", "Title", [rt((0, 470), (760, 110)), text("MORE SETTINGS", 66, INK)]),
+        obj("optionsTitle", "Title", [rt((0, 430), (760, 110)), text("MORE SETTINGS", 66, INK)]),
         switch_row("colourBlind", "Colour-blind look", 250, "ToggleColourBlind"),
         switch_row("reducedMotion", "Reduced motion", 90, "ToggleReducedMotion"),
         switch_row("largeText", "Larger text", -70, "ToggleLargeText"),
