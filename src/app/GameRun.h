@@ -38,6 +38,8 @@ class GameRun {
     // Why a replay stopped the run early ("" while it plays on).
     const std::string& ReplayError() const;
     GameSession& Session() { return session_; }
+    // The window (null when headless).
+    WindowHost* Window() { return window_ ? &*window_ : nullptr; }
     int FramesRun() const { return frame_; }
 
   private:

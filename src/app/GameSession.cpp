@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "arm/PlayerController.h"
 #include "characters/Stories.h"
 #include "core/GameController.h"
 #include "core/LevelController.h"
@@ -12,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Screen.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/templates/SceneManager.h"
 #include "platform/templates/Template.h"
@@ -126,6 +128,15 @@ nlohmann::json GameSession::BuildReport() const {
     nlohmann::json r;
     r["screen"] = Screen();
     r["frames"] = framesRun;
+    // The pointer and the hands: whether a finger holds the pointer, whether a
+    // hand is being dragged; the strip the banner keeps at the bottom.
+    r["pointerHeld"] = platform::Input::GetMouseButton(0);
+    bool dragged = false;
+    if (platform::Engine::HasCurrent())
+        for (PlayerController* hand : platform::Engine::Current().GetScene().FindAll<PlayerController>())
+            dragged = dragged || hand->isDraging;
+    r["handDragged"] = dragged;
+    r["bannerStripPixels"] = platform::Screen::bottomInset;
     GameController* g = Find<GameController>();
     if (g)
         for (const auto& flag : GameController::Flags()) r[flag.name] = g->*flag.member;

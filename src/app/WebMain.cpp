@@ -4,6 +4,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -28,6 +29,7 @@ struct WebGame {
     Options options;
     std::unique_ptr<GameRun> run;
     bool failed = false;
+    bool hidden = false;
     std::string report;  // the last report handed to the page
 };
 
@@ -46,7 +48,10 @@ EM_JS(void, longreach_js_notice, (const char* text), {
 EM_JS(void, longreach_js_frame, (double started, double ended, double gameTime), {
     var t = Module.longreachTiming;
     if (!t) t = Module.longreachTiming = {firstFrame: -1, frames: 0, gameTime: 0, work: [], starts: []};
-    if (t.firstFrame < 0) t.firstFrame = ended;
+    if (t.firstFrame < 0) {
+        t.firstFrame = ended;
+        if (Module.longreachFirstFrame) Module.longreachFirstFrame();
+    }
     t.frames++;
     t.gameTime = gameTime;
     if (t.work.length < 100000) {
@@ -65,6 +70,10 @@ bool StartGame(WebGame& g) {
                                ")");
         longreach_js_notice("Progress will not be kept in this window");
     }
+    // Sounds are made afresh on each visit in the page: a cache folder left by
+    // an older build would only take the space the saves need.
+    std::error_code ec;
+    std::filesystem::remove_all(std::string(kSaveDir) + "/cache", ec);
     g.run = std::make_unique<GameRun>(g.options);
     if (auto code = g.run->Start()) {
         g.failed = true;
@@ -157,6 +166,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE void longreach_hold(int hold) {
         emscripten_pause_main_loop();
     else
         emscripten_resume_main_loop();
+}
+
+// The page was hidden (0) or shown again (1). Hidden, the game stops between
+// frames (no frames, no game time: nothing that pays or counts down moves on)
+// and a drag in progress ends as if the finger lifted; shown again, it goes
+// on from where it was, without a jump over the time away.
+extern "C" EMSCRIPTEN_KEEPALIVE void longreach_page_visible(int visible) {
+    app::WebGame& g = app::Game();
+    if (!visible == g.hidden) return;
+    g.hidden = !visible;
+    app::WindowHost* window = g.run ? g.run->Window() : nullptr;
+    if (g.hidden) {
+        if (window) window->EndPointer();
+        if (g.run) {
+            g.run->Step();  // the release reaches the game before it stops
+            platform::Prefs::Save();
+        }
+        emscripten_pause_main_loop();
+    } else {
+        if (window) window->RestartFrameClock();
+        emscripten_resume_main_loop();
+    }
 }
 
 // The page is being hidden or closed: keep the preferences.

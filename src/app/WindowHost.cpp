@@ -1,6 +1,9 @@
 #include "app/WindowHost.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +18,7 @@
 #include "platform/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/Keys.h"
+#include "platform/render/Png.h"
 #include "platform/render/RenderModule.h"
 #include "platform/render/SdlBackend.h"
 
@@ -22,6 +26,27 @@ namespace app {
 namespace {
 
 constexpr float kMaxFrameTime = 0.1f;
+
+// The game's own icon on the window (the title bar, the task switcher). A
+// missing or unreadable icon leaves the desktop's default and says why once.
+void SetWindowIcon(SDL_Window* window) {
+#ifdef __EMSCRIPTEN__
+    (void)window;  // the page's manifest and favicon carry the icon
+#else
+    const std::string path = platform::Files::AssetPath("icons/longreach-64.png");
+    std::string error;
+    auto image = platform::ReadPng(path, &error);
+    if (!image) {
+        platform::Log::Warning("The window keeps the desktop's default icon: " + error);
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        image->pixels.data(), image->width, image->height, 32, image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);
+    SDL_FreeSurface(surface);
+#endif
+}
 
 }  // namespace
 
@@ -59,6 +84,7 @@ std::optional<std::string> WindowHost::Open(const std::string& title) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) return std::string("the window could not be opened: ") + SDL_GetError();
+    SetWindowIcon(window_);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -126,9 +152,17 @@ void WindowHost::SizeChanged() {
     wholePresents_ = 2;
 }
 
-// F11. Where no window manager would make the window fullscreen, the window
-// covers its display itself, without borders (SDL would only believe it did).
+// F11 and the settings panel's button. Where no window manager would make the
+// window fullscreen, the window covers its display itself, without borders
+// (SDL would only believe it did).
 void WindowHost::ToggleFullscreen() {
+#ifdef __EMSCRIPTEN__
+    // The browser's fullscreen is the page's (its letterboxing stays), asked
+    // for within the touch that pressed the button.
+    EM_ASM({
+        if (Module.longreachFullscreen) Module.longreachFullscreen();
+    });
+#else
     fullscreen_ = !fullscreen_;
     if (fullscreen_ && !WindowManagerCanGoFullscreen(window_)) {
         SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
@@ -152,6 +186,7 @@ void WindowHost::ToggleFullscreen() {
         SDL_SetWindowFullscreen(window_, 0);
     }
     SizeChanged();
+#endif
 }
 
 // Frames are drawn into a texture that keeps its pixels, then copied to the
@@ -185,8 +220,22 @@ void WindowHost::MakeFrameTarget(int w, int h) {
     if (module_) module_->Invalidate();
 }
 
+void WindowHost::EndPointer() {
+    fingerDown_ = false;
+    if (platform::Input::GetMouseButton(0))
+        platform::Input::Feed(platform::PointerType::Up, platform::Input::MousePosition());
+}
+
+void WindowHost::RestartFrameClock() {
+    lastTicks_ = SDL_GetPerformanceCounter();
+}
+
 bool WindowHost::PollEvents(platform::Scene& scene) {
     UpdateScreenSize();
+    if (platform::Application::fullscreenToggleRequested) {
+        platform::Application::fullscreenToggleRequested = false;
+        ToggleFullscreen();
+    }
     // Mouse coordinates are in window points; the game works in output pixels.
     int winW = 1, winH = 1, outW = 1, outH = 1;
     SDL_GetWindowSize(window_, &winW, &winH);

@@ -56,6 +56,14 @@ class WindowHost {
     SDL_Window* Window() const { return window_; }
 
     bool Fullscreen() const { return fullscreen_; }
+    // In or out of fullscreen (F11, the settings panel's button); in the
+    // browser the page does it.
+    void ToggleFullscreen();
+    // The page or window went away for a while: the finger or button that
+    // held the pointer lets go of it, and the next frame time starts afresh
+    // (the game does not jump over the time it was away).
+    void EndPointer();
+    void RestartFrameClock();
     // Where F12 puts its screenshots (the data directory unless set).
     void SetScreenshotDir(std::string dir) { screenshotDir_ = std::move(dir); }
 
@@ -70,7 +78,6 @@ class WindowHost {
     // The window, the display or the game's view (the banner's strip) changed
     // size: the next frames are drawn and presented whole (see wholePresents_).
     void SizeChanged();
-    void ToggleFullscreen();
     void UpdateDisplay();
     void MakeFrameTarget(int w, int h);
     void Screenshot(platform::Scene& scene);

@@ -31,13 +31,20 @@ RayHit Raycast(glm::vec2 origin, glm::vec2 direction, float distance, platform::
 // triangle too thin to have an inside finds nothing.
 platform::Collider2D* OverlapTriangle(glm::vec2 a, glm::vec2 b, glm::vec2 c, platform::LayerMask mask);
 
-platform::PolygonCollider2D* AsPolygon(platform::Collider2D* collider);
-// The outline as stored, in the polygon object's local space.
-const std::vector<glm::vec2>& LocalPoints(const platform::PolygonCollider2D& poly);
+// The colliders the arm bends around: polygons, boxes (at their four
+// corners) and circles (at the corners of a fixed 12-sided polygon drawn
+// around the circle). Null for any other kind.
+platform::Collider2D* AsObstacle(platform::Collider2D* collider);
+// The obstacle's corners in world space, in their clockwise order in the
+// object's local space (y up): a polygon's points as stored, a box's corners
+// from its lower left corner up, a circle's from its leftmost point up.
+std::vector<glm::vec2> ObstacleOutline(const platform::Collider2D& obstacle);
+// The corners a circle obstacle is bent around.
+constexpr int kCircleOutlineCorners = 12;
 glm::vec2 BoundsCenter(const platform::Collider2D& collider);
-// True when the polygon's object transform mirrors its outline (the stored
+// True when the obstacle's object transform mirrors its outline (the
 // clockwise order runs counter-clockwise in the world).
-bool MirrorsOutline(const platform::PolygonCollider2D& poly);
+bool MirrorsOutline(const platform::Collider2D& obstacle);
 platform::GameObject* ObjectOf(const platform::Collider2D& collider);
 // The object on the other side of a solid contact.
 platform::GameObject* OtherObject(const platform::Contact2D& contact);
@@ -57,6 +64,12 @@ bool HoldsPointer(const platform::GameObject& object);
 // True when `p` lies inside a solid collider that `object`'s layer collides
 // with (triggers, the hands and the body do not count).
 bool InsideSolid(const platform::GameObject& object, glm::vec2 p);
+// Where `object` (a hand, by its polygon collider) ends a move from its
+// position towards `to` without overlapping such a solid, corners included:
+// the whole move when it is free, else as far as it gets, then the rest of
+// the move along x and along y (the hand slides along a wall or the floor).
+// A hand that overlaps a solid already is not held back.
+glm::vec2 FreeMove(const platform::GameObject& object, glm::vec2 to);
 bool PointerUpThisFrame();
 void SetMultiTouch(bool enabled);
 void IgnoreLayerCollision(int a, int b);

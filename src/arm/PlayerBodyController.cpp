@@ -41,13 +41,13 @@ void PlayerBodyController::OnTriggerBegin(platform::Collider2D& other) {
     GameObject* o = arm::ObjectOf(other);
     if (!o) return;
     if (o->CompareTag("Bad Item")) {
-        GC().isLevelFalse = true;
+        GC().Decide(GameController::Result::Failed);
         if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerElectricShock();
         arm::MakeStatic(m_PlayerRb.Get());
         ShowHands(false);
     }
-    if (o->CompareTag("Moggo") && !GC().isMoggoDead) {
-        GC().triggerWithMonster = true;
+    // A catch the attempt's outcome refuses (won, or lost already) is not played.
+    if (o->CompareTag("Moggo") && !GC().isMoggoDead && GC().Decide(GameController::Result::Caught)) {
         ShowHands(false);
         if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerCaught();
     }
@@ -64,7 +64,7 @@ void PlayerBodyController::OnContactBegin(const platform::Contact2D& contact) {
     if (o->CompareTag("Thorn")) {
         if (anim) anim->PlayPlayerCaught();
         SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->femaleOuch);
-        GC().isLevelFalse = true;
+        GC().Decide(GameController::Result::Failed);
         ShowHands(false);
         arm::MakeStatic(m_PlayerRb.Get());
     }
@@ -74,8 +74,7 @@ void PlayerBodyController::OnContactBegin(const platform::Contact2D& contact) {
         if (PlayerController* r = redHand.Get()) r->UpdateLocation();
         if (PlayerController* b = blueHand.Get()) b->UpdateLocation();
     }
-    if (o->CompareTag("Moggo") && !GC().isMoggoDead) {
-        GC().triggerWithMonster = true;
+    if (o->CompareTag("Moggo") && !GC().isMoggoDead && GC().Decide(GameController::Result::Caught)) {
         ShowHands(false);
         if (anim) anim->PlayPlayerCaught();
     }
@@ -122,8 +121,7 @@ void PlayerBodyController::Update() {
     // rest positions and shown) and the held press goes to the hand under the
     // finger in the next frame.
     if (!isLanding || !platform::Input::PressUnclaimed()) return;
-    const GameController& gc = GC();
-    if (gc.isLevelFalse || gc.isRestartLevel || gc.isLevelComplete) return;
+    if (GC().IsDecided()) return;
     StopAllSequences();
     FinishLanding();
     platform::Input::RetryPress();
@@ -131,7 +129,7 @@ void PlayerBodyController::Update() {
 
 void PlayerBodyController::PlayerDeadByBomb() {
     if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerExploded();
-    GC().isLevelFalse = true;
+    GC().Decide(GameController::Result::Failed);
     arm::SetTrigger(gameObject->GetComponent<platform::BoxCollider2D>(), true);
     arm::MakeStatic(m_PlayerRb.Get());
 }

@@ -37,7 +37,8 @@ glm::vec2 PlayerController::HandPosition() const {
 }
 
 bool PlayerController::InputBlocked() const {
-    return GC().isLevelComplete || GC().isLevelFalse || GC().isSettingOpen;
+    // Once the attempt is won or lost no hand takes the finger (until the restart).
+    return GC().IsDecided() || GC().isSettingOpen;
 }
 
 PlayerController* PlayerController::OtherController() const {
@@ -91,10 +92,7 @@ void PlayerController::OnDisable() {
     // Hidden while it holds the goal it was pushed onto: that is its release
     // on the goal, and wins as one does.
     GameController& gc = GC();
-    if (onHeldGoal && !gc.isLevelFalse && !gc.isLevelComplete) {
-        gc.isLevelComplete = true;
-        gc.nextHint = true;
-    }
+    if (onHeldGoal && gc.Decide(GameController::Result::Won)) gc.nextHint = true;
 }
 
 void PlayerController::OnPress() {
@@ -111,28 +109,15 @@ void PlayerController::OnPress() {
         isPressWaiting = true;
         return;
     }
+    if (!CanEnter(State(), HandState::Dragged)) return;  // a second press while dragged
     isTouchRefused = false;
     isPressWaiting = false;
-    heldGoal.Reset();
-    hasLastFreeSegment = false;
-    // A dragged hand is solid, also one grabbed again while it was drawing
-    // back as a trigger.
-    if (auto* poly = gameObject->GetComponent<PolygonCollider2D>()) arm::SetTrigger(poly, false);
-    currentWrapPoint = originalPoint;
-    wrapPoints.push_back(originalPoint);
-    normals.push_back(lastNormal);
-    isDraging = true;
-    isEndDrag = false;
-    GC().isMouseUp = false;
-    arm::MakeDynamic(handRb.Get());
-    lastDistance = CurentLength();
-    SFX().PlayOneTime(SFX().pickUp);
-    SetOtherHandTrigger(true);
+    EnterState(HandState::Dragged);
 }
 
 void PlayerController::OnDrag() {
-    if (InputBlocked() || isTouchRefused) return;
-    isDraging = true;
+    // Only the hand whose press took the finger follows it (isDraging is set).
+    if (InputBlocked() || isTouchRefused || State() != HandState::Dragged) return;
     isOriginPos = false;
     isEndDrag = false;
     GC().isMouseUp = false;
@@ -153,12 +138,10 @@ void PlayerController::OnRelease() {
         isPressWaiting = false;
         return;
     }
-    if (InputBlocked()) return;
-    isDraging = false;
-    isEndDrag = true;
+    if (InputBlocked() || State() != HandState::Dragged) return;
     GC().isMouseUp = true;
-    lastWrapPoints = wrapPoints;
-    index = static_cast<int>(lastWrapPoints.size()) - 1;
+    // Red hand: a move target within 1.5 units back along the arm is held,
+    // and the body is pulled to it.
     if (isRedHand && !wrapPoints.empty()) {
         glm::vec2 h = HandPosition();
         glm::vec2 l = wrapPoints.back();
@@ -166,32 +149,115 @@ void PlayerController::OnRelease() {
         if (hit) {
             glm::vec2 targetPos = XY(arm::ObjectOf(*hit.collider)->transform.Position());
             if (!PointsEqual(targetPos, moveTarget)) {
-                isPlayerMove = true;
-                GC().isPlayerMoving = true;
-                moveTarget = targetPos;
-                lastWrapPoints.push_back(moveTarget);
+                EnterState(HandState::Pulling, targetPos);
+                return;
             }
         }
     }
-    wrapPoints.clear();
-    normals.clear();
-    arrPoly.clear();
-    arm::MakeStatic(handRb.Get());
-    SetOtherHandTrigger(false);
+    EnterState(HandState::DrawingBack);
+}
+
+const char* PlayerController::HandStateName(HandState state) {
+    switch (state) {
+        case HandState::Resting:
+            return "resting";
+        case HandState::Dragged:
+            return "dragged";
+        case HandState::DrawingBack:
+            return "drawing back";
+        case HandState::Pulling:
+            return "pulling";
+        case HandState::Hidden:
+            return "hidden";
+    }
+    return "?";
+}
+
+PlayerController::HandState PlayerController::State() const {
+    if (!gameObject->ActiveInHierarchy()) return HandState::Hidden;
+    if (isPlayerMove) return HandState::Pulling;
+    if (isDraging) return HandState::Dragged;
+    if (isEndDrag && !isOriginPos && index >= 0) return HandState::DrawingBack;
+    return HandState::Resting;
+}
+
+bool PlayerController::CanEnter(HandState from, HandState to) {
+    // Rows: the state left; columns: the state entered, in the enum's order
+    // (resting, dragged, drawing back, pulling, hidden).
+    static constexpr bool kAllowed[kHandStates][kHandStates] = {
+        // A resting hand is pressed, re-anchored where it rests, or hidden.
+        /* resting      */ {true, true, false, false, true},
+        // A dragged hand is released (drawn back, or pulling the body) or lost;
+        // it takes no second press and keeps the finger when the body moves.
+        /* dragged      */ {false, false, true, true, true},
+        // A returning hand arrives (or is re-anchored), is grabbed again, or lost.
+        /* drawing back */ {true, true, false, false, true},
+        // A pulling hand takes no press and is not drawn back: it arrives.
+        /* pulling      */ {true, false, false, false, true},
+        // A hidden hand takes no press; it lets go of a finger that held it
+        // (and draws back once shown) or is re-anchored and shown at rest.
+        /* hidden       */ {true, false, true, false, true},
+    };
+    return kAllowed[static_cast<int>(from)][static_cast<int>(to)];
+}
+
+bool PlayerController::EnterState(HandState to, glm::vec2 pullTarget) {
+    const HandState from = State();
+    if (!CanEnter(from, to)) return false;
+    switch (to) {
+        case HandState::Dragged:
+            heldGoal.Reset();
+            hasLastFreeSegment = false;
+            // A dragged hand is solid, also one grabbed again while it was
+            // drawing back as a trigger.
+            if (auto* poly = gameObject->GetComponent<PolygonCollider2D>()) arm::SetTrigger(poly, false);
+            currentWrapPoint = originalPoint;
+            wrapPoints.push_back(originalPoint);
+            normals.push_back(lastNormal);
+            isDraging = true;
+            isEndDrag = false;
+            GC().isMouseUp = false;
+            arm::MakeDynamic(handRb.Get());
+            lastDistance = CurentLength();
+            SFX().PlayOneTime(SFX().pickUp);
+            SetOtherHandTrigger(true);
+            break;
+        case HandState::DrawingBack:
+        case HandState::Pulling:
+            isDraging = false;
+            isEndDrag = true;
+            lastWrapPoints = wrapPoints;
+            index = static_cast<int>(lastWrapPoints.size()) - 1;
+            if (to == HandState::Pulling) {
+                isPlayerMove = true;
+                GC().isPlayerMoving = true;
+                moveTarget = pullTarget;
+                lastWrapPoints.push_back(moveTarget);
+            }
+            wrapPoints.clear();
+            normals.clear();
+            arrPoly.clear();
+            arm::MakeStatic(handRb.Get());
+            SetOtherHandTrigger(false);
+            break;
+        case HandState::Resting:
+            if (from == HandState::Pulling) {  // arrived: the pull is over
+                isPlayerMove = false;
+                GC().isPlayerMoving = false;
+            }
+            SettleAtRest();
+            break;
+        case HandState::Hidden:
+            gameObject->SetActive(false);
+            break;
+    }
+    return true;
 }
 
 void PlayerController::LetGo() {
-    isDraging = false;
-    isEndDrag = true;
+    EnterState(HandState::DrawingBack);
     isTouchRefused = true;  // the rest of this touch belongs to no hand
-    lastWrapPoints = wrapPoints;
-    index = static_cast<int>(lastWrapPoints.size()) - 1;
-    wrapPoints.clear();
-    normals.clear();
-    arrPoly.clear();
     heldGoal.Reset();
-    arm::MakeStatic(handRb.Get());
-    SetOtherHandTrigger(false);
 }
 
 void PlayerController::SettleAtRest() {
@@ -211,10 +277,18 @@ void PlayerController::SettleAtRest() {
 // ---- physics step ----
 
 void PlayerController::PhysicsStep() {
-    if (!isDraging || GC().isLevelFalse || GC().isLevelComplete) return;
+    if (!isDraging || GC().IsDecided()) return;
     glm::vec2 target = arm::PointerWorld();
     glm::vec2 next = arm::MoveTowards(HandPosition(), target, drawSpeed * platform::Time::deltaTime);
+    // The hand stops at solids (corners included) and slides along them,
+    // rather than being driven into a wall or the floor by the finger.
+    next = arm::FreeMove(*gameObject, next);
     arm::MovePosition(handRb.Get(), next);
+    // A monster that came to rest on the hand before the drag catches it now.
+    if (GameObject* moggo = touchingMoggo.Get(); moggo && moggo->ActiveInHierarchy()) {
+        MoggoTouch(*moggo);
+        if (!gameObject->ActiveInHierarchy()) return;
+    }
     FindDrawPoint();
 }
 
@@ -264,8 +338,7 @@ void PlayerController::CheckSweptSaw(const SweptArea& swept) {
     if (GC().isLevelComplete || GC().isPlayerMoving) return;
     platform::Collider2D* saw = swept.Overlap(sawMask);
     if (!saw) return;
-    GC().isLevelFalse = true;
-    GC().triggerWithSaw = true;
+    GC().Decide(GameController::Result::Cut);
     SpawnSpark(swept.Crossing(*saw));
     LoseHandTrigger();
 }
@@ -274,10 +347,9 @@ void PlayerController::CheckSweptMoggo(const SweptArea& swept) {
     GameController& gc = GC();
     if (gc.isMoggoDead || gc.isLevelComplete || gc.isPlayerMoving || gc.triggerWithMonster) return;
     platform::Collider2D* moggo = swept.Overlap(moggoMask);
-    if (!moggo) return;
     // As for the monster on the free segment: the monster's own component
-    // turns the raised flag into the failure.
-    gc.triggerWithMonster = true;
+    // turns the granted catch into the failure.
+    if (!moggo || !gc.Decide(GameController::Result::Caught)) return;
     SpawnSpark(swept.Crossing(*moggo));
     MoggoCatchTrigger();
 }
@@ -364,8 +436,7 @@ void PlayerController::LateUpdate() {
             SFX().PlayUntilEnd(SFX().tack);
             if (PointsEqual(b, moveTarget)) {
                 if (isLevelTarget) {
-                    GC().isLevelComplete = true;
-                    GC().nextHint = true;
+                    if (GC().Decide(GameController::Result::Won)) GC().nextHint = true;
                     isLevelTarget = false;
                 }
                 isPlayerMove = false;
@@ -415,7 +486,7 @@ void PlayerController::UpdateLocation() {
             if (hand.wrapPoints.size() == 1) hand.currentWrapPoint = hand.originalPoint;
             hand.isOriginPos = true;
         } else {
-            hand.SettleAtRest();
+            hand.EnterState(HandState::Resting);
         }
     };
     reanchor(*this);
@@ -428,47 +499,44 @@ bool PlayerController::IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c) {
     return arm::IsOnTheLeft(a, b, c);
 }
 
-glm::vec2 PlayerController::PointAfterTransform(const PolygonCollider2D& poly, int i) {
-    const auto& pts = arm::LocalPoints(poly);
-    glm::vec3 local(pts[static_cast<size_t>(i)], 0.0f);
-    return XY(arm::ObjectOf(poly)->transform.TransformPoint(local));
+glm::vec2 PlayerController::PointAfterTransform(const Collider2D& poly, int i) {
+    return arm::ObstacleOutline(poly).at(static_cast<size_t>(i));
 }
 
-glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(
-    const arm::RayHit& hit, const PolygonCollider2D* polyCollider) const {
+glm::vec2 PlayerController::GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
+                                                                  const Collider2D* polyCollider) const {
     if (!polyCollider) return {0.0f, 0.0f};
-    const int n = static_cast<int>(arm::LocalPoints(*polyCollider).size());
+    const std::vector<glm::vec2> outline = arm::ObstacleOutline(*polyCollider);
     glm::vec2 best{0.0f, 0.0f};
     float bestDist = 0.0f;
     // Ties keep the vertex that comes first in the outline.
-    for (int i = 0; i < n; ++i) {
-        glm::vec2 v = PointAfterTransform(*polyCollider, i);
-        float d = Distance(v, hit.point);
+    for (size_t i = 0; i < outline.size(); ++i) {
+        float d = Distance(outline[i], hit.point);
         if (i == 0 || d < bestDist) {
-            best = v;
+            best = outline[i];
             bestDist = d;
         }
     }
     return best;
 }
 
-glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit,
-                                            const PolygonCollider2D* polygonCollider) const {
+glm::vec2 PlayerController::GetTheMissPoint(const arm::RayHit& hit, const Collider2D* polygonCollider) const {
     const glm::vec2 w = currentWrapPoint;
     if (!polygonCollider) return w;
     glm::vec2 p = hit.point;
     glm::vec2 c = arm::BoundsCenter(*polygonCollider);
-    const int n = static_cast<int>(arm::LocalPoints(*polygonCollider).size());
+    const std::vector<glm::vec2> outline = arm::ObstacleOutline(*polygonCollider);
+    const int n = static_cast<int>(outline.size());
     const bool right = IsOnTheLeft(p, w, c);
     platform::Log::Message(right ? "Return Right !!!" : "Return Left !!!");
-    // Outlines are stored clockwise in local space; a mirroring transform
-    // (negative scale, a half turn about the vertical axis) makes them
+    // Outlines are clockwise in local space; a mirroring transform (negative
+    // scale, a half turn about the vertical axis) makes them
     // counter-clockwise in the world, and the walk goes the other way round.
     const bool forward = right == !arm::MirrorsOutline(*polygonCollider);
     for (int i = 0; i < n; ++i) {
-        if (!PointsEqual(PointAfterTransform(*polygonCollider, i), w)) continue;
+        if (!PointsEqual(outline[static_cast<size_t>(i)], w)) continue;
         int j = forward ? (i == n - 1 ? 0 : i + 1) : (i == 0 ? n - 1 : i - 1);
-        return PointAfterTransform(*polygonCollider, j);
+        return outline[static_cast<size_t>(j)];
     }
     return w;
 }
@@ -481,9 +549,9 @@ void PlayerController::FindCollisionPoint() {
     glm::vec2 origin = w + 0.1f * n;
     arm::RayHit hit = arm::Raycast(origin, Normalise(h - origin), Distance(h, w), obstacleMask);
     if (!hit) return;
-    PolygonCollider2D* poly = arm::AsPolygon(hit.collider);
+    Collider2D* poly = arm::AsObstacle(hit.collider);
     centerOfObs = arm::BoundsCenter(*hit.collider);
-    // Only polygon obstacles can carry a bend.
+    // Only polygons, boxes and circles can carry a bend.
     if (!poly) return;
     glm::vec2 v = GetClosestColliderPointFromRaycastHit(hit, poly);
     if (PointsEqual(v, w)) return;
@@ -507,19 +575,19 @@ void PlayerController::FindMissPoint() {
     if (!a || !b) return;
     if (PointsEqual(a.point, w)) return;
     platform::Log::Message("Miss Point!!");
-    glm::vec2 m = GetTheMissPoint(a, arm::AsPolygon(b.collider));
+    glm::vec2 m = GetTheMissPoint(a, arm::AsObstacle(b.collider));
     if (PointsEqual(m, w)) return;
     lastNormal = a.normal;
     normals.push_back(a.normal);
     currentWrapPoint = m;
     wrapPoints.push_back(m);
-    arrPoly.emplace_back(arm::AsPolygon(a.collider));
+    arrPoly.emplace_back(arm::AsObstacle(a.collider));
 }
 
 void PlayerController::EraseStickyPoint() {
     for (size_t i = 0; i + 2 < wrapPoints.size(); ++i) {
         glm::vec2 p0 = wrapPoints[i], p1 = wrapPoints[i + 1], p2 = wrapPoints[i + 2];
-        PolygonCollider2D* obstacle = arrPoly[i].Get();
+        Collider2D* obstacle = arrPoly[i].Get();
         // A bend whose obstacle is gone no longer holds the arm.
         bool erase = !obstacle;
         if (obstacle) {
@@ -586,8 +654,7 @@ void PlayerController::CheckLevelFalse(const std::vector<glm::vec2>& points) {
         hit = free.hit || (points.size() >= 2 && IsSawCollide(points));
     }
     if (!hit || GC().isLevelComplete || GC().isPlayerMoving) return;
-    GC().isLevelFalse = true;
-    GC().triggerWithSaw = true;
+    GC().Decide(GameController::Result::Cut);
     if (free) SpawnSpark(free.point);
     LoseHandTrigger();
 }
@@ -602,8 +669,8 @@ void PlayerController::CheckLevelFailByMoggo(const std::vector<glm::vec2>& point
         hit = free.hit || (points.size() >= 2 && IsMoggoCollide(points));
     }
     if (!hit || GC().isLevelComplete || GC().isPlayerMoving || GC().triggerWithMonster) return;
+    if (!GC().Decide(GameController::Result::Caught)) return;
     if (points.size() == 1) platform::Log::Message("Moggo trigger");
-    GC().triggerWithMonster = true;
     if (free) SpawnSpark(free.point);
     MoggoCatchTrigger();
 }
@@ -615,15 +682,11 @@ void PlayerController::OnTriggerBegin(Collider2D& other) {
     if (!o) return;
     GameController& gc = GC();
     if ((o->CompareTag("Bad Item") || o->CompareTag("Thorn")) && !gc.isLevelComplete && !gc.isPlayerMoving) {
-        gc.isLevelFalse = true;
-        gc.triggerWithSaw = true;
+        gc.Decide(GameController::Result::Cut);
         SpawnSpark(HandPosition());
         LoseHandTrigger();
     }
-    if (o->CompareTag("Moggo") && !gc.isPlayerMoving && !gc.isMoggoDead && !isOriginPos) {
-        gc.triggerWithMonster = true;
-        MoggoCatchTrigger();
-    }
+    if (o->CompareTag("Moggo")) MoggoTouch(*o);
     if (isRedHand && o->CompareTag("Multi Target")) isLevelTarget = true;
 }
 
@@ -648,6 +711,7 @@ void PlayerController::OnTriggerStay(Collider2D& other) {
 void PlayerController::OnTriggerEnd(Collider2D& other) {
     GameObject* o = arm::ObjectOf(other);
     if (!o) return;
+    if (touchingMoggo.Get() == o) touchingMoggo.Reset();
     if ((o->CompareTag("Goal") || o->CompareTag("Move Target")) && !(heldGoal && heldGoal.Get() == o)) {
         SetHandSprite(handSprite);
         GC().isCollidingLevelTarget = false;
@@ -656,21 +720,28 @@ void PlayerController::OnTriggerEnd(Collider2D& other) {
         SetOtherHandTrigger(false);
 }
 
+void PlayerController::MoggoTouch(GameObject& moggo) {
+    touchingMoggo = &moggo;
+    GameController& gc = GC();
+    if (gc.isPlayerMoving || gc.isMoggoDead || isOriginPos || !gameObject->ActiveInHierarchy()) return;
+    if (gc.Decide(GameController::Result::Caught)) MoggoCatchTrigger();
+}
+
 void PlayerController::OnContactBegin(const platform::Contact2D& contact) {
     GameObject* o = arm::OtherObject(contact);
     if (!o) return;
     GameController& gc = GC();
+    // A monster landing on the hand reaches the player as one touching the arm does.
+    if (o->CompareTag("Moggo")) MoggoTouch(*o);
     if ((isRedHand && o->CompareTag("Blue Hand")) || (!isRedHand && o->CompareTag("Red Hand")))
         SetOtherHandTrigger(true);
     if (o->CompareTag("Bomb")) {
-        gc.isLevelFalse = true;
-        gc.triggerWithSaw = true;
+        gc.Decide(GameController::Result::Cut);
         LoseHandTrigger();
         arm::MakeStatic(o->GetComponent<platform::Rigidbody2D>());
     }
     if (o->CompareTag("Thorn")) {
-        gc.isLevelFalse = true;
-        gc.triggerWithSaw = true;
+        gc.Decide(GameController::Result::Cut);
         SpawnSpark(HandPosition());
         LoseHandTrigger();
     }
@@ -678,23 +749,33 @@ void PlayerController::OnContactBegin(const platform::Contact2D& contact) {
 
 void PlayerController::OnContactEnd(const platform::Contact2D& contact) {
     GameObject* o = arm::OtherObject(contact);
+    if (o && touchingMoggo.Get() == o) touchingMoggo.Reset();
     if (o && o->CompareTag("Bomb")) arm::MakeDynamic(o->GetComponent<platform::Rigidbody2D>());
 }
 
+void PlayerController::HideOtherHand() {
+    GameObject* other = otherHand.Get();
+    if (!other) return;
+    if (PlayerController* pc = other->GetComponent<PlayerController>())
+        pc->EnterState(HandState::Hidden);
+    else
+        other->SetActive(false);
+}
+
 void PlayerController::LoseHandTrigger() {
-    gameObject->SetActive(false);
+    EnterState(HandState::Hidden);
     if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerLostHand();
     if (platform::LineRenderer* line = lineRenderer.Get()) line->gameObject->SetActive(false);
     if (GameObject* acc = handAccessories.Get()) acc->SetActive(false);
-    if (GameObject* other = otherHand.Get()) other->SetActive(false);
+    HideOtherHand();
 }
 
 void PlayerController::MoggoCatchTrigger() {
     if (PlayerAnim* anim = playerAnim.Get()) anim->PlayPlayerCaught();
     if (platform::LineRenderer* line = lineRenderer.Get()) line->gameObject->SetActive(false);
     if (GameObject* acc = handAccessories.Get()) acc->SetActive(false);
-    if (GameObject* other = otherHand.Get()) other->SetActive(false);
-    gameObject->SetActive(false);
+    HideOtherHand();
+    EnterState(HandState::Hidden);
 }
 
 LR_REGISTER(PlayerController, f("isOriginPos", &PlayerController::isOriginPos);

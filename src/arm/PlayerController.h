@@ -1,8 +1,8 @@
 // One of the two stretchable hands. The finger drags the hand; each physics
 // step the hand moves towards the finger at a bounded speed, the arm's bend
-// points are updated around polygon obstacles and the arm is tested against
-// saws and the monster. On release the hand is drawn back along the frozen
-// path, or (red hand next to a move target) the body is pulled along it.
+// points are updated around the obstacles' corners (polygons, boxes, circles
+// by a fixed outline) and the arm is tested against saws and the monster. On release the hand is drawn back
+// along the frozen path, or (red hand next to a move target) the body is pulled along it.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -48,7 +48,7 @@ class PlayerController : public platform::Component {
     std::vector<glm::vec2> wrapPoints;
     std::vector<glm::vec2> normals;
     std::vector<glm::vec2> lastWrapPoints;
-    std::vector<platform::Ref<platform::PolygonCollider2D>> arrPoly;
+    std::vector<platform::Ref<platform::Collider2D>> arrPoly;
     std::string hodingHandSprite;
     std::string handSprite;
     platform::Ref<platform::GameObject> handAccessories;
@@ -65,6 +65,30 @@ class PlayerController : public platform::Component {
     // The most bends an arm holds: a drag that winds it further lets go of
     // the hand, which then draws back (this bounds the cost of a step).
     static constexpr size_t kMaxBends = 256;
+
+    // The states a hand can be in, read from the fields above:
+    //   Hidden       its object is inactive (lost to a hazard or the monster,
+    //                or hidden with the body while it lands);
+    //   Pulling      isPlayerMove: the red hand holds a move target and the
+    //                body is pulled along the arm;
+    //   Dragged      isDraging: the finger holds it;
+    //   DrawingBack  isEndDrag, not isOriginPos and index >= 0: released, on
+    //                its way back along the frozen path;
+    //   Resting      otherwise: at its rest position.
+    enum class HandState { Resting, Dragged, DrawingBack, Pulling, Hidden };
+    static constexpr int kHandStates = 5;
+    static const char* HandStateName(HandState state);
+    HandState State() const;
+    // Whether a hand in `from` may enter `to` (the transition table).
+    static bool CanEnter(HandState from, HandState to);
+    // The one way a hand changes state by itself: checks the table and makes
+    // the fields say `to` (Dragged: the press takes the finger; DrawingBack:
+    // the path is frozen and the hand let go; Pulling: as DrawingBack, holding
+    // on to `pullTarget`; Resting: at the rest position with any draw-back
+    // ended; Hidden: its object deactivated). A transition the table forbids
+    // changes nothing and returns false. Reaching home at the end of a
+    // draw-back is DrawingBack -> Resting through `index`, as the fields say.
+    bool EnterState(HandState to, glm::vec2 pullTarget = {0.0f, 0.0f});
 
     void OnCreate() override;
     void OnDisable() override;
@@ -102,11 +126,11 @@ class PlayerController : public platform::Component {
     float CurentLength() const;
 
     static bool IsOnTheLeft(glm::vec2 a, glm::vec2 b, glm::vec2 c);
-    static glm::vec2 PointAfterTransform(const platform::PolygonCollider2D& poly, int index);
+    // Corner `index` of an obstacle (polygon, box or circle outline) in world space.
+    static glm::vec2 PointAfterTransform(const platform::Collider2D& poly, int index);
     glm::vec2 GetClosestColliderPointFromRaycastHit(const arm::RayHit& hit,
-                                                    const platform::PolygonCollider2D* polyCollider) const;
-    glm::vec2 GetTheMissPoint(const arm::RayHit& hit,
-                              const platform::PolygonCollider2D* polygonCollider) const;
+                                                    const platform::Collider2D* polyCollider) const;
+    glm::vec2 GetTheMissPoint(const arm::RayHit& hit, const platform::Collider2D* polygonCollider) const;
 
   private:
     // The touch whose press was refused (level state, a pull in progress) or
@@ -141,6 +165,13 @@ class PlayerController : public platform::Component {
     void CheckSweptSaw(const SweptArea& swept);
     void CheckSweptMoggo(const SweptArea& swept);
     void MoggoCatchTrigger();
+    void HideOtherHand();
+    // The monster `moggo` touches the hand (trigger or solid contact): once the
+    // hand has left its rest position, the player is caught.
+    void MoggoTouch(platform::GameObject& moggo);
+    // The monster last seen touching the hand, until the contact ends: one that
+    // lands on a resting hand catches the player when the hand is dragged.
+    platform::Ref<platform::GameObject> touchingMoggo;
     void DrawLine();
     void DrawBackLine();
     void SpawnSpark(glm::vec2 at);

@@ -13,20 +13,48 @@ void GameController::OnCreate() {
     isMoggoDead = false;
 }
 
+GameController::Outcome GameController::AttemptOutcome() const {
+    if (isLevelComplete) return Outcome::Won;
+    if (isLevelFalse || triggerWithMonster || isRestartLevel) return Outcome::Lost;
+    return Outcome::Undecided;
+}
+
+bool GameController::Decide(Result result) {
+    const Outcome now = AttemptOutcome();
+    if (now != Outcome::Undecided) {
+        // Two hazards in the frame of the failure: the failure sequence has not
+        // started yet, and a sharp one still gives its pain sound.
+        if (result == Result::Cut && now == Outcome::Lost && !isRestartLevel) triggerWithSaw = true;
+        return false;
+    }
+    switch (result) {
+        case Result::Won:
+            isLevelComplete = true;
+            Accessibility::Vibrate(Accessibility::Buzz::Win);
+            break;
+        case Result::Cut:
+            triggerWithSaw = true;
+            [[fallthrough]];
+        case Result::Failed:
+            isLevelFalse = true;
+            break;
+        case Result::Caught:
+            triggerWithMonster = true;
+            Accessibility::Vibrate(Accessibility::Buzz::Catch);
+            break;
+    }
+    return true;
+}
+
 void GameController::Update() {
     // Win by release on the target.
-    if (isMouseUp && isCollidingLevelTarget && !isLevelFalse && !isLevelComplete) {
-        isLevelComplete = true;
-        nextHint = true;
-        Accessibility::Vibrate(Accessibility::Buzz::Win);
-    }
+    if (isMouseUp && isCollidingLevelTarget && Decide(Result::Won)) nextHint = true;
     // A raised failure starts the failure sequence once.
     if (isLevelFalse && !isLevelComplete && !isRestartLevel) {
         nextHint = true;
         isRestartLevel = true;
         isLevelFalse = false;
         if (triggerWithSaw) SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->femaleOuch);
-        if (triggerWithMonster) Accessibility::Vibrate(Accessibility::Buzz::Catch);
         StartSequence(StartFailLevelEvent());
         triggerWithMonster = false;
         triggerWithSaw = false;

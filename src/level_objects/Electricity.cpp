@@ -64,7 +64,7 @@ void ElectricMachineController::Update() {
     if (!lineActive || gc.isLevelFalse) return;
     if (platform::Physics2D::Raycast(from, dir, length, playerMask)) {
         ShockPlayer();
-        gc.isLevelFalse = true;
+        gc.Decide(GameController::Result::Failed);
         return;
     }
     if (!gc.isMoggoDead && platform::Physics2D::Raycast(from, dir, length, monsterMask)) {
@@ -98,7 +98,7 @@ void ElectricShock::CheckElectricLine() {
     }
     if (platform::Physics2D::Raycast(from, dir, LENGTH, player)) {
         ShockPlayer();
-        gc.isLevelFalse = true;
+        gc.Decide(GameController::Result::Failed);
     }
 }
 

@@ -21,10 +21,7 @@ platform::GameObject* SpawnEffect(const platform::TemplateRef& effect, glm::vec2
 }
 
 bool CompleteLevel() {
-    GameController& gc = GC();
-    if (gc.isLevelFalse || gc.isRestartLevel || gc.isLevelComplete) return false;
-    gc.isLevelComplete = true;
-    return true;
+    return GC().Decide(GameController::Result::Won);
 }
 
 glm::vec2 TouchPoint() {

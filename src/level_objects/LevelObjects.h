@@ -39,8 +39,9 @@ platform::Transform* ChapterRoot(platform::Transform& t);
 platform::GameObject* SpawnEffect(const platform::TemplateRef& effect, glm::vec2 at, float scale,
                                   float lifetime, platform::Transform& owner);
 
-// Completes the level unless it has already failed (a failed level is never
-// completed later) or is already complete. Returns whether it did.
+// Completes the level unless the attempt's outcome is already decided (a
+// failed level is never completed later): GameController::Decide. Returns
+// whether it did.
 bool CompleteLevel();
 
 // The pointer in world coordinates (the main camera's view).

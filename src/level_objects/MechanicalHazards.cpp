@@ -196,11 +196,11 @@ void PoisonFlame::Update() {
 }
 
 void PoisonFlame::OnParticleHit(GameObject& other) {
-    if (IsHand(other)) GC().isLevelFalse = true;
+    if (IsHand(other)) GC().Decide(GameController::Result::Failed);
 }
 
 void PoisonFlame::OnTriggerBegin(platform::Collider2D& other) {
-    if (other.gameObject && IsHand(*other.gameObject)) GC().isLevelFalse = true;
+    if (other.gameObject && IsHand(*other.gameObject)) GC().Decide(GameController::Result::Failed);
 }
 
 // ---- EnemyShoot ----

@@ -137,7 +137,7 @@ void MoggoFall::OnContactBegin(const platform::Contact2D& contact) {
 void VimsyTrigger::Explode() {
     SpawnEffect(explosion, glm::vec2(transform().Position()), 1.0f, 2.0f, transform());
     gameObject->SetActive(false);
-    GC().isLevelFalse = true;
+    GC().Decide(GameController::Result::Failed);
 }
 
 void VimsyTrigger::OnContactBegin(const platform::Contact2D& contact) {

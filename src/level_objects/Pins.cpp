@@ -171,17 +171,19 @@ void MoveOut::Drag(glm::vec2 point) {
     if (isTap && glm::distance(startPos, nextPos) > 0.05f) isTap = false;
     if (!CanMove || checkMove || isTap) return;
     drawDirection = nextPos - startPos;
-    FollowFinger();
+    // While a wrong-way drag sends the bar home the finger does not place it
+    // (the return is not fought frame by frame), but it may still re-aim.
+    if (!returned_) FollowFinger();
     platform::Log::Message("offset: (" + std::to_string(offset.x) + ", " + std::to_string(offset.y) + ")");
     if (glm::distance(startPos, nextPos) > 0.75f) {
         if (DirectionAngle(directionMove, drawDirection) < 45.0f && !letMove) {
+            // Along the axis again, also while the return runs: the pin is pulled.
             checkMove = true;
             MovePinToTarget();
-        } else {
-            // A wrong-way drag sends the bar home once and ends the gesture's
-            // hold on it, so the finger no longer places it.
+        } else if (!returned_) {
+            // A wrong-way drag sends the bar home once (one return, not one per
+            // drag event); the gesture ends with the return (checkMove again).
             checkMove = false;
-            CanMove = false;
             returned_ = true;
             ReturnToOrigin(0.5f);
         }

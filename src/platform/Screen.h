@@ -32,6 +32,9 @@ struct Application {
         quitCode = code;
         quitMessage = std::move(message);
     }
+    // The game asks to enter or leave fullscreen (the settings panel's
+    // button); the frame host does it after the frame and lowers the flag.
+    static inline bool fullscreenToggleRequested = false;
 };
 
 }  // namespace platform

@@ -17,7 +17,9 @@ class WebStorage {
     // Why the storage is unavailable (empty otherwise).
     static std::string Problem();
     // Writes the folder back to IndexedDB; writes that come while one is
-    // running are folded into one more. A failure is logged as a failed save.
+    // running are folded into one more. A failure (an error, an abort such as
+    // a full storage, no answer) is logged as a failed save, told to the
+    // player and tried again until it succeeds.
     static void RequestSync();
 };
 

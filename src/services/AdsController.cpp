@@ -293,11 +293,13 @@ void AdsController::InitializeBannerAds() {
 void AdsController::ShowBanner() {
     // A request before the network is up is kept and honoured once the banner exists.
     bannerWanted_ = true;
+    Services::Ads().ReserveBannerStrip(true);
     if (bannerCreated_) Services::Ads().ShowBanner(bannerAdUnitId);
 }
 
 void AdsController::HideBanner() {
     bannerWanted_ = false;
+    Services::Ads().ReserveBannerStrip(false);
     if (bannerCreated_) Services::Ads().HideBanner(bannerAdUnitId);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
@@ -124,6 +125,11 @@ void UIController::OpenGUI() {
 void UIController::CloseGUI() {
     FadeOut(m_GUI.Get());
     GameController::Instance()->isSettingOpen = false;
+    PlayClick();
+}
+
+void UIController::ToggleFullscreen() {
+    platform::Application::fullscreenToggleRequested = true;
     PlayClick();
 }
 
@@ -286,6 +292,7 @@ LR_REGISTER(
     f("GetDailySkinBtn", &UIController::GetDailySkinBtn); f("SpinDailyPopup", &UIController::SpinDailyPopup);
     f("returnDailyBtn", &UIController::returnDailyBtn); f.Method("OpenGUI", &UIController::OpenGUI);
     f.Method("CloseGUI", &UIController::CloseGUI); f.Method("SkipLevel", &UIController::SkipLevel);
+    f.Method("ToggleFullscreen", &UIController::ToggleFullscreen);
     f.Method("noAdsText", &UIController::noAdsText);
     f.Method("ShowDailySpinPopup", &UIController::ShowDailySpinPopup);
     f.Method("CloseDailySpinPopup", &UIController::CloseDailySpinPopup);)

@@ -54,6 +54,8 @@ class UIController : public platform::Singleton<UIController> {
     void TurnOffText();
     void OpenGUI();
     void CloseGUI();
+    // The settings panel's fullscreen button: the window (or the page) in or out of fullscreen.
+    void ToggleFullscreen();
     void SkipLevel();
     void ShowNextLevelButton();
     void ShowRestartLevelButton();

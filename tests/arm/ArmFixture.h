@@ -90,6 +90,7 @@ class ArmWorld : public testing_support::EngineTest {
         pc->normals = {{0.0f, 0.0f}};
         pc->arrPoly.clear();
         pc->currentWrapPoint = rest;
+        pc->isDraging = true;
     }
     static void PutHand(PlayerController* pc, glm::vec2 p) { pc->transform().SetPosition({p, 0.0f}); }
 };

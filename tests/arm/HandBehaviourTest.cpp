@@ -217,6 +217,7 @@ TEST_F(ArmHazards, ArmIsSafeDuringAPullAndAfterTheWin) {
 
 TEST_F(ArmHazards, MonsterCatchesTheArmOfAHandDrawnBackAfterRelease) {
     pc->isOriginPos = false;
+    pc->isDraging = true;
     pc->OnRelease();
     ASSERT_EQ(pc->lastWrapPoints.size(), 2u);
     engine->Frame(1.0f / 60.0f);
@@ -328,30 +329,136 @@ TEST_F(ArmWorld, MonsterIgnoresAHandAtRestButCatchesADraggedOne) {
     auto& collider = *moggo->GetComponent<platform::Collider2D>();
     blue->OnTriggerBegin(collider);
     EXPECT_FALSE(gc().triggerWithMonster);
+    blue->OnPress();
     blue->OnDrag();
     blue->OnTriggerBegin(collider);
     EXPECT_TRUE(gc().triggerWithMonster);
     EXPECT_FALSE(blue->gameObject->ActiveSelf());
 }
 
+// A monster that lands on a hand (a solid contact) reaches the player as one
+// touching the arm does: at once on a held hand; on a hand never dragged, as
+// soon as the hand is dragged with the monster still on it.
+TEST_F(ArmWorld, MonsterLandingOnAHandCatchesThePlayerOnceTheHandIsHeld) {
+    for (bool heldFirst : {true, false}) {
+        SCOPED_TRACE(heldFirst ? "lands on a held hand"
+                               : "lands on a resting hand, then the hand is dragged");
+        gc().ResetDataLevel();
+        PlayerController* blue = Hand({0, 0});
+        auto* moggo = Box(-0.5f, 0.3f, 0.5f, 1.3f, armtest::Moggo(), "Moggo");
+        platform::Contact2D contact;
+        contact.collider = moggo->GetComponent<platform::Collider2D>();
+        if (heldFirst) {
+            blue->OnPress();
+            blue->OnDrag();
+        }
+        blue->OnContactBegin(contact);
+        EXPECT_EQ(gc().triggerWithMonster, heldFirst);
+        if (!heldFirst) {
+            EXPECT_TRUE(blue->gameObject->ActiveSelf());
+            blue->OnPress();
+            blue->OnDrag();
+            blue->PhysicsStep();
+            EXPECT_TRUE(gc().triggerWithMonster);
+        }
+        EXPECT_EQ(blue->State(), PlayerController::HandState::Hidden);
+        scene().Destroy(moggo);
+        scene().Destroy(blue->gameObject);
+        Frames(1);
+    }
+}
+
+TEST_F(ArmWorld, OnlyTheBlueHandTakesTheGoal) {
+    auto* goal = Circle({1, 1}, 0.5f, armtest::Goal(), "Goal");
+    auto& collider = *goal->GetComponent<platform::Collider2D>();
+    PlayerController* red = Hand({1.2f, 1}, true, "Red");
+    red->OnTriggerStay(collider);
+    EXPECT_FALSE(gc().isCollidingLevelTarget);
+    PlayerController* blue = Hand({1.2f, 1}, false, "Blue");
+    blue->OnTriggerStay(collider);
+    EXPECT_TRUE(gc().isCollidingLevelTarget);
+}
+
+TEST_F(ArmWorld, ThornsAndLiveWiresSpareTheHandWhileTheBodyIsPulled) {
+    for (const char* tag : {"Thorn", "Bad Item"}) {
+        SCOPED_TRACE(tag);
+        gc().ResetDataLevel();
+        PlayerController* hand = Hand({0, 0}, true);
+        auto* hazard = Circle({0, 0}, 0.3f, 0, tag);
+        auto& collider = *hazard->GetComponent<platform::Collider2D>();
+        gc().isPlayerMoving = true;
+        hand->OnTriggerBegin(collider);
+        EXPECT_FALSE(gc().isLevelFalse);
+        EXPECT_TRUE(hand->gameObject->ActiveSelf());
+        gc().isPlayerMoving = false;
+        hand->OnTriggerBegin(collider);
+        EXPECT_TRUE(gc().isLevelFalse && gc().triggerWithSaw);
+        EXPECT_FALSE(hand->gameObject->ActiveSelf());
+        scene().Destroy(hazard);
+        scene().Destroy(hand->gameObject);
+        Frames(1);
+    }
+}
+
+// Released with two bends, the hand goes back through them last first: to
+// the second bend, then the first, then home, in straight lines.
+TEST_F(ArmWorld, ReleasedHandRetracesItsBendsInReverse) {
+    const vec2 rest{0, -3}, b1{2, 0}, b2{-1, 2}, h{3, 3};
+    PlayerController* pc = Hand(h);
+    pc->wrapPoints = {rest, b1, b2};
+    pc->normals = {{0, 0}, {1, 0}, {0, 1}};
+    pc->arrPoly = {nullptr, nullptr};
+    pc->currentWrapPoint = b2;
+    pc->originalPoint = rest;
+    pc->isDraging = true;
+    pc->isOriginPos = false;
+    pc->OnRelease();
+    ASSERT_EQ(pc->State(), PlayerController::HandState::DrawingBack);
+    const std::vector<vec2> legs{h, b2, b1, rest};
+    size_t leg = 0;  // the hand is on the segment legs[leg] -> legs[leg + 1]
+    for (int frame = 0; frame < 600 && pc->State() == PlayerController::HandState::DrawingBack; ++frame) {
+        engine->Frame(1.0f / 60.0f);
+        const vec2 p = pc->HandPosition();
+        while (leg + 1 < legs.size() &&
+               glm::length(arm::ClosestOnSegment(legs[leg], legs[leg + 1], p) - p) > 1e-3f)
+            ++leg;
+        ASSERT_LT(leg + 1, legs.size()) << "off the path at (" << p.x << ", " << p.y << ")";
+    }
+    EXPECT_EQ(pc->State(), PlayerController::HandState::Resting);
+    EXPECT_LT(glm::length(pc->HandPosition() - rest), 1e-4f);
+    EXPECT_EQ(leg, 2u);  // it went through both bends
+}
+
 TEST_F(ArmWorld, BombLosesTheHandWhateverTheLevelStateAndFreezesTheBomb) {
-    PlayerController* blue = Hand({0, 0});
-    auto* other = scene().CreateObject("Red");
-    blue->otherHand = other;
-    auto* bomb = Circle({0, 0.8f}, 0.3f, 0, "Bomb", false);
-    auto* bombRb = bomb->AddComponent<platform::Rigidbody2D>();
-    gc().isLevelComplete = true;
-    platform::Contact2D contact;
-    contact.collider = bomb->GetComponent<platform::Collider2D>();
-    contact.rigidbody = bombRb;
-    blue->OnContactBegin(contact);
-    EXPECT_TRUE(gc().isLevelFalse);
-    EXPECT_TRUE(gc().triggerWithSaw);
-    EXPECT_FALSE(blue->gameObject->ActiveSelf());
-    EXPECT_FALSE(other->ActiveSelf());
-    EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
-    blue->OnContactEnd(contact);
-    EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Dynamic);
+    // In play the bump loses the level; once the level is won it stays won,
+    // and the hand is lost all the same.
+    for (bool won : {false, true}) {
+        SCOPED_TRACE(won ? "won" : "in play");
+        gc().ResetDataLevel();
+        gc().triggerWithSaw = false;
+        gc().isLevelComplete = won;
+        PlayerController* blue = Hand({0, 0});
+        auto* other = scene().CreateObject("Red");
+        blue->otherHand = other;
+        auto* bomb = Circle({0, 0.8f}, 0.3f, 0, "Bomb", false);
+        auto* bombRb = bomb->AddComponent<platform::Rigidbody2D>();
+        platform::Contact2D contact;
+        contact.collider = bomb->GetComponent<platform::Collider2D>();
+        contact.rigidbody = bombRb;
+        blue->OnContactBegin(contact);
+        EXPECT_EQ(gc().isLevelFalse, !won);
+        EXPECT_EQ(gc().triggerWithSaw, !won);
+        EXPECT_EQ(gc().isLevelComplete, won);
+        EXPECT_FALSE(blue->gameObject->ActiveSelf());
+        EXPECT_FALSE(other->ActiveSelf());
+        EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
+        blue->OnContactEnd(contact);
+        EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Dynamic);
+        scene().Destroy(bomb);
+        scene().Destroy(blue->gameObject);
+        scene().Destroy(other);
+        Frames(1);
+    }
 }
 
 TEST_F(ArmWorld, HandsMeetingLetTheDraggedOnePassAndKeepItSolid) {
@@ -425,3 +532,104 @@ TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {
 }
 
 }  // namespace
+
+// The hand's transition table: every pair of states, each forbidden one
+// refused without a change, each allowed one entered.
+namespace {
+using HS = PlayerController::HandState;
+struct Transition {
+    HS from, to;
+};
+void PrintTo(const Transition& t, std::ostream* os) {
+    *os << PlayerController::HandStateName(t.from) << " -> " << PlayerController::HandStateName(t.to);
+}
+std::vector<Transition> AllTransitions() {
+    std::vector<Transition> out;
+    for (int a = 0; a < PlayerController::kHandStates; ++a)
+        for (int b = 0; b < PlayerController::kHandStates; ++b) out.push_back({HS(a), HS(b)});
+    return out;
+}
+std::string Slug(const Transition& t) {
+    std::string s =
+        std::string(PlayerController::HandStateName(t.from)) + "_to_" + PlayerController::HandStateName(t.to);
+    for (char& c : s)
+        if (c == ' ') c = '_';
+    return s;
+}
+}  // namespace
+
+class HandTransition : public ArmWorld, public ::testing::WithParamInterface<Transition> {
+  protected:
+    // A hand put into `state` through the fields the state is read from.
+    PlayerController* HandIn(HS state) {
+        PlayerController* pc = Hand({0, 0}, true);
+        const vec2 rest{0, 0}, out{2, 1};
+        switch (state) {
+            case HS::Resting:
+                break;
+            case HS::Dragged:
+                StartPath(pc, rest);
+                PutHand(pc, out);
+                pc->isDraging = true;
+                pc->isOriginPos = false;
+                break;
+            case HS::DrawingBack:
+                PutHand(pc, out);
+                pc->isEndDrag = true;
+                pc->isOriginPos = false;
+                pc->lastWrapPoints = {rest};
+                pc->index = 0;
+                break;
+            case HS::Pulling:
+                PutHand(pc, out);
+                pc->isEndDrag = true;
+                pc->isOriginPos = false;
+                pc->isPlayerMove = true;
+                pc->lastWrapPoints = {rest, out};
+                pc->index = 1;
+                break;
+            case HS::Hidden:
+                pc->gameObject->SetActive(false);
+                break;
+        }
+        return pc;
+    }
+};
+
+TEST_P(HandTransition, ForbiddenOnesChangeNothingAllowedOnesAreEntered) {
+    const Transition t = GetParam();
+    PlayerController* pc = HandIn(t.from);
+    ASSERT_EQ(pc->State(), t.from);
+    const auto path = pc->wrapPoints, frozen = pc->lastWrapPoints;
+    const vec2 at = pc->HandPosition();
+    const bool entered = pc->EnterState(t.to, {3, 3});
+    EXPECT_EQ(entered, PlayerController::CanEnter(t.from, t.to));
+    if (!entered) {
+        EXPECT_EQ(pc->State(), t.from);
+        EXPECT_EQ(pc->wrapPoints, path);
+        EXPECT_EQ(pc->lastWrapPoints, frozen);
+        EXPECT_EQ(pc->HandPosition(), at);
+        EXPECT_FALSE(gc().isPlayerMoving);
+    } else if (t.from != HS::Hidden) {
+        EXPECT_EQ(pc->State(), t.to);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPair, HandTransition, ::testing::ValuesIn(AllTransitions()),
+                         [](const auto& info) { return Slug(info.param); });
+
+// The table as the hand's rules have it: what each state may not become.
+TEST(HandStates, TheForbiddenTransitions) {
+    const Transition forbidden[] = {
+        {HS::Resting, HS::DrawingBack}, {HS::Resting, HS::Pulling},         {HS::Dragged, HS::Resting},
+        {HS::Dragged, HS::Dragged},     {HS::DrawingBack, HS::DrawingBack}, {HS::DrawingBack, HS::Pulling},
+        {HS::Pulling, HS::Dragged},     {HS::Pulling, HS::DrawingBack},     {HS::Pulling, HS::Pulling},
+        {HS::Hidden, HS::Dragged},      {HS::Hidden, HS::Pulling},
+    };
+    for (const Transition& t : AllTransitions()) {
+        bool listed = false;
+        for (const Transition& f : forbidden) listed |= f.from == t.from && f.to == t.to;
+        EXPECT_EQ(PlayerController::CanEnter(t.from, t.to), !listed)
+            << PlayerController::HandStateName(t.from) << " -> " << PlayerController::HandStateName(t.to);
+    }
+}

@@ -60,15 +60,28 @@ INSTANTIATE_TEST_SUITE_P(WorkedExample, LastBendRelease,
                                            LastBendCase{{2, 0.05f}, 178.57f, false},
                                            LastBendCase{{2, 0}, 180.0f, false}));
 
-// A box from (0, 0) to (2, 1); the arm's rest position below it at (1, -2).
-class BoxWrap : public ArmWorld {
+// A box from (0, 0) to (2, 1), as a polygon outline or as a box collider
+// (on an object at the origin, the box offset to its place); the arm's rest
+// position below it at (1, -2). Both bend the arm alike.
+class BoxWrap : public ArmWorld, public ::testing::WithParamInterface<bool> {
   protected:
     platform::GameObject* box = nullptr;
+    platform::Collider2D* obstacle = nullptr;
     PlayerController* pc = nullptr;
     const vec2 rest{1, -2};
 
     void SetUp() override {
-        box = Box(0, 0, 2, 1);
+        if (GetParam()) {
+            box = scene().CreateObject("Shelf");
+            box->layer = armtest::Obstacle();
+            auto* collider = box->AddComponent<platform::BoxCollider2D>();
+            collider->SetSize({2, 1});
+            collider->SetOffset({1, 0.5f});
+            obstacle = collider;
+        } else {
+            box = Box(0, 0, 2, 1);
+            obstacle = box->GetComponent<platform::PolygonCollider2D>();
+        }
         pc = Hand({3, -1});
         StartPath(pc, rest);
     }
@@ -81,7 +94,7 @@ class BoxWrap : public ArmWorld {
     }
 };
 
-TEST_F(BoxWrap, FreeSpaceAddsNoBend) {
+TEST_P(BoxWrap, FreeSpaceAddsNoBend) {
     for (float y = -1.0f; y <= 1.5f; y += 0.1f) {
         PutHand(pc, {3, y});
         pc->FindDrawPoint();
@@ -89,14 +102,14 @@ TEST_F(BoxWrap, FreeSpaceAddsNoBend) {
     ExpectPath(pc->wrapPoints, {rest});
 }
 
-TEST_F(BoxWrap, PassingACornerAddsExactlyThatCorner) {
+TEST_P(BoxWrap, PassingACornerAddsExactlyThatCorner) {
     SweepUpTheRightSide(3.0f);
     ExpectPath(pc->wrapPoints, {rest, {2, 0}});
     EXPECT_EQ(pc->arrPoly.size(), 1u);
-    EXPECT_EQ(pc->arrPoly[0].Get(), box->GetComponent<platform::PolygonCollider2D>());
+    EXPECT_EQ(pc->arrPoly[0].Get(), obstacle);
 }
 
-TEST_F(BoxWrap, FastSweepAddsTheAdjacentCornerInTheSameStep) {
+TEST_P(BoxWrap, FastSweepAddsTheAdjacentCornerInTheSameStep) {
     SweepUpTheRightSide(2.5f);
     ASSERT_EQ(pc->wrapPoints.size(), 2u);
     log.Clear();
@@ -108,7 +121,7 @@ TEST_F(BoxWrap, FastSweepAddsTheAdjacentCornerInTheSameStep) {
     EXPECT_EQ(pc->normals.size(), 3u);
 }
 
-TEST_F(BoxWrap, SwingingBackReleasesOneBendPerStep) {
+TEST_P(BoxWrap, SwingingBackReleasesOneBendPerStep) {
     SweepUpTheRightSide(2.5f);
     PutHand(pc, {1, 2.5f});
     pc->FindDrawPoint();
@@ -121,7 +134,7 @@ TEST_F(BoxWrap, SwingingBackReleasesOneBendPerStep) {
     EXPECT_TRUE(pc->arrPoly.empty());
 }
 
-TEST_F(BoxWrap, InnerBendWhoseObstacleMovedIsErased) {
+TEST_P(BoxWrap, InnerBendWhoseObstacleMovedIsErased) {
     SweepUpTheRightSide(2.5f);
     PutHand(pc, {1, 2.5f});
     pc->FindDrawPoint();
@@ -136,7 +149,7 @@ TEST_F(BoxWrap, InnerBendWhoseObstacleMovedIsErased) {
     EXPECT_EQ(pc->currentWrapPoint, vec2(2, 1));
 }
 
-TEST_F(BoxWrap, CollisionRayOntoWsOwnObstacleOnlyMovesTheCentre) {
+TEST_P(BoxWrap, CollisionRayOntoWsOwnObstacleOnlyMovesTheCentre) {
     SweepUpTheRightSide(2.5f);
     ASSERT_EQ(pc->wrapPoints.size(), 2u);
     pc->centerOfObs = {99, 99};
@@ -147,7 +160,7 @@ TEST_F(BoxWrap, CollisionRayOntoWsOwnObstacleOnlyMovesTheCentre) {
     EXPECT_NEAR(pc->centerOfObs.y, 0.5f, 1e-4f);
 }
 
-TEST_F(BoxWrap, WindingIsBoundedAndTheHandLetsGoAtTheBound) {
+TEST_P(BoxWrap, WindingIsBoundedAndTheHandLetsGoAtTheBound) {
     // Circling the box adds a bend per corner and lap; past the bound the hand
     // slips from the finger and draws back along the wound path.
     pc->isDraging = true;
@@ -169,13 +182,42 @@ TEST_F(BoxWrap, WindingIsBoundedAndTheHandLetsGoAtTheBound) {
     EXPECT_TRUE(log.Contains("The arm is wound too far; the hand lets go"));
 }
 
-TEST_F(BoxWrap, NearestVertexTieTakesTheFirstInOutlineOrder) {
+TEST_P(BoxWrap, NearestVertexTieTakesTheFirstInOutlineOrder) {
     arm::RayHit hit;
     hit.hit = true;
     hit.point = {1, 1};  // the middle of the top edge: (0, 1) and (2, 1) are equally near
-    vec2 v = pc->GetClosestColliderPointFromRaycastHit(hit, box->GetComponent<platform::PolygonCollider2D>());
+    vec2 v = pc->GetClosestColliderPointFromRaycastHit(hit, obstacle);
     EXPECT_EQ(v, vec2(0, 1));
     EXPECT_EQ(pc->GetClosestColliderPointFromRaycastHit(hit, nullptr), vec2(0, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, BoxWrap, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "boxCollider" : "polygon"; });
+
+// A circle obstacle bends the arm at the corners of a fixed polygon around
+// it: a hand swept past it leaves the arm clear of the circle.
+TEST_F(ArmWorld, CircleObstacleBendsTheArmOutsideTheCircle) {
+    platform::GameObject* ball = Circle({0, 0}, 1.0f, armtest::Obstacle(), "Untagged", false);
+    const vec2 rest{0, -3};
+    PlayerController* pc = Hand({2, -3});
+    StartPath(pc, rest);
+    for (float y = -3.0f; y <= 3.0f + 1e-4f; y += 0.1f) {
+        PutHand(pc, {2, y});
+        pc->FindDrawPoint();
+    }
+    ASSERT_GE(pc->wrapPoints.size(), 2u);
+    const std::vector<vec2> outline = arm::ObstacleOutline(*ball->GetComponent<platform::CircleCollider2D>());
+    ASSERT_EQ(outline.size(), static_cast<size_t>(arm::kCircleOutlineCorners));
+    for (size_t i = 1; i < pc->wrapPoints.size(); ++i)
+        EXPECT_TRUE(std::any_of(outline.begin(), outline.end(),
+                                [&](vec2 v) { return arm::PointsEqual(v, pc->wrapPoints[i]); }))
+            << "bend " << i << " is no corner of the outline";
+    std::vector<vec2> arm = pc->wrapPoints;
+    arm.push_back(pc->HandPosition());
+    for (size_t i = 0; i + 1 < arm.size(); ++i) {
+        vec2 nearest = arm::ClosestOnSegment(arm[i], arm[i + 1], {0, 0});
+        EXPECT_GE(glm::length(nearest), 1.0f - 1e-4f) << "segment " << i << " cuts the circle";
+    }
 }
 
 // The same world box (0, 0)-(2, 1) with its clockwise local outline placed
@@ -186,6 +228,7 @@ struct PlacedBox {
     glm::vec3 position;
     glm::quat rotation;
     glm::vec3 scale;
+    bool boxCollider = false;  // a box collider at local (0, 0)-(2, 1) instead of the outline
 };
 // Parameterised cases print as their names, not as byte dumps.
 void PrintTo(const PlacedBox& c, std::ostream* os) {
@@ -201,13 +244,19 @@ TEST_P(PlacedBoxWrap, FastSweepWalksToTheWorldNeighbourOfTheCorner) {
     o->transform.SetPosition(c.position);
     o->transform.SetRotation(c.rotation);
     o->transform.localScale = c.scale;
-    // Local outline: the inverse placement of the world box, clockwise in local space.
-    std::vector<vec2> world{{0, 1}, {2, 1}, {2, 0}, {0, 0}};
-    std::vector<vec2> local;
-    glm::mat4 toLocal = glm::inverse(o->transform.LocalToWorld());
-    for (vec2 p : world) local.push_back(vec2(toLocal * glm::vec4(p, 0, 1)));
-    if (platform::PolygonCollider2D::SignedArea2(local) > 0) std::reverse(local.begin(), local.end());
-    o->AddComponent<platform::PolygonCollider2D>()->SetPoints(local);
+    if (c.boxCollider) {
+        auto* box = o->AddComponent<platform::BoxCollider2D>();
+        box->SetSize({2, 1});
+        box->SetOffset({1, 0.5f});
+    } else {
+        // Local outline: the inverse placement of the world box, clockwise in local space.
+        std::vector<vec2> world{{0, 1}, {2, 1}, {2, 0}, {0, 0}};
+        std::vector<vec2> local;
+        glm::mat4 toLocal = glm::inverse(o->transform.LocalToWorld());
+        for (vec2 p : world) local.push_back(vec2(toLocal * glm::vec4(p, 0, 1)));
+        if (platform::PolygonCollider2D::SignedArea2(local) > 0) std::reverse(local.begin(), local.end());
+        o->AddComponent<platform::PolygonCollider2D>()->SetPoints(local);
+    }
 
     const vec2 rest{1, -2};
     PlayerController* pc = Hand({3, -1});
@@ -234,7 +283,13 @@ INSTANTIATE_TEST_SUITE_P(
                       PlacedBox{"halfTurnInPlane",
                                 {2, 1, 0},
                                 glm::angleAxis(glm::pi<float>(), glm::vec3(0, 0, 1)),
-                                {1, 1, 1}}),
+                                {1, 1, 1}},
+                      PlacedBox{"boxColliderMirroredX", {2, 0, 0}, glm::quat(1, 0, 0, 0), {-1, 1, 1}, true},
+                      PlacedBox{"boxColliderHalfTurnAboutVertical",
+                                {2, 0, 0},
+                                glm::angleAxis(glm::pi<float>(), glm::vec3(0, 1, 0)),
+                                {1, 1, 1},
+                                true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ArmMath, PointHelpers) {

@@ -105,3 +105,66 @@ TEST_F(GameControllerTest, MainBackgroundIsActiveAgainFromTheNextFrame) {
     Frames(1);
     EXPECT_TRUE(bg->ActiveInHierarchy());
 }
+
+// Every way of winning or losing asks GameController::Decide: the first ask
+// of an attempt is granted and raises its flags, every later one is refused.
+TEST_F(GameControllerTest, TheFirstOutcomeOfAnAttemptIsGrantedAndEveryLaterOneRefused) {
+    using R = GameController::Result;
+    using O = GameController::Outcome;
+    struct Case {
+        const char* name;
+        R first;
+        O outcome;
+        bool complete, levelFalse, saw, monster;
+    } cases[] = {
+        {"won", R::Won, O::Won, true, false, false, false},
+        {"failed", R::Failed, O::Lost, false, true, false, false},
+        {"cut", R::Cut, O::Lost, false, true, true, false},
+        {"caught", R::Caught, O::Lost, false, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game->ResetDataLevel();
+        game->triggerWithSaw = false;
+        EXPECT_EQ(game->AttemptOutcome(), O::Undecided);
+        EXPECT_TRUE(game->Decide(c.first));
+        EXPECT_EQ(game->AttemptOutcome(), c.outcome);
+        EXPECT_EQ(game->isLevelComplete, c.complete);
+        EXPECT_EQ(game->isLevelFalse, c.levelFalse);
+        EXPECT_EQ(game->triggerWithSaw, c.saw);
+        EXPECT_EQ(game->triggerWithMonster, c.monster);
+        for (R later : {R::Won, R::Failed, R::Caught}) EXPECT_FALSE(game->Decide(later));
+        EXPECT_EQ(game->isLevelComplete, c.complete);
+        EXPECT_EQ(game->isLevelFalse, c.levelFalse);
+        EXPECT_EQ(game->triggerWithMonster, c.monster);
+        // Handled by the frame, a loss stays a loss while the level waits for its restart.
+        Frames(1);
+        EXPECT_EQ(game->AttemptOutcome(), c.outcome);
+        EXPECT_FALSE(game->Decide(c.outcome == O::Won ? R::Failed : R::Won));
+    }
+    // The restart starts a new attempt.
+    game->ResetDataLevel();
+    EXPECT_EQ(game->AttemptOutcome(), O::Undecided);
+    EXPECT_TRUE(game->Decide(R::Won));
+}
+
+TEST_F(GameControllerTest, ALostLevelIsNotWonByAReleaseOnTheTargetOnceItsFailureIsHandled) {
+    EXPECT_TRUE(game->Decide(GameController::Result::Failed));
+    Frames(1);  // the failure sequence starts and lowers isLevelFalse
+    ASSERT_FALSE(game->isLevelFalse);
+    game->isMouseUp = true;
+    game->isCollidingLevelTarget = true;
+    Frames(100);
+    EXPECT_FALSE(game->isLevelComplete);
+    EXPECT_EQ(ui->restartPanelsShown, 1);
+}
+
+TEST_F(GameControllerTest, ACutInTheFrameOfAnotherFailureStillGivesThePainSound) {
+    EXPECT_TRUE(game->Decide(GameController::Result::Failed));
+    EXPECT_FALSE(game->Decide(GameController::Result::Cut));
+    Frames(1);
+    EXPECT_EQ(Played("femaleOuch"), 1);
+    EXPECT_FALSE(game->Decide(GameController::Result::Cut));  // the sequence has started: no second one
+    Frames(1);
+    EXPECT_EQ(Played("femaleOuch"), 1);
+}

@@ -62,13 +62,13 @@ TEST_F(BeamTest, KillsOnlyThePlayerWhenItCrossesBothAndSparesADeadMonster) {
                  {false, true, false, false, true},
                  {false, true, true, false, true}};
     for (const Case& c : cases) {
-        gc().isLevelFalse = false;
+        gc().ResetDataLevel();
         gc().isMoggoDead = c.monsterDead;
         std::vector<platform::GameObject*> made;
         if (c.player) made.push_back(Box(0, -1, 1, 1, "Player", "Player"));
         if (c.monster) made.push_back(Box(-2, -1, -1.5f, 1, "Moggo", "Moggo"));
         Frames(2);
-        EXPECT_EQ(gc().isLevelFalse, c.failed) << c.player << c.monster;
+        EXPECT_EQ(gc().AttemptOutcome() == GameController::Outcome::Lost, c.failed) << c.player << c.monster;
         EXPECT_EQ(gc().isMoggoDead, c.monsterKilled) << c.player << c.monster;
         EXPECT_EQ(Played("monsterHit"), c.monsterKilled && !c.monsterDead ? 1 : 0);
         for (auto* o : made) scene().Destroy(o);

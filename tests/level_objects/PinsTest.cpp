@@ -101,19 +101,38 @@ TEST_F(PinTest, TheDirectionTestDecidesBetweenPullAndReturn) {
     }
 }
 
-TEST_F(PinTest, AWrongWayDragReturnsTheBarOnceAndLetsGoOfIt) {
+TEST_F(PinTest, AWrongWayDragReturnsTheBarOnceAndTheFingerMayReAimWhileItReturns) {
+    // Backwards, well past 0.75, for a few frames: one return tween, not one
+    // per drag event, and the finger does not place the bar while it returns.
     pin->Press({0, 0});
-    for (int i = 1; i <= 30; ++i) {
-        pin->Drag({0.1f * i, 0.0f});  // backwards, well past 0.75
+    for (int i = 8; i <= 12; ++i) {
+        pin->Drag({0.1f * i, 0.0f});
         Frames(1);
     }
-    // One return tween, not one per drag frame, and the finger no longer places the bar.
-    EXPECT_LE(platform::KillTweens(bar), 1);
-    bar->transform.SetPosition({0.5f, 0, 0});
-    pin->Drag({3.5f, 0});
-    EXPECT_NEAR(Pos(bar).x, 0.5f, 1e-5f);
+    EXPECT_FALSE(pin->letMove);
+    EXPECT_GT(Pos(bar).x, 0.0f);  // on its way home from where the finger left it
+    const float returning = Pos(bar).x;
+    pin->Drag({1.5f, 0.0f});
+    EXPECT_NEAR(Pos(bar).x, returning, 1e-5f);
+    // Re-aimed along the axis before the return ends: the pin is pulled.
+    pin->Drag({-1.0f, 0.1f});
+    EXPECT_TRUE(pin->letMove);
+    pin->Release();
+    Seconds(2.1f);
+    EXPECT_NEAR(Pos(bar).x, -4.0f, 1e-4f);
+    EXPECT_EQ(Played("pinMove"), 1);
+}
+
+TEST_F(PinTest, AReAimAfterTheReturnEndedDoesNotPull) {
+    pin->Press({0, 0});
+    pin->Drag({1.0f, 0.0f});  // wrong way: the bar goes home in 0.5 s
+    Seconds(0.6f);
+    EXPECT_TRUE(pin->checkMove);
+    EXPECT_NEAR(Pos(bar).x, 0.0f, 1e-4f);
+    pin->Drag({-1.0f, 0.0f});
     pin->Release();
     EXPECT_FALSE(pin->letMove);
+    EXPECT_EQ(Played("pinMove"), 0);
 }
 
 TEST_F(PinTest, ABlockedPinBumpsSparksAndComesBackWithoutBeingPulled) {

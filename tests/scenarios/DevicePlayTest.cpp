@@ -82,6 +82,22 @@ TEST_F(DevicePlay, LockedButtonBeforeTheKeyWhileItRidesHomeAndAfterItIsHome) {
     EXPECT_TRUE(gc().isLevelComplete);
 }
 
+TEST_F(DevicePlay, ScannerEmptiedUnderAHeldHandOpensOnlyAtTheRelease) {
+    Start("scan1");  // the blue hand's scanner at (2.4, 2.5)
+    Down(Blue()->HandPosition());
+    Frames(1);
+    DragTo({2.4f, 2.5f}, 40);
+    Frames(300);  // the bar emptied long ago; the finger still holds the hand
+    auto* scanner = engine->GetScene().FindAll<level_objects::Scanner>(true).front();
+    EXPECT_TRUE(scanner->turnoff);
+    EXPECT_FALSE(gc().isLevelComplete);
+    Up();
+    Frames(1);
+    EXPECT_FALSE(scanner->turnoff);  // opened in the release frame
+    Frames(95);
+    EXPECT_TRUE(gc().isLevelComplete);
+}
+
 TEST_F(DevicePlay, BlinkingBeamCutsTheArmOnlyWhileItIsLit) {
     struct Case {
         const char* what;

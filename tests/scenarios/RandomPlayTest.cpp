@@ -45,12 +45,11 @@ class RandomPlay : public ChapterPlay, public ::testing::WithParamInterface<Play
     vec2 Anywhere() { return {Uniform(kLeft, kRight), Uniform(kBottom, kTop)}; }
     bool Over() { return gc().isLevelComplete || gc().isRestartLevel || gc().isLevelFalse; }
 
-    // A solid obstacle of the arm (what the hand is kept out of and the arm
-    // bends around) holding `p` well inside it. Pins, the monster and loose
-    // things are no obstacles: the hand passes over them or meets them as
-    // hazards.
+    // A solid the hand collides with (the walls, the floor, shelves, pins,
+    // stones: whatever a dragged hand is kept out of) holding `p` well inside it.
     std::string SolidAt(vec2 p, const PlayerController& hand) {
-        for (platform::Collider2D* c : platform::Physics2D::OverlapPointAll(p, hand.obstacleMask)) {
+        const platform::LayerMask solids = platform::Physics2D::GetLayerCollisionMask(hand.gameObject->layer);
+        for (platform::Collider2D* c : platform::Physics2D::OverlapPointAll(p, solids)) {
             platform::GameObject* o = c->gameObject;
             if (c->IsTrigger() || o->CompareTag("Red Hand") || o->CompareTag("Blue Hand") ||
                 o->CompareTag("Player"))

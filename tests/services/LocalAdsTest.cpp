@@ -151,6 +151,27 @@ TEST_F(LocalAdsTest, TheBannerIsAStripAtTheBottomOnceLoadedAndShown) {
     EXPECT_EQ(platform::Screen::bottomInset, 0);
 }
 
+// The game wants a banner from its first frame: the strip is kept before the
+// network is up and the banner loaded, so the view does not move when it
+// arrives, nor when it fails to fill; it is given back when no banner is wanted.
+TEST_F(LocalAdsTest, TheBannerStripIsKeptFromTheFirstWishSoNothingMovesWhenItArrives) {
+    net->ReserveBannerStrip(true);
+    const int kept = platform::Screen::bottomInset;
+    EXPECT_GT(kept, 0) << "kept at once, before the network starts";
+    engine->RunFor(0.6f);
+    net->CreateBanner("b", platform::Color(1, 1, 1, 1));
+    net->ShowBanner("b");
+    engine->RunFor(0.3f);
+    ASSERT_TRUE(Has("BANNER loaded"));
+    EXPECT_EQ(platform::Screen::bottomInset, kept) << "the banner came into the strip kept for it";
+    EXPECT_EQ(net->BannerHeightPixels(), kept);
+    net->HideBanner("b");
+    Frames(1);
+    EXPECT_EQ(platform::Screen::bottomInset, kept) << "still wanted: hidden for a moment, the strip stays";
+    net->ReserveBannerStrip(false);
+    EXPECT_EQ(platform::Screen::bottomInset, 0);
+}
+
 // On a screen narrower than 9:16 the room is framed by its width; when the
 // banner takes its strip the view above it is less narrow, and the room is
 // refitted on that very frame (and again when the banner goes).

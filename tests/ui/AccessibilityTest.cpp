@@ -129,8 +129,7 @@ TEST_F(Settings_, VibrationBuzzesOnAPullACatchAndAWinOnlyWhileSwitchedOn) {
     // A catch by the monster.
     buzzes.clear();
     Start(2, 30);
-    gc().triggerWithMonster = true;
-    gc().isLevelFalse = true;
+    gc().Decide(GameController::Result::Caught);
     Frames(2);
     ASSERT_EQ(buzzes.size(), 1u);
     EXPECT_GE(buzzes[0], 200);

@@ -264,7 +264,7 @@ def switch_row(id, caption, y, method):
 
 
 # The extra settings, opened from the settings panel.
-options_button = icon_button("optionsBtn", "OptionsButton", "ui_button_options", (260, -290), (130, 130), "MORE",
+options_button = icon_button("optionsBtn", "OptionsButton", "ui_button_options", (260, -350), (130, 130), "MORE",
                              calls((OPTIONS, "Open")))
 options = obj("optionsPanel", "OptionsPanel", [rt(stretch=True), {
     "type": "AccessibilitySettings", "colourBlindSwitch": "@colourBlind:Image", "reducedMotionSwitch": "@reducedMotion:Image",

@@ -314,6 +314,9 @@ speaker = [poly([(0.45, 0.85), (0.7, 0.85), (1.05, 0.55), (1.05, 1.55), (0.7, 1.
            line(arc(1.1, 1.05, 0.28, -45, 45, 6), 0.08, "white", capVertices=3), line(arc(1.1, 1.05, 0.48, -45, 45, 8), 0.08, "white", capVertices=3)]
 note = [line([(0.85, 0.65), (0.85, 1.5), (1.4, 1.62), (1.4, 0.78)], 0.1, "white", cornerVertices=3), ellipse(0.7, 0.65, 0.2, 0.15, "white", outlineWidth=0.05),
         ellipse(1.25, 0.78, 0.2, 0.15, "white", outlineWidth=0.05)]
+fullscreen_icon = [line([(x0, y0 + dy), (x0, y0), (x0 + dx, y0)], 0.14, "white", cornerVertices=3, capVertices=3)
+                   for x0, y0, dx, dy in ((0.5, 0.55, 0.32, 0.32), (1.5, 0.55, -0.32, 0.32),
+                                          (0.5, 1.55, 0.32, -0.32), (1.5, 1.55, -0.32, -0.32))]
 pill = [rect(0.0, -0.06, 3.6, 0.94, "shadow", 0.5, **NO), rect(0.0, 0.0, 3.6, 1.0, "cream", 0.5), rect(0.12, 0.62, 3.48, 0.85, "#ffffff88", 0.12, **NO)]
 zones = [("green", 0.0), ("sky", 1.0), ("gold", 2.0), ("sky", 3.0), ("green", 4.0)]
 bonus_bar = [rect(-0.08, -0.14, 8.08, 1.06, "shadow", 0.5, **NO), rect(-0.08, -0.08, 8.08, 1.08, "navy", 0.5)] + \
@@ -368,6 +371,7 @@ write("screens", {"ui_wide_green": sprite((4.4, 1.5), wide_button("green")),
                   "ui_button_equip": sprite((2, 2), ui_button("green", check_icon)),
                   "ui_button_sound": sprite((2, 2), ui_button("mint", speaker)),
                   "ui_button_music": sprite((2, 2), ui_button("lavender", note)),
+                  "ui_button_fullscreen": sprite((2, 2), ui_button("sky", fullscreen_icon)),
                   "ui_pill": sprite((3.6, 1), pill), "ui_bonus_bar": sprite((8, 1), bonus_bar), "ui_pointer": sprite((0.8, 1.25), pointer),
                   "ui_bar_frame": sprite((6, 0.8), frame), "ui_bar_fill": sprite((5.8, 0.6), fill), "ui_bar_fill_gold": sprite((5.8, 0.6), gold_fill),
                   "ui_ribbon": sprite((8, 1.7), ribbon), "ui_star_badge": sprite((4, 4), star_badge, ppu=60), "ui_sad_badge": sprite((4, 4), sad_badge, ppu=65),

@@ -77,6 +77,11 @@ std::shared_ptr<const ClipLibrary> AudioModule::ShippedClips() {
         // (the test suite runs so, as its data directories come and go).
         const char* env = std::getenv("LONGREACH_SOUND_CACHE");
         bool cached = !(env && (std::string_view(env) == "off" || std::string_view(env) == "0"));
+#ifdef __EMSCRIPTEN__
+        // In the browser the data directory is the player's storage, kept for
+        // the saves: the sounds are made afresh on each visit instead.
+        cached = false;
+#endif
         std::optional<SoundCache> cache;
         if (cached) cache.emplace(SoundCache::DefaultFolder());
         // A bad recipe is logged and left out; the rest still play.

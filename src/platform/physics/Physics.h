@@ -368,6 +368,9 @@ class Physics2D {
     // inside (collinear or nearly coincident points) overlaps nothing.
     static Collider2D* OverlapPolygon(const std::vector<glm::vec2>& points,
                                       LayerMask mask = LayerMask::Everything());
+    // The same, counting only the colliders that `accept` takes.
+    static Collider2D* OverlapPolygon(const std::vector<glm::vec2>& points, LayerMask mask,
+                                      const std::function<bool(const Collider2D&)>& accept);
 
     // The collision matrix (shared by every world; all pairs collide at first).
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

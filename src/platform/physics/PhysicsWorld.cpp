@@ -804,10 +804,12 @@ namespace {
 struct ShapeQuery : public b2QueryCallback {
     const b2PolygonShape* shape;
     LayerMask mask;
+    const std::function<bool(const Collider2D&)>* accept = nullptr;
     Collider2D* found = nullptr;
     bool ReportFixture(b2Fixture* f) override {
         Collider2D* c = ColliderOf(f);
         if (!c || !mask.Contains(c->gameObject->layer)) return true;
+        if (accept && !(*accept)(*c)) return true;
         b2Transform identity;
         identity.SetIdentity();
         if (!b2TestOverlap(shape, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform())) return true;
@@ -818,6 +820,11 @@ struct ShapeQuery : public b2QueryCallback {
 }  // namespace
 
 Collider2D* Physics2D::OverlapPolygon(const std::vector<glm::vec2>& points, LayerMask mask) {
+    return OverlapPolygon(points, mask, {});
+}
+
+Collider2D* Physics2D::OverlapPolygon(const std::vector<glm::vec2>& points, LayerMask mask,
+                                      const std::function<bool(const Collider2D&)>& accept) {
     PhysicsWorld* w = PhysicsWorld::Current();
     if (!w || points.size() < 3 || points.size() > b2_maxPolygonVertices) return nullptr;
     for (const glm::vec2& p : points)
@@ -843,6 +850,7 @@ Collider2D* Physics2D::OverlapPolygon(const std::vector<glm::vec2>& points, Laye
     ShapeQuery q;
     q.shape = &shape;
     q.mask = mask;
+    if (accept) q.accept = &accept;
     w->GetImpl().world.QueryAABB(&q, box);
     return q.found;
 }

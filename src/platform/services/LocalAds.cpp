@@ -218,8 +218,12 @@ class LocalAdNetwork : public AdNetwork {
 
     int BannerHeightPixels() const override {
         if (!banner_) return 0;
-        return static_cast<int>(kBannerHeight * CanvasScaler{}.ScaleFor(Screen::width, Screen::height) +
-                                0.5f);
+        return StripPixels();
+    }
+
+    void ReserveBannerStrip(bool reserve) override {
+        reserved_ = reserve;
+        UpdateInset();
     }
 
   private:
@@ -228,6 +232,16 @@ class LocalAdNetwork : public AdNetwork {
         bool ready = false;
     };
     static constexpr float kBannerHeight = 150.0f;  // reference pixels (50 dp)
+
+    int StripPixels() const {
+        return static_cast<int>(kBannerHeight * CanvasScaler{}.ScaleFor(Screen::width, Screen::height) +
+                                0.5f);
+    }
+    // The world view sits above the strip while a banner shows or is wanted.
+    void UpdateInset() {
+        const bool kept = reserved_ || banner_;
+        Screen::bottomInset = kept && Settings::GetBool("ads.banner.reserveStrip", true) ? StripPixels() : 0;
+    }
 
     void Later(double seconds, std::function<void()> fn) {
         auto alive = alive_;
@@ -338,7 +352,7 @@ class LocalAdNetwork : public AdNetwork {
         if (!show) {
             if (existing) Engine::Current().GetScene().Destroy(existing);
             banner_.Reset();
-            Screen::bottomInset = 0;
+            UpdateInset();
             return;
         }
         if (existing) return;
@@ -358,8 +372,8 @@ class LocalAdNetwork : public AdNetwork {
         AddText(label, "Ad  \xC2\xB7  " + Settings::GetString("ads.networkName", "LocalNetwork") + " banner",
                 44, Hex("#5d5878"), false);
         banner_ = root;
-        // The game's view moves up above the strip.
-        if (Settings::GetBool("ads.banner.reserveStrip", true)) Screen::bottomInset = BannerHeightPixels();
+        // The game's view sits above the strip (already, when it was reserved).
+        UpdateInset();
     }
 
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
@@ -374,6 +388,7 @@ class LocalAdNetwork : public AdNetwork {
     Color bannerColor_ = Color::White();
     bool bannerLoaded_ = false;
     bool bannerWanted_ = false;
+    bool reserved_ = false;
 };
 
 }  // namespace

@@ -79,6 +79,10 @@ class AdNetwork {
     virtual void HideBanner(const std::string& adUnit) = 0;
     // Screen pixels the banner keeps for itself at the bottom (0 when hidden).
     virtual int BannerHeightPixels() const { return 0; }
+    // The game wants a banner (from its first frame, before the network is up
+    // or the banner has loaded): its strip is kept free from now on, so
+    // nothing under the finger moves when it arrives. False gives it back.
+    virtual void ReserveBannerStrip(bool reserve) {}
 };
 
 // ---- Analytics with push messaging -----------------------------------------
