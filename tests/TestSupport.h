@@ -19,6 +19,7 @@
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/ProgressNotice.h"
 #include "platform/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -91,6 +92,7 @@ class EngineTest : public ::testing::Test {
         logs.emplace();
         platform::Files::SetDataDir(dataDir);
         platform::Prefs::Reset();
+        platform::ProgressNotice::Clear();
         platform::Random::Seed(1234);
         platform::Settings::Reset();
         platform::Input::Reset();

@@ -113,7 +113,10 @@ std::string GameSession::Screen() {
     if (!ui) return "none";
     // The opening story covers every screen while it shows.
     if (auto* intro = Find<OpenStory>(); intro && intro->gameObject->ActiveInHierarchy()) return "intro";
-    if (auto* bonus = Find<SpinBonusController>(); bonus && Shown(bonus->NewSkinPopup)) return "newSkinPopup";
+    // The skin popup shows over the complete screen or over home (the panel is then hidden).
+    if (auto* bonus = platform::Engine::Current().GetScene().FindFirst<SpinBonusController>(true);
+        bonus && Shown(bonus->NewSkinPopup))
+        return "newSkinPopup";
     if (Shown(ui->m_GUI)) return "settings";
     if (auto* shop = Find<ShopController>(); shop && shop->IsOpen()) return "shop";
     if (ui->SpinDailyPopup && ui->SpinDailyPopup->gameObject->ActiveInHierarchy()) return "dailySpin";

@@ -119,6 +119,7 @@ void LevelController::SpawnChapter() {
     levelPaid_ = false;
     levelIsReplay_ = mapReplay_;
     replayPayout_ = 0;
+    winRecorded_ = false;
     const std::string name = CurrentChapterName();
     if (name != playedChapter_) hintShown = false;
     playedChapter_ = name;
@@ -126,6 +127,9 @@ void LevelController::SpawnChapter() {
     if (platform::GameObject* chap = pre_chap.Get())
         for (CoinController* c : chap->GetComponentsInChildren<CoinController>(true))
             levelCoins_.push_back({platform::Ref<CoinController>(c), c->coinValue});
+    paidForLevel_ = -1;
+    askedBonus_ = -1;
+    bonusPaid_ = false;
     SetLevelLabel();
 }
 
@@ -135,7 +139,8 @@ int LevelController::LevelPayout() const {
 
 // The won chapter's stars, and the coins now paid (the payout follows).
 void LevelController::RecordWin() {
-    if (playedChapter_.empty()) return;
+    if (playedChapter_.empty() || winRecorded_) return;
+    winRecorded_ = true;
     ChapterRecord r = Journey::Get(playedChapter_);
     bool all = true;
     replayPayout_ = 0;
@@ -267,6 +272,7 @@ void LevelController::SkipToNextLevel() {
 
 void LevelController::NextLevel() {
     CheckInternet();
+    if (coinManager) coinManager->ReleaseHeld();
     UIController* ui = UIController::Instance();
     SetActive(ui->SettingBtn, true);
     SetActive(ui->coinHolder, false);
@@ -289,6 +295,31 @@ void LevelController::SpawnNewChap() {
     SpawnChapter();
 }
 
+bool LevelController::PayWonLevel() {
+    if (paidForLevel_ >= 0) return false;  // a won level pays once
+    // The journey's record first: a chapter replayed from the map pays only
+    // the coins it never paid (LevelPayout).
+    if (GameController::Instance()->isLevelComplete) RecordWin();
+    paidForLevel_ = std::max(0, LevelPayout());
+    CreditCoins(paidForLevel_);
+    return true;
+}
+
+void LevelController::CreditCoins(int numCoin) {
+    if (numCoin <= 0) return;
+    if (coinManager) coinManager->Hold(numCoin);
+    if (GameManager* gm = GameManager::Instance()) gm->CreditReward(numCoin);
+}
+
+void LevelController::AddLevelCoin(int value) {
+    CoinInLevel += value;
+    if (paidForLevel_ < 0 || value <= 0) return;
+    // Picked up after the payout (the hand on its way back): paid now.
+    paidForLevel_ += value;
+    CreditCoins(value);
+    if (levelPaid_ && coinManager) coinManager->ReleaseHeld();
+}
+
 void LevelController::CompleteLevel() {
     if (levelPaid_) return;  // the bonus or the plain payout was already taken
     levelPaid_ = true;
@@ -297,11 +328,13 @@ void LevelController::CompleteLevel() {
     if (ui->rewardBonusButton) ui->rewardBonusButton->interactable = false;
     if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
     SetActive(ui->SettingBtn, false);
-    if (LevelPayout() <= 0) {
+    // Paid when the level was counted as won; here the coins fly in.
+    PayWonLevel();
+    if (paidForLevel_ <= 0) {
         SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
     } else {
         glm::vec3 at = WorldOf(ui->nextLevelBtn);
-        AddCoinToStock({at.x, at.y}, LevelPayout());
+        AddCoinToStock({at.x, at.y}, paidForLevel_);
     }
     nextLevelEvent_ = StartSequence(StartNextLevelEvent());
     ShowInterAds();
@@ -328,7 +361,13 @@ platform::Sequence LevelController::StartNextLevelEvent() {
 }
 
 void LevelController::GetSpinReward() {
-    if (levelPaid_) return;
+    if (levelPaid_ || askedBonus_ >= 0) return;
+    // The bonus is the one the pointer shows at the press; before the
+    // pointer runs there is none to take.
+    auto* panel = platform::Engine::Current().GetScene().FindFirst<SpinBonusController>(true);
+    if (panel && !panel->PointerRuns()) return;
+    if (panel) BonusCoin = panel->BonusAtPointer();
+    askedBonus_ = BonusCoin;
     isRewardBonusCoin = true;
     if (GameManager* gm = GameManager::Instance()) gm->RewardCoinBonus();
     UIController* ui = UIController::Instance();
@@ -337,12 +376,22 @@ void LevelController::GetSpinReward() {
 }
 
 void LevelController::OnSuccessRewardBonusCoin() {
-    if (levelPaid_) return;
+    if (bonusPaid_ || (levelPaid_ && askedBonus_ < 0)) return;
+    bonusPaid_ = true;
+    const int bonus = askedBonus_ >= 0 ? askedBonus_ : BonusCoin;
+    // The plain payout was credited with the win; the bonus adds the rest of its multiple, now.
+    PayWonLevel();
+    CreditCoins(bonus - paidForLevel_);
+    if (levelPaid_) {
+        // The level was left while the ad played: credited, nothing to show here.
+        if (coinManager) coinManager->ReleaseHeld();
+        return;
+    }
     levelPaid_ = true;
     UIController* ui = UIController::Instance();
     if (ui->nextLevelBtn) ui->nextLevelBtn->interactable = false;
     glm::vec3 at = WorldOf(ui->rewardBonusButton);
-    AddCoinToStock({at.x, at.y}, BonusCoin);
+    AddCoinToStock({at.x, at.y}, std::max(bonus, paidForLevel_));
     nextLevelEvent_ = StartSequence(StartNextLevelEvent());
 }
 
@@ -350,6 +399,7 @@ void LevelController::SkipLevel() {
     if (GameManager* gm = GameManager::Instance()) gm->SkipLevel();
 }
 
+// The coins of a credited reward fly in; the counter counts them as they land.
 void LevelController::AddCoinToStock(glm::vec2 position, int numCoin) {
     if (coinManager) coinManager->AddCoins({position.x, position.y, 0.0f}, 10, numCoin);
     SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->collectEndLevelCoin);
@@ -393,12 +443,12 @@ void LevelController::OpenHomeScreen() {
     nextLevelEvent_ = {};
     if (GameController::Instance()->storyDone && !levelPaid_) {
         levelPaid_ = true;
-        if (GameManager* gm = GameManager::Instance()) {
-            gm->AddMoney(LevelPayout());
-            gm->QuickSave();
-        }
+        // Paid when the level was counted as won (here only if it was not).
+        PayWonLevel();
         ShowInterAds();
     }
+    // The coins of the payout show on the counter at once.
+    if (coinManager) coinManager->ReleaseHeld();
     CoinInLevel = 0;
     // Leaving a replay: the stored position is the game's again.
     if (mapReplay_) {

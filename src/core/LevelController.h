@@ -68,8 +68,24 @@ class LevelController : public platform::Singleton<LevelController> {
 
     void LoadLevelData();
 
-    // True once the won level's coins were paid (plain, bonus or on the way
-    // home): a level pays once and moves on once.
+    // The one place where a won level's payout is decided: called when the
+    // level is counted as won (the complete screen opens), it credits
+    // LevelPayout() at once and saves it durably, once per won level. True
+    // when it paid now. Continue only shows these coins flying in; the bonus
+    // adds what its multiple pays beyond them; home pays nothing more.
+    bool PayWonLevel();
+    // The coins credited for the won level being shown (-1 before the payout).
+    int PaidForLevel() const { return paidForLevel_; }
+    // The coins of a reward decided now (a wheel's prize, coins picked up
+    // after the payout): credited and saved durably; the counter shows them
+    // when they fly in (AddCoinToStock) or when the screen is left.
+    void CreditCoins(int numCoin);
+    // A coin picked up in the level: counted in CoinInLevel, and credited at
+    // once when the level's payout was already made.
+    void AddLevelCoin(int value);
+
+    // True once the way on from the won level was taken (plain, bonus or on
+    // the way home): a level moves on once.
     bool IsLevelPaid() const { return levelPaid_; }
 
     // The journey (the map and its stars).
@@ -105,7 +121,11 @@ class LevelController : public platform::Singleton<LevelController> {
     bool mapReplay_ = false;
     bool levelIsReplay_ = false;
     int replayPayout_ = 0;
+    bool winRecorded_ = false;
     void RecordWin();
+    int paidForLevel_ = -1;
+    int askedBonus_ = -1;  // the bonus shown when its button was pressed
+    bool bonusPaid_ = false;
     platform::SequenceHandle nextLevelEvent_;
     void SpawnNewChap();
     void RespawnWithClick();

@@ -8,7 +8,7 @@
 void CoinController::OnHandTouch(platform::GameObject& other) {
     if (collectDone || !(other.CompareTag("Blue Hand") || other.CompareTag("Red Hand"))) return;
     collectDone = true;
-    LevelController::Instance()->CoinInLevel += coinValue;
+    LevelController::Instance()->AddLevelCoin(coinValue);
     animationName = "pick";
     loop = false;
     SFXManager* sfx = SFXManager::Instance();

@@ -1,5 +1,7 @@
 #include "economy/CoinManager.h"
 
+#include <algorithm>
+
 #include "economy/GameManager.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
@@ -26,17 +28,30 @@ void CoinManager::OnCreate() {
 }
 
 void CoinManager::OnDestroy() {
-    // Coins still in the air would take their shares with them.
-    if (pendingCredit_ > 0) {
-        int pending = pendingCredit_;
-        pendingCredit_ = 0;
-        Credit(pending);
-    }
+    // The coins in the air were credited when their reward was decided.
     if (flights_) gameObject->GetScene()->Destroy(flights_.Get());
 }
 
-void CoinManager::Credit(int amount) {
-    if (GameManager* gm = GameManager::Instance()) gm->AddMoney(amount);
+void CoinManager::Hold(int amount) {
+    if (amount > 0) held_ += amount;
+}
+
+void CoinManager::Show(int amount) {
+    if (amount <= 0 || held_ <= 0) return;
+    held_ -= std::min(amount, held_);
+    if (GameManager* gm = GameManager::Instance()) GameManager::OnMoneyChanged.Invoke(gm->UserData.Money);
+}
+
+void CoinManager::ReleaseHeld() {
+    Show(held_ - pendingShow_);
+}
+
+int CoinManager::ShownBalance(int money) {
+    int held = 0;
+    if (platform::Engine::HasCurrent())
+        for (CoinManager* m : platform::Engine::Current().GetScene().FindAll<CoinManager>(true))
+            held += m->held_;
+    return held > 0 && money > 0 ? money - std::min(held, money) : money;
 }
 
 platform::Component* CoinManager::FlightRunner() {
@@ -50,7 +65,7 @@ platform::Component* CoinManager::FlightRunner() {
 
 void CoinManager::AddCoins(glm::vec3 collectedCoinPosition, int amount, int numCoin) {
     if (amount <= 0) {
-        Credit(numCoin);
+        Show(numCoin);
         return;
     }
     const int share = numCoin / amount;
@@ -59,8 +74,8 @@ void CoinManager::AddCoins(glm::vec3 collectedCoinPosition, int amount, int numC
     for (int i = 0; i < amount; ++i) {
         if (coinsQueue.empty()) {
             // The pool is exhausted (overlapping payouts, or a pool smaller
-            // than the payout): the coins not shown are still paid, at once
-            // below, so that nothing paid is lost.
+            // than the payout): the shares of the coins not shown show at
+            // once below.
             unshown += share;
             continue;
         }
@@ -76,10 +91,10 @@ void CoinManager::AddCoins(glm::vec3 collectedCoinPosition, int amount, int numC
         coin->transform.SetPosition(from);
         float duration = platform::Random::Range(minAnimDuration, maxAnimDuration);
         ++inFlight_;
-        pendingCredit_ += share;
+        pendingShow_ += share;
         FlightRunner()->StartSequence(Fly(coin, from, duration, share));
     }
-    Credit(rest + unshown);
+    Show(rest + unshown);
 }
 
 platform::Sequence CoinManager::Fly(platform::Ref<platform::GameObject> coin, glm::vec3 from, float duration,
@@ -88,7 +103,7 @@ platform::Sequence CoinManager::Fly(platform::Ref<platform::GameObject> coin, gl
     float elapsed = 0.0f;
     while (elapsed < duration) {
         co_await platform::NextFrame();
-        if (!self || self->IsDestroyRequested()) co_return;  // OnDestroy credited the share
+        if (!self || self->IsDestroyRequested()) co_return;
         elapsed += platform::Time::deltaTime;
         float k = platform::Evaluate(easeType, duration > 0.0f ? elapsed / duration : 1.0f);
         if (coin) coin->transform.SetPosition(from + (targetPosition - from) * k);
@@ -98,12 +113,12 @@ platform::Sequence CoinManager::Fly(platform::Ref<platform::GameObject> coin, gl
 
 void CoinManager::Land(platform::GameObject* coin, int share) {
     --inFlight_;
-    pendingCredit_ -= share;
+    pendingShow_ -= share;
     if (coin) {
         coin->transform.SetPosition(targetPosition);
         coin->SetActive(false);
     }
-    Credit(share);
+    Show(share);
     ++collectDoneTriggers;
     if (coin) coinsQueue.push_back(coin);
 }

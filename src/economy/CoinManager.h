@@ -1,5 +1,10 @@
-// Flies a handful of coin sprites from the paying spot to the coin counter
-// and credits the player as they land.
+// Flies a handful of coin sprites from the paying spot to the coin counter.
+//
+// The coins only show a payout: every reward is credited (and saved) the
+// moment it is decided, before any coin flies. Until its coins land the
+// counter holds the reward back (Hold), so it still counts up coin by coin;
+// a payout whose coins never fly (the player went home) shows at once
+// (ReleaseHeld). Nothing the counter shows is ever more than the balance.
 #pragma once
 
 #include <deque>
@@ -26,22 +31,33 @@ class CoinManager : public platform::Component {
     void OnCreate() override;
     void OnDestroy() override;
 
-    // Pays `numCoin` in total, shown as `amount` coins flying from
-    // `collectedCoinPosition`: each landing coin credits numCoin / amount,
-    // the remainder is credited at once.
+    // Shows `numCoin` coins of a credited reward as `amount` coins flying
+    // from `collectedCoinPosition`: each landing coin shows numCoin / amount
+    // on the counter, the remainder shows at once.
     void AddCoins(glm::vec3 collectedCoinPosition, int amount, int numCoin);
+
+    // A reward of `amount` was credited; the counter leaves it out until its
+    // coins land.
+    void Hold(int amount);
+    // The counter shows every held coin that is not in the air, at once.
+    void ReleaseHeld();
+    // Coins credited that the counter does not show yet.
+    int Held() const { return held_; }
+    // What the counter shows: the balance less the held coins.
+    static int ShownBalance(int money);
 
     size_t PooledCoins() const { return coinsQueue.size(); }
     int CoinsInFlight() const { return inFlight_; }
     // Shares of coins still in the air.
-    int PendingCredit() const { return pendingCredit_; }
+    int PendingShow() const { return pendingShow_; }
     int collectDoneTriggers = 0;
 
   private:
     platform::Sequence Fly(platform::Ref<platform::GameObject> coin, glm::vec3 from, float duration,
                            int share);
     void Land(platform::GameObject* coin, int share);
-    static void Credit(int amount);
+    // The counter shows `amount` more of the held coins.
+    void Show(int amount);
     platform::Component* FlightRunner();
 
     std::deque<platform::Ref<platform::GameObject>> coinsQueue;
@@ -49,5 +65,6 @@ class CoinManager : public platform::Component {
     // the coin counter is hidden, as tweens would.
     platform::Ref<platform::GameObject> flights_;
     int inFlight_ = 0;
-    int pendingCredit_ = 0;
+    int pendingShow_ = 0;
+    int held_ = 0;
 };

@@ -120,6 +120,22 @@ void GameManager::QuickSave() {
     Quorlan::GameUtils::SavePlayerData(UserData);
 }
 
+void GameManager::SaveDurably() {
+    QuickSave();
+    FlushSave();
+}
+
+void GameManager::FlushSave() {
+    // A failed write was reported by the writer; the live record stays the truth.
+    Quorlan::GameUtils::WaitForPlayerData();
+}
+
+void GameManager::CreditReward(int amount) {
+    if (amount == 0) return;
+    AddMoney(amount);
+    FlushSave();
+}
+
 void GameManager::SkipLevel() {
     RequestReward(this, AdPlacement::SkipLevel, [](GameManager& gm) { gm.OnSkipLevel(); });
     PlayClick();
@@ -152,7 +168,7 @@ void GameManager::OnSkipLevel() {
     level->NextLevel();
     // Wrapped at 100 by the next level-complete screen, not here.
     UserData.CurrentUnlockProgress += 20;
-    QuickSave();
+    SaveDurably();
 }
 
 void GameManager::AddCoinAndResetCount() {
@@ -173,10 +189,12 @@ void GameManager::GrantSkin(const ShopItemData& item, bool daily) {
     const auto& equipButton = daily ? ui->equipDailySkinBtn : ui->equipSkinBtn;
     if (getButton) getButton->SetActive(false);
     if (equipButton) equipButton->SetActive(true);
-    QuickSave();
+    SaveDurably();
 }
 
 void GameManager::GetProcessSkin(const ShopItemData& item) {
+    // The meter's skin is answered: the meter starts again from 0.
+    if (UserData.CurrentUnlockProgress >= 100.0f) UserData.CurrentUnlockProgress = 0.0f;
     GrantSkin(item, false);
 }
 void GameManager::GetDailySkin(const ShopItemData& item) {

@@ -51,6 +51,13 @@ class GameManager : public platform::Component, public platform::StaticInstance<
     std::string GetSkinInUse() const { return UserData.SkinInUse; }
     void OnEquipSkin();
     void QuickSave();
+    // Saves the record and waits until the file holds it: a reward is saved
+    // so the moment it is decided (a kill after it loses nothing).
+    void SaveDurably();
+    // Waits until the last save is in the file.
+    static void FlushSave();
+    // Credits a reward of `amount` coins now and saves it durably.
+    void CreditReward(int amount);
 
     // Rewarded-ad wrappers: the reward follows only a fully watched ad.
     void SkipLevel();

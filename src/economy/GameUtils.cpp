@@ -1,5 +1,6 @@
 #include "economy/GameUtils.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <stdexcept>
@@ -8,6 +9,7 @@
 #include "economy/SaveWriter.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ProgressNotice.h"
 #include "platform/nrbf/Nrbf.h"
 
 namespace nrbf = platform::nrbf;
@@ -132,7 +134,22 @@ class MemberReader {
   public:
     explicit MemberReader(const nrbf::ClassObject& c) : c_(c) {}
 
-    const nrbf::Value* Get(const char* name) const { return c_.Find(name); }
+    const nrbf::Value* Get(const char* name) const {
+        asked_.push_back(name);
+        return c_.Find(name);
+    }
+    // The members the record has and the reader did not ask for, and those
+    // it asked for and the record lacks ("" when every member matched).
+    std::string Unmatched() const {
+        std::string out;
+        auto add = [&out](const std::string& what) { out += (out.empty() ? "" : "; ") + what; };
+        for (const auto& m : c_.layout->members)
+            if (std::find(asked_.begin(), asked_.end(), m.name) == asked_.end())
+                add("unknown member " + m.name);
+        for (const auto& name : asked_)
+            if (!c_.Find(name)) add("missing member " + name);
+        return out;
+    }
 
     void Prim(const char* name, PrimitiveType t, auto& field) const {
         const nrbf::Value* v = Get(name);
@@ -202,6 +219,7 @@ class MemberReader {
                                 expected);
     }
     const nrbf::ClassObject& c_;
+    mutable std::vector<std::string> asked_;
 };
 
 void GetPlayerData(const MemberReader& r, PlayerData& d) {
@@ -336,7 +354,7 @@ std::string GameUtils::SerializePlayerData(const PlayerData& data, std::string_v
     return nrbf::Write(b.graph);
 }
 
-std::unique_ptr<PlayerData> GameUtils::DeserializePlayerData(std::string_view bytes) {
+std::unique_ptr<PlayerData> GameUtils::DeserializePlayerData(std::string_view bytes, std::string* unmatched) {
     nrbf::Graph g = nrbf::Read(bytes);
     const nrbf::ClassObject& c = RootClass(g);
     MemberReader r(c);
@@ -349,18 +367,20 @@ std::unique_ptr<PlayerData> GameUtils::DeserializePlayerData(std::string_view by
         r.Prim("CurrentUnlockProgress", PrimitiveType::Single, u->CurrentUnlockProgress);
         r.StrArr("LastProgressSkin", u->LastProgressSkin);
         GetPlayerData(r, *u);
+        if (unmatched) *unmatched = r.Unmatched();
         return u;
     }
     if (c.layout->name == "Quorlan.PlayerData") {
         auto d = std::make_unique<PlayerData>(PlayerData::Zeroed{});
         GetPlayerData(r, *d);
+        if (unmatched) *unmatched = r.Unmatched();
         return d;
     }
     throw nrbf::FormatError("the root object is a " + c.layout->name + ", not a player record");
 }
 
-UserData GameUtils::DeserializeUserData(std::string_view bytes) {
-    auto d = DeserializePlayerData(bytes);
+UserData GameUtils::DeserializeUserData(std::string_view bytes, std::string* unmatched) {
+    auto d = DeserializePlayerData(bytes, unmatched);
     auto* u = dynamic_cast<UserData*>(d.get());
     if (!u) throw nrbf::FormatError("the root object is a Quorlan.PlayerData, not a UserData");
     return std::move(*u);
@@ -506,12 +526,12 @@ UserData GameUtilsCustom::LoadPlayerData() {
         data.CheckNullableObject();
         return data;
     }
-    std::string problem;
+    std::string problem, unmatched;
     if (f.status == Status::TooLarge) {
         problem = "it is too large";
     } else {
         try {
-            data = GameUtils::DeserializeUserData(f.bytes);
+            data = GameUtils::DeserializeUserData(f.bytes, &unmatched);
         } catch (const std::exception& e) {
             problem = e.what();
         } catch (...) {
@@ -524,6 +544,7 @@ UserData GameUtilsCustom::LoadPlayerData() {
         if (aside) {
             Log::Warning("Saved file " + path + " cannot be loaded (" + problem + "); moved it to " + *aside +
                          ", starting with a fresh record");
+            platform::ProgressNotice::Raise(path, *aside);
         } else {
             Quorlan::Block(path, "the save file " + path + " is damaged and could not be moved aside (" +
                                      why + "); it is left as it is and nothing is saved");
@@ -531,6 +552,19 @@ UserData GameUtilsCustom::LoadPlayerData() {
                        ") and could not be moved aside (" + why + "); playing without saving");
         }
         data = UserData();
+    } else if (!unmatched.empty()) {
+        // Read as far as it goes (a missing member reads as zero, an unknown
+        // one is skipped), and the file as it was is kept: the next save
+        // replaces it.
+        std::string why;
+        if (auto copy = platform::Files::CopyAsideNumbered(path, f.bytes, GameUtils::BAD_SUFFIX, 5, &why)) {
+            Log::Warning("Saved file " + path + " was not fully read (" + unmatched + "); kept it as " +
+                         *copy);
+            platform::ProgressNotice::Raise(path, *copy);
+        } else {
+            Log::Warning("Saved file " + path + " was not fully read (" + unmatched +
+                         "); no copy could be kept: " + why);
+        }
     }
     data.CheckNullableObject();
     return data;

@@ -78,8 +78,11 @@ class GameUtils {
     static std::string SerializeSDKSettings(const QuorGameConfig& config,
                                             std::string_view library = DefaultLibrary());
     // Throws platform::nrbf::FormatError when the bytes are not such a record.
-    static std::unique_ptr<PlayerData> DeserializePlayerData(std::string_view bytes);
-    static UserData DeserializeUserData(std::string_view bytes);
+    // `unmatched`, when given, receives the members the record has that are
+    // not the class's and those it lacks ("" when every member matched).
+    static std::unique_ptr<PlayerData> DeserializePlayerData(std::string_view bytes,
+                                                             std::string* unmatched = nullptr);
+    static UserData DeserializeUserData(std::string_view bytes, std::string* unmatched = nullptr);
     static QuorGameConfig DeserializeSDKSettings(std::string_view bytes);
 
     static const std::string& DefaultLibrary();

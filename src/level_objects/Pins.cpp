@@ -158,9 +158,8 @@ void MoveOut::Press(glm::vec2 point) {
     ComputeOffset();
     isTap = true;
     GameController& gc = GC();
-    if (!checkMove || letMove || gc.isLevelComplete || gc.isLevelFalse || gc.isRestartLevel ||
-        gc.isSettingOpen)
-        return;
+    // Nothing moves once the attempt is won or lost (a catch pending included).
+    if (!checkMove || letMove || gc.IsDecided() || gc.isSettingOpen) return;
     checkMove = false;
     if (BlockTest()) CanMove = true;
 }

@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "platform/Log.h"
+#include "platform/ProgressNotice.h"
 
 namespace platform {
 namespace {
@@ -123,6 +124,7 @@ void Prefs::Load() {
         }
         Log::Warning("Preferences file " + path + " is unreadable (" + problem +
                      "); starting with empty preferences, the file is kept as " + *aside);
+        ProgressNotice::Raise(path, *aside);
         return;
     }
     int skipped = 0;
@@ -154,10 +156,12 @@ void Prefs::Load() {
     }
     if (skipped > 0) {
         std::string why;
-        if (auto copy = Files::CopyAsideNumbered(path, file.bytes, ".bad", 5, &why))
+        if (auto copy = Files::CopyAsideNumbered(path, file.bytes, ".bad", 5, &why)) {
             Log::Warning("Preferences: the file as it was is kept as " + *copy);
-        else
+            ProgressNotice::Raise(path, *copy);
+        } else {
             Log::Warning("Preferences: no copy of the file as it was could be kept: " + why);
+        }
     }
 }
 

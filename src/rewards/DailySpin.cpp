@@ -132,6 +132,9 @@ void DailySpinReward::ResetCountDailySpin() {
     Show(lightSpinBtnAnim, false);
     if (currentCount) StopSequence(currentCount);
     currentCount = StartSequence(CountTimeToNextDaily(secondRemain));
+    // The spin's time is in the file before its prize shows: a kill during
+    // the spin offers no second free one.
+    platform::Prefs::Save();
 }
 
 std::string DailySpinReward::SecondToHourMinuteSecond(int second) {
@@ -150,6 +153,7 @@ platform::Sequence DailySpinReward::CountTimeToNextDaily(int time) {
     if (textCountdownIcon) textCountdownIcon->text = "DAILY SPIN";
     CanSpin = true;
     platform::Prefs::SetInt(CAN_SPIN, 1);
+    platform::Prefs::Save();
     if (SpinText) SpinText->text = "SPIN";
     Show(adsImage, false);
     Show(lightSpinBtnAnim, true);
@@ -308,7 +312,8 @@ void SpinDailyItem::ScaleItem() {
         platform::DOScale(self->_child->transform, 0.0f, 1.0f).OnComplete([self] {
             if (!self) return;
             DailySpinReward* d = DailySpinReward::Instance();
-            if (NextLockedSkin()) {
+            // Decided when the wheel stopped: the popup, or the 200 coins credited then.
+            if (self->creditedPrize == 0) {
                 d->OpenDailySkinPopup();
                 d->LoadNextDailySkin();
             } else {
@@ -326,16 +331,28 @@ platform::Sequence SpinDailyItem::OutOfSkin() {
     if (holderTransform)
         if (LevelController* level = LevelController::Instance()) {
             glm::vec3 p = holderTransform->WorldPosition();
-            level->AddCoinToStock({p.x, p.y}, 200);
+            level->AddCoinToStock({p.x, p.y}, creditedPrize);
         }
     Show(DailySpinReward::Instance()->outDailySkin, false);
 }
 
+int SpinDailyItem::CreditPrize() {
+    creditedPrize = 0;
+    if (static_cast<int>(type) >= 10)
+        creditedPrize = static_cast<int>(type);
+    else if (type == DailyItemType::SKIN && !NextLockedSkin())
+        creditedPrize = 200;
+    if (creditedPrize > 0)
+        if (LevelController* level = LevelController::Instance()) level->CreditCoins(creditedPrize);
+    return creditedPrize;
+}
+
 void SpinDailyItem::RestorePosAndSave() {
+    // The coins were credited when the wheel stopped; here they fly in.
     if (static_cast<int>(type) >= 10 && holderTransform)
         if (LevelController* level = LevelController::Instance()) {
             glm::vec3 p = holderTransform->WorldPosition();
-            level->AddCoinToStock({p.x, p.y}, static_cast<int>(type));
+            level->AddCoinToStock({p.x, p.y}, creditedPrize);
         }
     if (!_child) return;
     platform::KillTweens(_child.Get());
@@ -438,6 +455,8 @@ platform::Sequence SpinDaily::SpinTheWheel(float time, float maxAngle) {
     }
     if (sfx) sfx->PlayDailySpin();
     SetAngle(maxAngle);
+    // The prize is the player's from the moment the wheel stops.
+    if (SpinDailyItem* item = prize[static_cast<size_t>(itemNumber)].Get()) item->CreditPrize();
     Show(lightArea, true);
     co_await platform::Seconds(0.5f);
     Show(lightAnim, true);

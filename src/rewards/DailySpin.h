@@ -125,12 +125,18 @@ class SpinDailyItem : public platform::Component {
     void OnDestroy() override;
 
     platform::Canvas* canvas();
+    // The slot's prize, decided when the wheel stops: coins are credited and
+    // saved at once (the skin slot's 200 when no locked skin is left); the
+    // lift and the OK button only show them. Returns the coins credited.
+    int CreditPrize();
     void ScaleItem();
     void RestorePosAndSave();
     void OnOutOfSkin();
     void OnCloseDailyPopup();
     // True from the lift until the slot is back in place.
     bool presenting = false;
+    // The coins its last stop credited (0: none, or the skin popup).
+    int creditedPrize = 0;
 
   private:
     platform::Sequence OutOfSkin();

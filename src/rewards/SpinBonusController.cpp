@@ -62,17 +62,35 @@ int SpinBonusController::GetTheBonusMoney(float d) const {
     return static_cast<int>(static_cast<float>(multiplier) * static_cast<float>(level->LevelPayout()));
 }
 
+int SpinBonusController::BonusAtPointer() const {
+    if (!point) return GetTheBonusMoney(m_Distance * 0.5f);
+    return GetTheBonusMoney(std::abs(point->WorldPosition().x - m_left.x));
+}
+
 void SpinBonusController::OnEnable() {
-    LevelController::Instance()->SetCompleteLevel();
+    LevelController* level = LevelController::Instance();
+    pointerRuns_ = false;
+    meterStepped_ = false;
+    // The level counts as won now: the meter's step and the payout are in
+    // the save file before anything is shown, then the stored level moves on.
+    StepMeter();
+    if (!level->PayWonLevel())
+        if (GameManager* gm = GameManager::Instance()) gm->SaveDurably();
+    level->SetCompleteLevel();
+    // The amounts of this level from the first frame drawn (not the last panel's).
+    m_bonus_money = 0;
+    level->BonusCoin = 0;
+    if (numCurrentCoinText) numCurrentCoinText->text = "+" + std::to_string(level->CoinInLevel);
+    if (numCoinBonusText) numCoinBonusText->text = "+" + std::to_string(GetTheBonusMoney(m_Distance * 0.5f));
     StartSequence(PanelShow());
 }
 
 void SpinBonusController::ResetCompleteUI() {
-    if (rewardBonusBtn) rewardBonusBtn->interactable = true;
-    if (!RewardAdReady()) {
-        if (rewardBonusBtn) rewardBonusBtn->interactable = false;
-        ShowNotReady(true);
-    }
+    // The bonus button takes presses once the pointer slides (the slider
+    // enables it when an ad is ready), so a press never takes a bonus
+    // that is not the one shown.
+    if (rewardBonusBtn) rewardBonusBtn->interactable = false;
+    if (!RewardAdReady()) ShowNotReady(true);
     if (nextLevelBtn) nextLevelBtn->interactable = false;
     SetShown(nextLevelBtn, false);
     if (progressGroup) progressGroup->SetActive(false);
@@ -97,6 +115,7 @@ platform::Sequence SpinBonusController::PanelShow() {
     }
     m_bonus_money = 0;
     m_isTurnRight = true;
+    pointerRuns_ = true;
     if (nextLevelBtn) nextLevelBtn->interactable = true;
     StartSequence(AddCoinSpin());
     StartSequence(TurnLeftAndRight());
@@ -159,6 +178,7 @@ platform::Sequence SpinBonusController::SpinBonus() {
 }
 
 void SpinBonusController::OnDisable() {
+    pointerRuns_ = false;
     if (LevelController::Exists()) LevelController::Instance()->isRewardBonusCoin = false;
     if (UIController::Exists())
         if (auto& b = UIController::Instance()->rewardBonusButton) b->interactable = true;
@@ -173,9 +193,31 @@ std::optional<ShopItemData> SpinBonusController::AvailableItem() const {
     return std::nullopt;
 }
 
+void SpinBonusController::StepMeter() {
+    meterStepped_ = true;
+    meterItem_ = AvailableItem();
+    GameManager* gm = GameManager::Instance();
+    if (!meterItem_ || !gm) return;  // nothing to offer: the meter stays where it is
+    meterOld_ = gm->UserData.CurrentUnlockProgress;
+    meterCurrent_ = meterOld_ + 20.0f;
+    // Kept at 100 % or more until the skin is answered, so leaving the
+    // panel before its popup (home, a quit) loses neither the meter nor the skin.
+    gm->UserData.CurrentUnlockProgress = meterCurrent_;
+}
+
+void SpinBonusController::SettleMeter() {
+    GameManager* gm = GameManager::Instance();
+    if (gm && gm->UserData.CurrentUnlockProgress >= 100.0f) gm->UserData.CurrentUnlockProgress = 0.0f;
+}
+
 void SpinBonusController::LoadProgressSkin() {
     GameManager* gm = GameManager::Instance();
-    std::optional<ShopItemData> item = AvailableItem();
+    if (!meterStepped_) {
+        StepMeter();
+        if (gm) gm->SaveDurably();
+    }
+    meterStepped_ = false;
+    std::optional<ShopItemData> item = meterItem_;
     if (!item) {
         if (progressGroup) progressGroup->SetActive(false);
     } else if (gm) {
@@ -183,9 +225,8 @@ void SpinBonusController::LoadProgressSkin() {
             progressGroup->SetActive(true);
             platform::DOScale(progressGroup->transform, 1.0f, 0.5f).Ease(EaseType);
         }
-        const float old = gm->UserData.CurrentUnlockProgress;
-        const float current = old + 20.0f;
-        gm->UserData.CurrentUnlockProgress = current >= 100.0f ? 0.0f : current;
+        const float old = meterOld_;
+        const float current = meterCurrent_;
         if (currentProcessText) currentProcessText->text = Decimal(current) + "%";
         if (imgProgressFill) {
             imgProgressFill->SetFillAmount(old / 100.0f);
@@ -209,7 +250,6 @@ void SpinBonusController::LoadProgressSkin() {
             ShowUnlockNewItemPopup(current, item);
         }
     }
-    if (gm) gm->QuickSave();
 }
 
 void SpinBonusController::ShowUnlockNewItemPopup(float current, const std::optional<ShopItemData>& item) {
@@ -223,11 +263,25 @@ void SpinBonusController::ShowUnlockNewItemPopup(float current, const std::optio
     if (newSkinAvatar) newSkinAvatar->SetSkin(item->SkinID);
 }
 
+bool SpinBonusController::OfferEarnedSkin() {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || gm->UserData.CurrentUnlockProgress < 100.0f || !NewSkinPopup || NewSkinPopup->ActiveSelf())
+        return false;
+    std::optional<ShopItemData> item = AvailableItem();
+    if (!item) return false;
+    NewSkinPopup->SetActive(true);
+    SFXManager::Instance()->PlayUnlockNewSkinPopup();
+    if (newSkinAvatar) newSkinAvatar->SetSkin(item->SkinID);
+    return true;
+}
+
 void SpinBonusController::OnRewardNewSkinProcessAds() {
     PlayClick();
     std::optional<ShopItemData> item = AvailableItem();
     if (!item) {
         // The offered skin is already taken and nothing else is left to offer.
+        SettleMeter();
+        if (GameManager* gm = GameManager::Instance()) gm->SaveDurably();
         HidePopup();
         return;
     }
@@ -245,9 +299,18 @@ void SpinBonusController::CloseRewardNewSkinPopup() {
 }
 
 void SpinBonusController::AddNewBuyableSkin() {
+    // Declined (or nothing left to make buyable): the meter's skin is answered.
+    SettleMeter();
     std::optional<ShopItemData> item = AvailableItem();
-    if (!item) return;  // nothing left to make buyable
-    if (GameManager* gm = GameManager::Instance()) gm->AddBuyableSkin(item->SkinID);
+    GameManager* gm = GameManager::Instance();
+    if (!item) {
+        if (gm) gm->SaveDurably();
+        return;
+    }
+    if (gm) {
+        gm->AddBuyableSkin(item->SkinID);
+        GameManager::FlushSave();
+    }
     if (ShopController* shop = shopController.Get()) shop->UpdateShopGUI();
 }
 

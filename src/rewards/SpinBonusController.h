@@ -50,7 +50,18 @@ class SpinBonusController : public platform::Component {
 
     int GetTheBonusMoney(float distanceToLeftBound) const;
     void ResetCompleteUI();
+    // True once the pointer slides: the bonus button takes presses from then on.
+    bool PointerRuns() const { return pointerRuns_; }
+    // The bonus of the pointer's slot now.
+    int BonusAtPointer() const;
+    // The meter's step of a won level, made in the record when the level is
+    // counted as won (the panel opens); LoadProgressSkin then shows it.
+    void StepMeter();
     void LoadProgressSkin();
+    // A skin the meter reached (100 % or more) and that was not answered
+    // yet (owned by ad or declined) is offered now in the popup, over
+    // whatever screen shows; false when there is none or the popup is open.
+    bool OfferEarnedSkin();
     void ShowUnlockNewItemPopup(float current, const std::optional<ShopItemData>& unlockableItem);
     // Popup handlers (bound to the popup's buttons).
     void OnRewardNewSkinProcessAds();
@@ -66,6 +77,12 @@ class SpinBonusController : public platform::Component {
     platform::Sequence SpinBonus();
     std::optional<ShopItemData> AvailableItem() const;
     void HidePopup();
+    // The meter starts again from 0 once its skin is answered.
+    void SettleMeter();
+    bool pointerRuns_ = false;
+    bool meterStepped_ = false;
+    float meterOld_ = 0.0f, meterCurrent_ = 0.0f;
+    std::optional<ShopItemData> meterItem_;
 };
 
 class NewSkinPopup : public platform::Component {

@@ -6,6 +6,8 @@
 #include "platform/Prefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiTweens.h"
+#include "rewards/ShopController.h"
+#include "rewards/SpinBonusController.h"
 #include "ui/Accessibility.h"
 #include "ui/UIController.h"
 
@@ -47,6 +49,8 @@ void HomeController::OnStart() {
 void HomeController::Update() {
     if (!refreshPending_) return;
     refreshPending_ = false;
+    if (offer_) StopSequence(offer_);
+    offer_ = StartSequence(OfferEarnedSkin());
     HomeRefreshEvent();
 }
 
@@ -70,6 +74,20 @@ void HomeController::HomeRefreshEvent() {
     DoMoveSlider(playBtn.Get(), 0, -d, duration, EaseType);
     DoMoveSlider(noAdsBtn.Get(), d, 0, duration, EaseType);
     DoMoveSlider(spinDailyBtn.Get(), -d, 0, duration, EaseType);
+}
+
+platform::Sequence HomeController::OfferEarnedSkin() {
+    co_await platform::Seconds(duration);
+    auto* panel = gameObject->GetScene()->FindFirst<SpinBonusController>(true);
+    auto* shop = gameObject->GetScene()->FindFirst<ShopController>(true);
+    co_await platform::Until([shop] {
+        UIController* ui = UIController::Instance();
+        const bool covered = (ui->m_GUI && ui->m_GUI->ActiveInHierarchy()) ||
+                             (ui->SpinDailyPopup && ui->SpinDailyPopup->gameObject->ActiveInHierarchy()) ||
+                             (shop && shop->IsOpen());
+        return !covered;
+    });
+    if (panel) panel->OfferEarnedSkin();
 }
 
 void HomeController::DoMoveSlider(RectTransform* rect, int x, int y, float time, platform::Ease ease) {

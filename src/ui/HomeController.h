@@ -40,10 +40,14 @@ class HomeController : public platform::Component {
     void OnPlayerChangeSkin(const std::string& skinID);
     void DoMoveSlider(platform::RectTransform* rect, int x, int y, float duration, platform::Ease ease);
     platform::Sequence JumpToTower();
+    // A skin the progress meter reached and that was left unanswered is
+    // offered once the entrance is over and no popup covers the screen.
+    platform::Sequence OfferEarnedSkin();
     void SetCaption();
 
     glm::vec2 m_originPos{0.0f};
     platform::Ref<platform::RectTransform> playerRect;
     uint64_t skinToken_ = 0;
     bool refreshPending_ = false;
+    platform::SequenceHandle offer_;
 };

@@ -4,6 +4,7 @@
 
 #include "core/GameController.h"
 #include "core/LevelController.h"
+#include "economy/CoinManager.h"
 #include "economy/GameManager.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -63,7 +64,8 @@ void UIController::SetLevelCaption() {
 
 void UIController::LoadPlayerMoneyData() {
     GameManager* gm = GameManager::Instance();
-    if (moneyText && gm) moneyText->text = std::to_string(gm->UserData.Money);
+    // Coins credited but still to fly in are left out until they land.
+    if (moneyText && gm) moneyText->text = std::to_string(CoinManager::ShownBalance(gm->UserData.Money));
 }
 
 void UIController::StartFade(CanvasGroup& group, platform::Sequence sequence) {
@@ -227,6 +229,8 @@ void UIController::CloseDailySpinPopup() {
     // The close button's pending fade-in ends with the popup.
     if (returnDailyFade_) StopSequence(returnDailyFade_);
     returnDailyFade_ = {};
+    // Prize coins not flown in show on the counter as the wheel closes.
+    if (auto* coins = gameObject->GetScene()->FindFirst<CoinManager>()) coins->ReleaseHeld();
     if (!SpinDailyPopup) return;
     Ref<UIController> self(this);
     platform::KillTweens(SpinDailyPopup->gameObject);

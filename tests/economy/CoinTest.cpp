@@ -24,51 +24,59 @@ class CoinTest : public GameSceneTest {
                  "minAnimDuration": 0.4, "maxAnimDuration": 0.8, "easeType": "InBack", "spread": 1.0}]}]})"));
         return platform::Instantiate(t)->GetComponentInChildren<CoinManager>();
     }
-    // Every credit as it happens.
+    // What the counter shows, each time it changes.
     void SetUp() override {
         GameSceneTest::SetUp();
         token_ = GameManager::OnMoneyChanged.Add([this](int money) {
-            credits.push_back(money - last_);
-            last_ = money;
+            const int shown = CoinManager::ShownBalance(money);
+            steps.push_back(shown - last_);
+            last_ = shown;
         });
     }
     void TearDown() override {
         GameManager::OnMoneyChanged.Remove(token_);
         GameSceneTest::TearDown();
     }
-    std::vector<int> credits;
+    // A reward decided now: credited (and saved) at once, held back on the counter.
+    void Credit(CoinManager* m, int coins) {
+        m->Hold(coins);
+        gm->CreditReward(coins);
+    }
+    std::vector<int> steps;
 
   private:
     platform::Event<int>::Token token_ = 0;
     int last_ = 0;
 };
 
-TEST_F(CoinTest, PayoutSplitsIntoFlyingSharesAndAnAtOnceRest) {
+// The coins only show a credited payout: the counter counts it in as they
+// land, and a pool smaller than the payout shows the rest at once.
+TEST_F(CoinTest, TheCoinsShowACreditedPayoutInFlyingSharesAndAnAtOnceRest) {
     struct Case {
         int numCoin, pool;
         int flying, atOnce, share;
     };
-    // A pool smaller than the payout still pays in full: the coins it cannot
-    // show are credited at once.
     for (Case c : {Case{200, 20, 10, 0, 20}, Case{155, 20, 10, 5, 15}, Case{5, 20, 10, 5, 0},
                    Case{200, 6, 6, 80, 20}}) {
         SCOPED_TRACE(std::to_string(c.numCoin) + " with a pool of " + std::to_string(c.pool));
         CoinManager* m = MakeManager(c.pool);
-        credits.clear();
         const int before = gm->UserData.Money;
+        Credit(m, c.numCoin);
+        EXPECT_EQ(Saved().Money, before + c.numCoin) << "in the file before a coin flies";
+        steps.clear();
         const int savesBefore = gm->saveCount;
         m->AddCoins({2, -3, 0}, 10, c.numCoin);
         EXPECT_EQ(m->CoinsInFlight(), c.flying);
         EXPECT_EQ(m->PooledCoins(), static_cast<size_t>(c.pool - c.flying));
-        EXPECT_EQ(credits, std::vector<int>{c.atOnce});
 
         Frames(60);  // every flight lasts at most 0.8 s
-        std::vector<int> expected{c.atOnce};
-        expected.insert(expected.end(), c.flying, c.share);
-        EXPECT_EQ(credits, expected);
-        EXPECT_EQ(gm->UserData.Money - before, c.numCoin);
-        EXPECT_EQ(gm->saveCount - savesBefore, 1 + c.flying) << "every credit is its own save";
-        EXPECT_EQ(Saved().Money, gm->UserData.Money);
+        std::vector<int> expected;
+        if (c.atOnce) expected.push_back(c.atOnce);
+        if (c.share) expected.insert(expected.end(), c.flying, c.share);
+        EXPECT_EQ(steps, expected);
+        EXPECT_EQ(m->Held(), 0);
+        EXPECT_EQ(CoinManager::ShownBalance(gm->UserData.Money), gm->UserData.Money);
+        EXPECT_EQ(gm->saveCount, savesBefore) << "flying coins write nothing";
         EXPECT_EQ(m->collectDoneTriggers, c.flying);
         EXPECT_EQ(m->PooledCoins(), static_cast<size_t>(c.pool));
         int landed = 0;
@@ -82,20 +90,32 @@ TEST_F(CoinTest, PayoutSplitsIntoFlyingSharesAndAnAtOnceRest) {
     }
 }
 
-TEST_F(CoinTest, FlightsGoOnWhileTheCounterIsHiddenAndADestroyedManagerStillPays) {
+// Flights go on while the counter is hidden; coins that never fly (the
+// screen was left) show at once, those in the air still land; a manager
+// destroyed with coins in the air takes nothing with it.
+TEST_F(CoinTest, HeldCoinsShowWhenReleasedAndADestroyedManagerLosesNothing) {
     CoinManager* m = MakeManager(10);
+    Credit(m, 100);
     m->AddCoins({0, 0, 0}, 10, 100);
     m->gameObject->transform.Parent()->gameObject->SetActive(false);
     Frames(60);
-    EXPECT_EQ(gm->UserData.Money, 100);
-
     m->gameObject->transform.Parent()->gameObject->SetActive(true);
+    EXPECT_EQ(m->Held(), 0);
+
+    Credit(m, 300);
+    EXPECT_EQ(CoinManager::ShownBalance(gm->UserData.Money), 100);
+    m->ReleaseHeld();
+    EXPECT_EQ(CoinManager::ShownBalance(gm->UserData.Money), 400);
+
+    Credit(m, 100);
     m->AddCoins({0, 0, 0}, 10, 100);
     Frames(3);
+    m->ReleaseHeld();
+    EXPECT_EQ(m->Held(), 100) << "coins in the air land first";
     scene().Destroy(m->gameObject->transform.Parent()->gameObject);
     Frames(60);
-    EXPECT_EQ(gm->UserData.Money, 200);
-    EXPECT_EQ(Saved().Money, 200);
+    EXPECT_EQ(gm->UserData.Money, 500);
+    EXPECT_EQ(Saved().Money, 500);
 }
 
 TEST_F(CoinTest, APickUpCountsOnceForHandsOnly) {

@@ -141,6 +141,7 @@ TEST_F(DailySpin, TheWheelStopsWithTheChosenSlotUnderThePointerFromAnyStartAngle
 TEST_F(DailySpin, PressesDuringASpinAndOnOkNeitherLoseNorDoubleThePrize) {
     int newSpins = 0;
     auto token = SpinDaily::OnStartNewSpin.Add([&] { ++newSpins; });
+    const int before = gm->UserData.Money;
     wheel->Spin();
     const int chosen = wheel->itemNumber;
     Seconds(1.0f);
@@ -154,29 +155,35 @@ TEST_F(DailySpin, PressesDuringASpinAndOnOkNeitherLoseNorDoubleThePrize) {
     EXPECT_EQ(wheel->itemNumber, chosen);
     EXPECT_FALSE(wheel->returnBtn->interactable) << "the wheel cannot be left with its prize";
     EXPECT_EQ(newSpins, 3);
+    const int value = static_cast<int>(wheel->prize[static_cast<size_t>(chosen)]->type);
+    EXPECT_EQ(Saved().Money, before + (value >= 10 ? value : 0)) << "the prize is saved when the wheel stops";
 
-    const int before = gm->UserData.Money;
     wheel->RewardDailySpin();
     wheel->RewardDailySpin();  // a second tap on OK
     Frames(10);
     wheel->RewardDailySpin();
     Seconds(4.0f);
-    const int value = static_cast<int>(wheel->prize[static_cast<size_t>(chosen)]->type);
     EXPECT_EQ(gm->UserData.Money, before + (value >= 10 ? value : 0));
     EXPECT_FALSE(wheel->Busy());
     EXPECT_TRUE(wheel->returnBtn->interactable);
     SpinDaily::OnStartNewSpin.Remove(token);
 }
 
-TEST_F(DailySpin, ACoinSlotPaysExactlyItsValueIntoTheSaveFile) {
+// Credited and saved as the wheel stops; OK flies the coins in, and the
+// counter counts them as they land.
+TEST_F(DailySpin, ACoinSlotPaysExactlyItsValueIntoTheSaveFileWhenTheWheelStops) {
     SpinDailyItem* slot = Slot(DailyItemType::COIN500);
     const int before = gm->UserData.Money;
+    EXPECT_EQ(slot->CreditPrize(), 500);
+    EXPECT_EQ(Saved().Money, before + 500);
+    UIController* ui = UIController::Instance();
+    EXPECT_EQ(ui->moneyText->text, std::to_string(before)) << "shown when the coins fly in";
     slot->ScaleItem();
     Seconds(1.2f);
     slot->RestorePosAndSave();
     Seconds(4.0f);
     EXPECT_EQ(gm->UserData.Money, before + 500);
-    EXPECT_EQ(Saved().Money, before + 500);
+    EXPECT_EQ(ui->moneyText->text, std::to_string(before + 500));
     EXPECT_FALSE(slot->presenting) << "the slot is back in place";
 }
 
@@ -187,6 +194,8 @@ TEST_F(DailySpin, TheSkinSlotPaysTwoHundredWhenNoLockedSkinIsLeft) {
     EXPECT_FALSE(slot->gameObject->transform.GetChild(0)->gameObject->ActiveSelf());
     EXPECT_TRUE(slot->gameObject->transform.GetChild(1)->gameObject->ActiveSelf()) << "its out-of-skins face";
     const int before = gm->UserData.Money;
+    EXPECT_EQ(slot->CreditPrize(), 200);
+    EXPECT_EQ(Saved().Money, before + 200);
     slot->ScaleItem();
     Seconds(2.5f);
     EXPECT_TRUE(daily->outDailySkin->ActiveSelf());

@@ -63,7 +63,12 @@ TEST_F(RewardScreens, BonusZonesAndTheirBoundaries) {
 
 TEST_F(RewardScreens, PanelShowCountsUpSlidesFromTheMiddleAndTheBonusButtonFreezesThePointer) {
     ReadyRewarded();
+    const int start = gm->UserData.Money;
     Win(50);
+    EXPECT_EQ(Saved().Money, start + 150) << "the plain payout is saved as the level counts as won";
+    EXPECT_EQ(bonus->numCurrentCoinText->text, "+50") << "this level's amounts from the first frame";
+    EXPECT_EQ(bonus->numCoinBonusText->text, "+750");
+    EXPECT_FALSE(ui->rewardBonusButton->interactable) << "no bonus before the pointer runs";
     EXPECT_EQ(level->nextChap, 1) << "the panel counts the level completed as it opens";
     EXPECT_FALSE(bonus->SpinBonusCoin->gameObject->ActiveSelf());
     Seconds(1.8f);  // banner, meter, then the bar
@@ -79,23 +84,25 @@ TEST_F(RewardScreens, PanelShowCountsUpSlidesFromTheMiddleAndTheBonusButtonFreez
 
     const int shown = level->BonusCoin;
     const float at = PointerX();
-    const int before = gm->UserData.Money;
     level->GetSpinReward();
     fakes.ads->Watch(true);
     Seconds(0.5f);
     EXPECT_FLOAT_EQ(PointerX(), at) << "the pointer stops at once";
     EXPECT_EQ(level->BonusCoin, shown);
     Seconds(1.5f);
-    EXPECT_EQ(gm->UserData.Money, before + shown) << "the credited bonus is the one shown";
-    EXPECT_EQ(ui->moneyText->text, std::to_string(before + shown));
+    EXPECT_EQ(gm->UserData.Money, start + shown) << "the credited bonus is the one shown";
+    EXPECT_EQ(ui->moneyText->text, std::to_string(start + shown));
 }
 
 TEST_F(RewardScreens, TheCoinsFlyToTheCounterWhichTicksUpToExactlyThePayout) {
+    const int before = gm->UserData.Money;
     Win(50);
     Seconds(6.0f);  // the continue button shows
     ASSERT_TRUE(ui->nextLevelBtn->gameObject->ActiveInHierarchy());
+    EXPECT_EQ(gm->UserData.Money, before + 150) << "credited when the level counted as won";
+    EXPECT_EQ(ui->moneyText->text, std::to_string(before)) << "shown as the coins land";
     auto* coins = scene().FindFirst<CoinManager>();
-    const int before = gm->UserData.Money;
+    const int saves = gm->saveCount;
     level->CompleteLevel();
     Frames(1);
     EXPECT_EQ(coins->CoinsInFlight(), 10);
@@ -108,13 +115,14 @@ TEST_F(RewardScreens, TheCoinsFlyToTheCounterWhichTicksUpToExactlyThePayout) {
     EXPECT_EQ(gm->UserData.Money, before + 150);
     EXPECT_EQ(shown.back(), std::to_string(before + 150));
     EXPECT_GE(shown.size(), 5u) << "the counter ticks up as the coins land";
+    EXPECT_EQ(gm->saveCount, saves) << "the flight writes nothing";
 }
 
 TEST_F(RewardScreens, AWonLevelPaysOnceAndMovesOnOnce) {
     ReadyRewarded();
+    const int before = gm->UserData.Money;
     Win();
     Seconds(6.0f);
-    const int before = gm->UserData.Money;
     level->CompleteLevel();  // plain payout
     Seconds(0.2f);
     level->GetSpinReward();  // the bonus button right after: refused
@@ -135,9 +143,9 @@ TEST_F(RewardScreens, AWonLevelPaysOnceAndMovesOnOnce) {
 }
 
 TEST_F(RewardScreens, HomeFromTheCompleteScreenAfterPayingNeitherPaysAgainNorStartsTheNextLevel) {
+    const int before = gm->UserData.Money;
     Win();
     Seconds(6.0f);
-    const int before = gm->UserData.Money;
     GameController::Instance()->storyDone = true;
     level->CompleteLevel();
     Seconds(0.5f);
@@ -154,7 +162,7 @@ TEST_F(RewardScreens, MeterFrom80ReachesTheSkinAndTheDeclinedSkinBecomesBuyable)
     Seconds(0.8f);
     ASSERT_TRUE(bonus->progressGroup->ActiveInHierarchy());
     EXPECT_NEAR(bonus->imgProgressFill->fillAmount, 0.8f, 0.02f) << "the fill starts from the old value";
-    EXPECT_FLOAT_EQ(Saved().CurrentUnlockProgress, 0.0f) << "the record wraps to 0";
+    EXPECT_FLOAT_EQ(Saved().CurrentUnlockProgress, 100.0f) << "kept at 100 % until the skin is answered";
     EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf());
     Seconds(2.1f);
     EXPECT_FLOAT_EQ(bonus->imgProgressFill->fillAmount, 1.0f);
@@ -170,29 +178,52 @@ TEST_F(RewardScreens, MeterFrom80ReachesTheSkinAndTheDeclinedSkinBecomesBuyable)
     bonus->CloseRewardNewSkinPopup();
     EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf());
     EXPECT_TRUE(Saved().CanBuySkin("2"));
+    EXPECT_FLOAT_EQ(Saved().CurrentUnlockProgress, 0.0f) << "answered, the meter starts again";
     EXPECT_EQ(scene().FindFirst<ShopController>()->GetAvailableUnlockItem()->SkinID, "3");
     EXPECT_FALSE(popup->skipBtn->gameObject->ActiveSelf()) << "closed, the popup is back at its start";
 }
 
-// Home (or the next level) before the meter arrives: no popup opens over the
-// screen the player went to, and the skin stays on offer for a later panel.
-TEST_F(RewardScreens, LeavingThePanelBeforeTheMeterArrivesOpensNoPopupElsewhere) {
+// Home (or the next level, or a quit) before the meter arrives: the meter
+// keeps its 100 % and the skin is offered when home shows, or on the next
+// panel, once it is answered it is not offered again.
+TEST_F(RewardScreens, LeavingThePanelBeforeTheMeterArrivesKeepsTheSkinOnOffer) {
     for (bool home : {true, false}) {
         SCOPED_TRACE(home ? "home" : "next level");
+        const std::string offered = scene().FindFirst<ShopController>()->GetAvailableUnlockItem()->SkinID;
         gm->UserData.CurrentUnlockProgress = 80;
         Win();
-        Seconds(1.0f);
+        Frames(1);
+        EXPECT_FLOAT_EQ(Saved().CurrentUnlockProgress, 100.0f) << "saved as the level counts as won";
         if (home) {
             level->OpenHomeScreen();
         } else {
             level->SetCompleteLevel();
             level->NextLevel();
         }
-        Seconds(3.0f);
-        EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf());
-        EXPECT_FALSE(gm->UserData.HasSkin("2"));
-        EXPECT_EQ(scene().FindFirst<ShopController>()->GetAvailableUnlockItem()->SkinID, "2");
-        if (home) level->StartPlay();
+        Seconds(1.0f);
+        EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf()) << "not over the home screen's entrance";
+        if (!home) {
+            Seconds(2.0f);
+            EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf()) << "not over the next level";
+            Win();
+            EXPECT_FLOAT_EQ(Saved().CurrentUnlockProgress, 120.0f) << "the next won level adds its step";
+            Seconds(3.0f);
+        } else {
+            Seconds(1.0f);
+        }
+        ASSERT_TRUE(bonus->NewSkinPopup->ActiveInHierarchy());
+        EXPECT_EQ(bonus->newSkinAvatar->SkinName(), offered);
+        bonus->CloseRewardNewSkinPopup();
+        EXPECT_FLOAT_EQ(Saved().CurrentUnlockProgress, 0.0f);
+        EXPECT_TRUE(Saved().CanBuySkin(offered));
+        if (home) {
+            level->StartPlay();
+        } else {
+            level->OpenHomeScreen();
+            Seconds(3.0f);
+            EXPECT_FALSE(bonus->NewSkinPopup->ActiveSelf()) << "answered: not offered again";
+            level->StartPlay();
+        }
         Frames(2);
     }
 }

@@ -51,10 +51,11 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     Play("chapter01_win");
     UIController* ui = UIController::Instance();
     LevelController* level = LevelController::Instance();
+    int before = GameManager::Instance()->UserData.Money;
     WaitFor([&] { return ui->completeLevelUI->ActiveInHierarchy(); }, 5.0f);
     ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
     EXPECT_EQ(level->nextChap, 1);  // the panel advanced the stored position at once
-    int before = GameManager::Instance()->UserData.Money;
+    EXPECT_EQ(GameManager::Instance()->UserData.Money, before + 100 + 50) << "and paid the level";
     Tap("NextLevelButton");
     WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter02"; }, 6.0f);
     ASSERT_TRUE(level->pre_chap);

@@ -1,9 +1,9 @@
 // Seeded random play on every shipped chapter, the way an impatient player
 // plays: grab either hand (also while it draws back), drag it along a random
 // path, hurry, tap anywhere, release anywhere. Nothing may crash, no dragged
-// hand's centre may sit inside a solid obstacle, and each run must end in a
-// sound state: still playing with the hands at rest, or won or failed with
-// that panel shown.
+// hand's centre may sit inside a solid (walls, floor, shelves, pins, stones),
+// and each run must end in a sound state: still playing with the hands at
+// rest, or won or failed with that panel shown.
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>

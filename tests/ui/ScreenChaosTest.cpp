@@ -4,12 +4,11 @@
 // sometimes twice fast, sometimes hold it, sometimes drag a hand in a
 // chapter, solve or lose the chapter at once, or wait. After every frame the
 // game must keep its books: the balance changes only by a level's payout
-// (once per won level), a bonus multiple of it, a skin's price or a prize of
-// the wheel, and is never negative; the stored level moves on by one per won
-// or skipped level and never on a failed one; a new skin comes from a
-// purchase or a watched reward ad; no two screens that exclude each other
-// are open together; something always offers a way on. At the end the save
-// file and the preferences read back equal to what the game holds.
+// (once per won level, when it is won), the rest of a bonus multiple of it
+// (once), a skin's price or a prize of the wheel, and is never negative; the stored level moves on by one per
+// won or skipped level and never on a failed one; a new skin comes from a purchase or a watched reward ad; no
+// two screens that exclude each other are open together; something always offers a way on. At the end the
+// save file and the preferences read back equal to what the game holds.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -19,6 +18,7 @@
 #include <set>
 #include <sstream>
 
+#include "GameTaps.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/GameSession.h"
@@ -79,11 +79,8 @@ std::vector<std::string> Strings(const Quorlan::NullableStringArray& a) {
     return out;
 }
 
-struct Tappable {
-    platform::GameObject* object;  // valid only in the frame it was found
-    std::string name;
-    glm::vec2 at;  // screen pixels
-};
+using testing_support::IsBlocker;
+using testing_support::Tappable;
 
 class ScreenChaos : public testing_support::EngineTest, public ::testing::WithParamInterface<unsigned> {
   protected:
@@ -94,8 +91,9 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
 
     // The books.
     bool tracking = false;
-    int64_t committed = 0;       // the balance with the coins still in the air
+    int64_t committed = 0;       // the balance last seen
     int pendingPayout = -1;      // a won level's payout not yet paid (-1: none)
+    int bonusBase = -1;          // the payout a bonus may still top up (-1: none)
     uint64_t payoutChapter = 0;  // the chapter instance it belongs to
     std::set<uint64_t> paidChapters, advancedChapters;
     int storedLevel = 0;
@@ -134,35 +132,11 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
     GameController* Gc() { return engine->GetScene().FindFirst<GameController>(); }
     bool InGame() { return Level() && Gc() && UIController::Instance(); }
 
-    int CommittedNow() {
-        int in = 0;
-        for (CoinManager* c : engine->GetScene().FindAll<CoinManager>(true)) in += c->PendingCredit();
-        return Gm()->UserData.Money + in;
-    }
+    // Every reward is credited when it is decided, before its coins fly.
+    int CommittedNow() { return Gm()->UserData.Money; }
 
     // Every button a finger could press now, at its centre.
-    std::vector<Tappable> Buttons() {
-        std::vector<Tappable> out;
-        platform::ui::WalkCanvases(
-            engine->GetScene(), platform::ui::CurrentCanvasSize(), [&](const platform::ui::Element& e) {
-                auto* b = e.object->GetComponent<platform::Button>();
-                auto* s = e.object->GetComponent<platform::Slider>();
-                if (!(b && b->enabled && b->interactable) && !(s && s->enabled && s->interactable)) return;
-                if (!e.interactable || !e.blocksRaycasts || e.alpha <= 0.0f) return;
-                glm::vec2 px;
-                if (platform::UiModule::FindVisible(e.object->name, &px) != e.object) {
-                    // A second element of the same name: its own centre.
-                    glm::vec2 c = e.toCanvas.Apply(e.rect.Center());
-                    px = {c.x * 1080.0f / platform::ui::CurrentCanvasSize().x,
-                          1920.0f - c.y * 1920.0f / platform::ui::CurrentCanvasSize().y};
-                }
-                if (px.x < 0 || px.y < 0 || px.x > 1080 || px.y > 1920) return;
-                // Only what the press would really reach (not a button under an overlay).
-                if (platform::UiModule::PickAt(px) != e.object) return;
-                out.push_back({e.object, e.object->name, px});
-            });
-        return out;
-    }
+    std::vector<Tappable> Buttons() { return testing_support::TappableButtons(engine->GetScene()); }
 
     std::vector<PlayerController*> Hands() {
         std::vector<PlayerController*> out;
@@ -209,8 +183,7 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
         SpinDaily* wheel = daily ? daily->Wheel.Get() : nullptr;
         if (!wheel) return;
         // A result settles when the spin stops: the coins it owes become payable.
-        if (wheel->Busy() && !wheel->isSpinning && wheel->lastResult >= 0 &&
-            wheel->lastResult != wheelResultSeen) {
+        if (wheel->Busy() && wheel->lastResult >= 0 && wheel->lastResult != wheelResultSeen) {
             wheelResultSeen = wheel->lastResult;
             if (SpinDailyItem* item = wheel->prize[static_cast<size_t>(wheel->lastResult)].Get()) {
                 const int type = static_cast<int>(item->type);
@@ -260,8 +233,18 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
                     if (delta == m * pendingPayout) legal = true;
                 if (legal) {
                     paidChapters.insert(payoutChapter);
+                    bonusBase = delta == pendingPayout ? pendingPayout : -1;
                     pendingPayout = -1;
                     why = "level payout";
+                }
+            }
+            // The bonus ad watched after the plain payout: the rest of its multiple.
+            if (!legal && delta > 0 && bonusBase > 0 && RewardedRecently()) {
+                for (int m : {1, 2, 4})
+                    if (delta == m * bonusBase) legal = true;
+                if (legal) {
+                    bonusBase = -1;
+                    why = "bonus";
                 }
             }
             if (!legal && delta > 0 && delta == wheelPrize) {
@@ -286,6 +269,7 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
         if (g->isLevelComplete && chapter != 0 && chapter != payoutChapter && !paidChapters.count(chapter)) {
             payoutChapter = chapter;
             pendingPayout = l->CoinInLevel + l->CoinPerLevel;
+            bonusBase = -1;
         }
         if (chapter == payoutChapter && pendingPayout >= 0) pendingPayout = l->CoinInLevel + l->CoinPerLevel;
         const int stored = platform::Prefs::GetInt("Current Level", 0);
@@ -338,7 +322,8 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
         ASSERT_FALSE(complete && fail) << "both level panels" << where;
         ASSERT_FALSE(home && (complete || fail)) << "home under a level panel" << where;
         ASSERT_FALSE((shopOpen || spin) && (complete || fail)) << "a home popup over a level panel" << where;
-        ASSERT_FALSE(newSkin && !complete) << "the new-skin popup without its panel" << where;
+        ASSERT_FALSE(newSkin && !complete && !home)
+            << "the new-skin popup over neither its panel nor home" << where;
         ASSERT_FALSE(shopOpen && spin) << "the shop and the wheel together" << where;
     }
 
@@ -413,10 +398,6 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
             Release(u.at);
             Step();
         }
-    }
-
-    static bool IsBlocker(const platform::GameObject* o) {
-        return o->name == "Dim" || o->name == "Backdrop" || o->name == "Strip";
     }
 
     void DragHand() {

@@ -705,6 +705,25 @@ async function main() {
       check(soundAfter === "running" && t2.frames >= t1.frames + 10 && t2.gameTime - t1.gameTime < 1,
         "shown again, sound and play go on from where they were, without a jump",
         JSON.stringify({ soundAfter, t1, t2 }));
+      // The settings panel's fullscreen button, pressed by a finger: the page goes fullscreen and back.
+      const settingsAt = await waitFor(level, () => window.longreach.buttonOnPage("SettingButton"), null,
+        "the settings button");
+      await tap(level, lcdp, settingsAt);
+      await screenIs(level, "settings", "the settings panel");
+      await waitFrames(level, 30);  // faded in
+      const fullAt = await waitFor(level, () => window.longreach.buttonOnPage("FullscreenButton"), null,
+        "the fullscreen button");
+      await level.screenshot({ path: path.join(outDir, "settings.png") });
+      await tap(level, lcdp, fullAt);
+      const went = await waitFor(level, () => window.longreach.page().fullscreen, null, "fullscreen", 5000)
+        .catch(() => false);
+      await waitFrames(level, 5);
+      await tap(level, lcdp, await waitFor(level, () => window.longreach.buttonOnPage("FullscreenButton"), null,
+        "the fullscreen button in fullscreen"));
+      const left = await waitFor(level, () => !window.longreach.page().fullscreen, null, "leaving fullscreen", 5000)
+        .catch(() => false);
+      check(went && left, "the settings panel's fullscreen button takes the page into fullscreen and out again " +
+        "(picture in build/web-test/settings.png)", JSON.stringify({ went, left }));
       check(errorsIn(levelLog).length === 0, "no page errors in the level", JSON.stringify(errorsIn(levelLog)));
       await level.close();
     }
