@@ -74,7 +74,8 @@ void SpinBonusController::OnEnable() {
     // The level counts as won now: the meter's step and the payout are in
     // the save file before anything is shown, then the stored level moves on.
     StepMeter();
-    if (!level->PayWonLevel())
+    // (A payout of nothing, as a replay's from the map, saves nothing itself.)
+    if (!level->PayWonLevel() || level->PaidForLevel() <= 0)
         if (GameManager* gm = GameManager::Instance()) gm->SaveDurably();
     level->SetCompleteLevel();
     // The amounts of this level from the first frame drawn (not the last panel's).

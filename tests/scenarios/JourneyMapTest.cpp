@@ -33,8 +33,8 @@ class Journey_ : public JourneyPlay {
     }
     int Money() { return GameManager::Instance()->UserData.Money; }
     // Takes the plain payout and lets the coins land and the next chapter come.
-    int TakePayout() {
-        const int before = Money();
+    // (The won level is paid as its complete screen opens.)
+    int TakePayout(int before) {
         level().CompleteLevel();
         Frames(240);
         return Money() - before;
@@ -52,8 +52,9 @@ TEST_F(Journey_, AWonChapterPlayedAgainFromTheMapPaysOnlyCoinsNotPaidBefore) {
     ASSERT_NE(coin, nullptr);
     const int coinValue = coin->coinValue;
     coin->transform().SetPosition({40.0f, 40.0f, 0.0f});
+    int before = Money();
     WinWithTheGhost();
-    EXPECT_EQ(TakePayout(), level().CoinPerLevel);
+    EXPECT_EQ(TakePayout(before), level().CoinPerLevel);
     EXPECT_EQ(level().nextChap, 1);
     EXPECT_EQ(Journey::Get("chapter01").Stars(), 1) << "won, with a coin missed and the hint shown";
 
@@ -66,8 +67,9 @@ TEST_F(Journey_, AWonChapterPlayedAgainFromTheMapPaysOnlyCoinsNotPaidBefore) {
     EXPECT_TRUE(level().IsMapReplay());
     EXPECT_EQ(level().realChap, 0);
     EXPECT_EQ(app::GameSession::Screen(), "level");
+    before = Money();
     WinWithTheGhost();
-    EXPECT_EQ(TakePayout(), coinValue) << "only the coin never paid pays";
+    EXPECT_EQ(TakePayout(before), coinValue) << "only the coin never paid pays";
     EXPECT_EQ(level().nextChap, 1) << "the journey goes on where it was";
     EXPECT_EQ(Journey::Get("chapter01").Stars(), 2);
 
@@ -76,8 +78,8 @@ TEST_F(Journey_, AWonChapterPlayedAgainFromTheMapPaysOnlyCoinsNotPaidBefore) {
     Frames(2);
     level().PlayFromMap(0);
     Frames(2);
+    before = Money();
     WinWithTheGhost();
-    const int before = Money();
     level().OpenHomeScreen();
     Frames(120);
     EXPECT_EQ(Money(), before);
