@@ -3,12 +3,12 @@
 // hazards and their timers, beams, buttons, carried keys, every component)
 // against a bare Box2D world holding the same bodies (never sleeping, the
 // hand moved the same way), stepped once.
-// Arg 0: chapter 19, the busiest hazard chapter (a sliding bar, the poison
+// Arg 0: chapter19, the busiest hazard chapter (a sliding bar, the poison
 // burner and its cloud, the cannon and its shots); 1: chapter 15, the most
 // moving bodies (two pins, the monster, a stone and the doll); 2: "Beams3"
-// (index 28), two beams on (one switched, one blinking) with their button;
-// 3: "Key1" (index 26), a beam, the key and the warning; 4: chapter 3, the
-// arm's own reference; 5: "Shock3" (index 35), a blinking beam, the monster
+// two beams on (one switched, one blinking) with their button;
+// 3: "Key1", a beam, the key and the warning; 4: chapter 3, the
+// arm's own reference; 5: "Shock3", a blinking beam, the monster
 // under its shock beam, the red hand's wall button and the hint bubble.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -38,8 +38,8 @@ struct DraggedChapter {
     PlayerController* blue = nullptr;
     glm::vec2 held{0.0f};
 
-    // Plays chapter `index` (0-based) and holds the blue hand at `hold`, away from every hazard.
-    DraggedChapter(int index, glm::vec2 hold) {
+    // Plays the chapter and holds the blue hand at `hold`, away from every hazard.
+    DraggedChapter(const char* chapter, glm::vec2 hold) {
         namespace fs = std::filesystem;
         fs::path dir = fs::temp_directory_path() / "longreach-objects-bench";
         fs::create_directories(dir);
@@ -53,7 +53,7 @@ struct DraggedChapter {
         engine->AddModule<platform::PhysicsWorld>();
         app::Options options;
         options.headless = true;
-        options.chapter = index;
+        options.chapter = platform::ChapterPick(chapter);
         session = std::make_unique<app::GameSession>();
         session->Start(options);
         for (int f = 0; f < 240; ++f) engine->Frame(1.0f / 60.0f);
@@ -73,15 +73,16 @@ struct DraggedChapter {
 };
 
 struct Setup {
-    int index;
+    const char* chapter;  // its file name in data/chapters
     glm::vec2 hold;
 };
-const Setup kSetups[] = {{18, {-3.0f, -2.0f}}, {14, {-2.0f, -4.5f}}, {28, {-2.0f, -4.5f}},
-                         {26, {2.0f, -4.5f}},  {2, {-2.0f, -4.5f}},  {35, {-2.0f, -4.5f}}};
+const Setup kSetups[] = {{"chapter19", {-3.0f, -2.0f}}, {"chapter15", {-2.0f, -4.5f}},
+                         {"beams3", {-2.0f, -4.5f}},    {"key1", {2.0f, -4.5f}},
+                         {"chapter03", {-2.0f, -4.5f}}, {"shock3", {-2.0f, -4.5f}}};
 
 void BM_ObjectsGameFrame(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
-    DraggedChapter c(s.index, s.hold);
+    DraggedChapter c(s.chapter, s.hold);
     if (!c.blue || !c.blue->isDraging) {
         GameController* gc = GameController::Instance();
         state.SkipWithError(
@@ -99,7 +100,7 @@ void BM_ObjectsGameFrame(benchmark::State& state) {
         platform::Input::Feed(platform::PointerEvent{platform::PointerType::Move, p, true});
         c.engine->Frame(kStep);
     }
-    state.SetLabel("chapter " + std::to_string(s.index + 1));
+    state.SetLabel(s.chapter);
     state.counters["bodies"] = static_cast<double>(platform::PhysicsWorld::Current()->BodyCount());
     state.counters["components"] = static_cast<double>(c.engine->GetScene().ComponentList().size());
 }
@@ -107,7 +108,7 @@ BENCHMARK(BM_ObjectsGameFrame)->DenseRange(0, 5);
 
 void BM_ObjectsBareBox2DStep(benchmark::State& state) {
     const Setup& s = kSetups[state.range(0)];
-    DraggedChapter c(s.index, s.hold);
+    DraggedChapter c(s.chapter, s.hold);
     b2World world(b2Vec2(0.0f, -9.81f));
     b2Body* hand = bench::BuildBareWorld(*c.engine, world, c.blue ? c.blue->handRb.Get() : nullptr);
     int i = 0;
@@ -116,7 +117,7 @@ void BM_ObjectsBareBox2DStep(benchmark::State& state) {
         glm::vec2 p = bench::Wiggle(c.held, i++);
         bench::StepMovingBody(world, hand, p, kStep);
     }
-    state.SetLabel("chapter " + std::to_string(s.index + 1));
+    state.SetLabel(s.chapter);
     state.counters["bodies"] = static_cast<double>(world.GetBodyCount());
 }
 BENCHMARK(BM_ObjectsBareBox2DStep)->DenseRange(0, 5);

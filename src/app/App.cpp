@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <csignal>
@@ -36,6 +37,7 @@
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
+#include "platform/services/MainThread.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 #include "platform/templates/Template.h"
@@ -90,8 +92,12 @@ bool EndsWithPng(const std::string& name) {
 // Quit requests from outside (a closed terminal, Ctrl-C, a shutdown): the run
 // ends at the next frame and saves as it does when the window is closed.
 volatile std::sig_atomic_t g_quitSignal = 0;
+// While a message box holds the main thread the run is already over; a quit
+// signal then ends the process at once with the run's exit status.
+volatile std::sig_atomic_t g_exitCodeOnSignal = -1;
 
 void OnQuitSignal(int sig) {
+    if (g_exitCodeOnSignal >= 0) ::_exit(g_exitCodeOnSignal);
     g_quitSignal = sig;
 }
 
@@ -103,11 +109,14 @@ void InstallQuitSignals() {
     for (int sig : {SIGHUP, SIGINT, SIGTERM}) ::sigaction(sig, &sa, nullptr);
 }
 
-// Says why the run cannot go on: on stderr, and in a dialog when the game
-// was started for a window.
-void Tell(const Options& options, const std::string& text) {
-    std::cerr << "longreach: " << text << "\n";
-    if (!options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Longreach", text.c_str(), nullptr);
+// Says why the run cannot go on (it then ends with `exitCode`): on stderr,
+// and in a dialog when the game was started for a window.
+void Tell(const Options& options, const std::string& text, int exitCode) {
+    std::cerr << "longreach: " << text << std::endl;
+    if (options.headless) return;
+    g_exitCodeOnSignal = exitCode;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Longreach", text.c_str(), nullptr);
+    g_exitCodeOnSignal = -1;
 }
 
 bool ParseFloat(const std::string& s, float& out) {
@@ -295,13 +304,16 @@ std::optional<int> GameRun::Start() {
     // Scripted runs play in a directory of their own, so a test or a replay
     // never moves a player's level or spends their coins.
     const bool scripted = options.headless || !options.replayFile.empty();
+    // ...and there every delay of a service runs on the game clock.
+    platform::SetScriptedRun(scripted);
+    platform::MainThread::SetQuitCheck([] { return g_quitSignal != 0; });
     if (!options.dataDir.empty()) {
         platform::Files::SetDataDir(options.dataDir);
     } else if (scripted && !platform::Files::DataDirFromEnvironment()) {
         std::string why;
         auto dir = platform::Files::MakeTempDir("run", &why);
         if (!dir) {
-            Tell(options, why);
+            Tell(options, why, 1);
             return 1;
         }
         scratchDir_ = *dir;
@@ -309,17 +321,21 @@ std::optional<int> GameRun::Start() {
     }
     std::string why;
     if (!platform::Files::LockDataDir(&why)) {
-        Tell(options, why);
+        Tell(options, why, 1);
         return 1;
     }
+    // Temp files of saves cut short by a kill (the record, the preferences,
+    // the reminders, the sound cache) go before anything reads the folder.
+    platform::Files::SweepStaleTemps(platform::Files::DataDir());
+    platform::Files::SweepStaleTemps(platform::Files::DataDir() + "/cache/sounds");
     // A file that is there but cannot be read may hold the player's progress:
     // stop rather than play on and overwrite it.
     if (auto e = Quorlan::GameUtils::PlayerFileReadError()) {
-        Tell(options, "the player's save cannot be read: " + *e + ". It is left as it is.");
+        Tell(options, "the player's save cannot be read: " + *e + ". It is left as it is.", 1);
         return 1;
     }
     if (auto e = platform::Prefs::FileReadError()) {
-        Tell(options, "the player's preferences cannot be read: " + *e + ". They are left as they are.");
+        Tell(options, "the player's preferences cannot be read: " + *e + ". They are left as they are.", 1);
         return 1;
     }
     // The display connection first, while this is the only thread: Xlib reads
@@ -360,6 +376,10 @@ std::optional<int> GameRun::Start() {
     platform::Random::Seed(options.seed);
     platform::Prefs::Load();
     platform::Settings::Reload();
+    if (auto bad = platform::Settings::Validate()) {
+        std::cerr << "longreach: bad settings: " << *bad << "\n";
+        return 2;
+    }
     platform::SetLaunchNotification(options.notification);
     if (options.now) platform::Clock::SetLocal(*options.now);
 

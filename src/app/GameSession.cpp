@@ -20,8 +20,12 @@
 #include "rewards/DailySpin.h"
 #include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
+<<<<<<< HEAD
 #include "ui/Accessibility.h"
 #include "ui/JourneyMap.h"
+=======
+#include "services/quorlan/Popups.h"
+>>>>>>> main
 #include "ui/SplashController.h"
 #include "ui/UIController.h"
 
@@ -50,6 +54,8 @@ std::optional<std::string> CheckCredit(const GameManager& gm, int amount) {
 std::optional<std::string> GameSession::Start(const Options& options) {
     Accessibility::Apply();  // the stored looks from the first frame on
     try {
+        // The publisher SDK's dialogs are spawned during play: their template is checked now.
+        platform::Template::Load("resources/UIs/UICanvas");
         if (!options.chapter) {
             // The whole game: the splash loads the record and opens the game scene.
             platform::SceneManager::SwitchNow(kFirstScene);
@@ -206,6 +212,11 @@ nlohmann::json GameSession::BuildReport() const {
         r["meter"] = bonus->imgProgressFill ? bonus->imgProgressFill->fillAmount * 100.0f : 0.0f;
         r["meterText"] = bonus->currentProcessText ? bonus->currentProcessText->text : std::string();
     }
+    // The publisher SDK's dialogs open over the screen, by kind ("UPDATE", "RATE"...).
+    nlohmann::json dialogs = nlohmann::json::array();
+    for (auto* popup : platform::Engine::Current().GetScene().FindAll<Quorlan::PopupController>())
+        dialogs.push_back(Quorlan::PopupTypeName(popup->m_Type));
+    r["dialogs"] = dialogs;
     if (!expect.empty() && g) {
         bool met = expect == "complete" ? (g->isLevelComplete && !g->isRestartLevel)
                    : expect == "failed" ? (g->isRestartLevel && !g->isLevelComplete)
@@ -222,7 +233,9 @@ int GameSession::Finish(const Options& options) {
     const int code = level && level->chapterErrors > 0 ? 2 : 0;
     if (options.reportFile.empty()) return code;
     std::string error;
-    if (!platform::Files::WriteAtomic(options.reportFile, BuildReport().dump(2) + "\n", &error)) {
+    if (!platform::Files::WriteAtomic(
+            options.reportFile,
+            BuildReport().dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error)) {
         platform::Log::Error("The report could not be written: " + error);
         return 2;
     }

@@ -120,7 +120,9 @@ int WebMain(int argc, char** argv) {
 // The page's queries for tests: the same fields as --report.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* longreach_report() {
     app::WebGame& g = app::Game();
-    g.report = g.run ? g.run->Session().BuildReport().dump() : std::string("null");
+    g.report =
+        g.run ? g.run->Session().BuildReport().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
+              : std::string("null");
     return g.report.c_str();
 }
 

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "app/App.h"
 #include "app/WebMain.h"
+#include "platform/services/Services.h"
 
 #ifndef __EMSCRIPTEN__
 namespace {
@@ -30,6 +32,14 @@ int main(int argc, char** argv) {
     return app::WebMain(argc, argv);
 #else
     LimitSoftwareRasteriserThreads();
-    return app::Main(argc, argv);
+    const int code = app::Main(argc, argv);
+    // Everything is saved and closed. A transfer's worker still stuck (in a
+    // name lookup that hangs) would meet the libraries' exit-time clean-up
+    // (OpenSSL's, libcurl's, ours): end without it.
+    if (platform::HttpWorkersRunning() > 0) {
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+    return code;
 #endif
 }

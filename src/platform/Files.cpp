@@ -110,9 +110,16 @@ bool Files::LockDataDir(std::string* error) {
         return false;
     }
     const std::string path = dir + "/longreach.lock";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Non-blocking: a FIFO put in the lock's place would hold the open forever.
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) {
         if (error) *error = "the data directory " + dir + " cannot be used: " + std::strerror(errno);
+        return false;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error)
+            *error = "the data directory " + dir + " cannot be used: " + path + " is not a regular file";
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -189,7 +196,9 @@ FileRead Files::Read(const std::string& path, size_t limit) {
         r.bytes.clear();
         return r;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Opened without blocking, so a FIFO or a device in the file's place is
+    // refused below instead of holding the game at its start.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT) return fail(FileRead::Status::Missing, "does not exist");
         return fail(FileRead::Status::IoError, std::string("cannot be opened: ") + std::strerror(errno));
@@ -202,7 +211,9 @@ FileRead Files::Read(const std::string& path, size_t limit) {
     if (::fstat(fd, &st) != 0)
         return fail(FileRead::Status::IoError, std::string("cannot be read: ") + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return fail(FileRead::Status::IoError, "is a directory, not a file");
-    if (!S_ISREG(st.st_mode)) return fail(FileRead::Status::IoError, "is not a regular file");
+    if (!S_ISREG(st.st_mode))
+        return fail(FileRead::Status::IoError, "is not a regular file (a pipe, a device or a socket)");
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     auto tooLarge = [&] {
         return fail(FileRead::Status::TooLarge,
                     "is larger than the " + std::to_string(limit) + " bytes such a file may hold");
@@ -293,6 +304,54 @@ void Files::RemoveStaleTemps(const std::string& path) {
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().filename().string().rfind(prefix, 0) == 0) fs::remove(it->path(), ec);
     }
+}
+
+bool Files::IsStaleTempName(std::string_view name) {
+    // ".<file>.tmp<pid>-<n>", as WriteAtomic names them.
+    const size_t tmp = name.rfind(".tmp");
+    if (name.size() < 2 || name[0] != '.' || tmp == std::string_view::npos || tmp == 0) return false;
+    std::string_view tail = name.substr(tmp + 4);
+    const size_t dash = tail.find('-');
+    auto digits = [](std::string_view d) {
+        return !d.empty() && std::all_of(d.begin(), d.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+void Files::SweepStaleTemps(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code kind;
+        if (IsStaleTempName(it->path().filename().string()) && !it->is_directory(kind))
+            fs::remove(it->path(), kind);
+    }
+}
+
+bool Files::IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Files::AppendLine(const std::string& path, std::string_view line, std::string* error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+    if (fd < 0) {
+        if (error) *error = ErrnoText(("cannot open " + path).c_str());
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (error) *error = path + " is not a regular file";
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::string text(line);
+    text += '\n';
+    const bool ok = WriteFully(fd, text);
+    if (!ok && error) *error = ErrnoText(("cannot write " + path).c_str());
+    ::close(fd);
+    return ok;
 }
 
 namespace {

@@ -69,6 +69,15 @@ class Files {
     // Removes the temp files that WriteAtomic calls for `path` left when the
     // process was killed in the middle. Only safe while holding the data directory.
     static void RemoveStaleTemps(const std::string& path);
+    // Removes every WriteAtomic leftover in `folder`, whatever file it was
+    // for (the game sweeps its data directory at start, holding it).
+    static void SweepStaleTemps(const std::string& folder);
+    static bool IsStaleTempName(std::string_view name);
+    // True for a regular file (not a FIFO, a device, a socket or a directory).
+    static bool IsRegularFile(const std::string& path);
+    // Appends `line` and a newline to a regular file (created when missing);
+    // anything else in its place is refused without blocking.
+    static bool AppendLine(const std::string& path, std::string_view line, std::string* error = nullptr);
     static bool Exists(const std::string& path);
     // Moves `path` to `target`, replacing an older target. False when it fails.
     static bool MoveAside(const std::string& path, const std::string& target);

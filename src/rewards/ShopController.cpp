@@ -244,6 +244,10 @@ void ShopItem::OnClickButton() {
         PlayClick();
     } else if (gm->UserData.CanBuySkin(id)) {
         if (gm->UserData.Money >= m_currentData.Price) {
+            // The skin is owned before the coins go, so the save that spends
+            // them already holds it: a kill between two writes never leaves
+            // the coins spent and the skin not bought.
+            gm->AddSkin(id);
             gm->AddMoney(-m_currentData.Price);
             OnSuccessBuyItem(id);
             if (shop) shop->UpdateShopGUI();

@@ -78,6 +78,40 @@ std::string ManyDrags() {
     return R"({"chapter": 0, "expect": "complete", "events": [)" + events + "]}";
 }
 
+// chapter02.json with one more object, "crowd", made by `body` (its JSON after the id).
+std::function<std::string(std::string)> AddCrowd(std::function<std::string()> body) {
+    return [body](std::string s) {
+        auto at = s.find(R"("children": [)");
+        if (at != std::string::npos)
+            s.insert(at + std::string(R"("children": [)").size(), R"({"id": "crowd", )" + body() + "},");
+        return s;
+    };
+}
+
+std::function<std::string(std::string)> ManyColliders(int n) {
+    return AddCrowd([n] {
+        std::string c = R"("components": [)";
+        for (int i = 0; i < n; ++i) c += std::string(i ? "," : "") + R"({"type": "BoxCollider2D"})";
+        return c + "]";
+    });
+}
+
+std::function<std::string(std::string)> ManyChildren(int n) {
+    return AddCrowd([n] {
+        std::string c = R"("children": [)";
+        for (int i = 0; i < n; ++i) c += std::string(i ? "," : "") + "{}";
+        return c + "]";
+    });
+}
+
+std::function<std::string(std::string)> ManyPoints(int n) {
+    return AddCrowd([n] {
+        std::string c = R"("components": [{"type": "PolygonCollider2D", "points": [)";
+        for (int i = 0; i < n; ++i) c += std::string(i ? "," : "") + "[" + std::to_string(i) + ", 0]";
+        return c + "]}]";
+    });
+}
+
 const char* kHeadless = "--headless --chapter 0 --frames 3";
 const char* kReplay = "--headless --replay DATA/replays/chapter01_win.json";
 
@@ -129,6 +163,22 @@ TEST(MalformedData, EachCauseExitsWithTwoAndNamesTheFile) {
          "plays chapter \"chapter99\", which the game scene does not list"},
         {"a sprite with a radius that is not a number", "sprites/character.json",
          Replace(R"("radius": 0.13)", R"("radius": "round")"), kHeadless, "character.json"},
+        {"a dangling link in a prefab spawned at a win", "prefabs/CoinNumber.json",
+         Replace(R"("@coinNumberText:Text")", R"("@coinNumberTxt:Text")"), kHeadless,
+         "prefabs/CoinNumber.json: object \"CoinNumber\", field \"CoinTextEffect.coinValueText\": no object "
+         "with id \"coinNumberTxt\""},
+        {"a duplicate id in the shop cell spawned when the shop opens", "templates/shop_cell.json",
+         Replace(R"("id": "coin")", R"("id": "icon")"), kHeadless,
+         "templates/shop_cell.json: object \"icon\": the id \"icon\" is used twice"},
+        {"a dangling link in the opening story, found while the splash loads the game",
+         "templates/open_story.json", Replace(R"("@)", R"("@nowhere)"), "--headless --frames 600",
+         "templates/open_story.json: object"},
+        {"60,000 colliders on one object", "chapters/chapter02.json", ManyColliders(60000), kHeadless,
+         "chapters/chapter02.json: object \"crowd\": the object has more than 200 components"},
+        {"88,000 children of one object", "chapters/chapter02.json", ManyChildren(88000), kHeadless,
+         "chapters/chapter02.json: object \"crowd\": the object has more than 1000 children"},
+        {"a polygon of 30,000 points", "chapters/chapter02.json", ManyPoints(30000), kHeadless,
+         "chapters/chapter02.json: object \"crowd\": the file holds more than 20000 points"},
         {"a skeleton part order past an int", "skeletons/player.json",
          Replace("\"order\": 1\n", "\"order\": 1e30\n"),
          "--headless --frames 3 --screenshot DATA/../shot.png", "player.json"},

@@ -134,7 +134,7 @@ TEST_F(RewardScreens, AWonLevelPaysOnceAndMovesOnOnce) {
     EXPECT_FALSE(ui->rewardBonusButton->interactable) << "the slider does not make the bonus usable again";
     Seconds(2.6f);
     ASSERT_TRUE(level->pre_chap);
-    EXPECT_EQ(level->pre_chap->name, "Chapter02");
+    EXPECT_EQ(level->realChap, 1) << "the second chapter of the list";
     platform::Ref<platform::GameObject> next = level->pre_chap;
     Seconds(3.0f);
     EXPECT_EQ(gm->UserData.Money, before + 100);

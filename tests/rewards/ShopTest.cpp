@@ -3,6 +3,7 @@
 // interrupted by an open.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
 
 #include "../economy/EconomyTestSupport.h"
@@ -90,6 +91,20 @@ TEST_F(Shop, BuyingAtExactlyThePriceEquipsAndOneCoinShortChangesNothing) {
     EXPECT_EQ(saved.SkinInUse, "2");
     EXPECT_TRUE(saved.HasSkin("2"));
     GameManager::OnChangeSkin.Remove(token);
+}
+
+TEST_F(Shop, TheSaveThatSpendsTheCoinsAlreadyOwnsTheSkin) {
+    gm->AddBuyableSkin("2");
+    shop->UpdateShopGUI();
+    gm->AddMoney(Cell("2")->m_currentData.Price - gm->UserData.Money);
+    // What a kill right after the coins are taken would leave on disk.
+    std::optional<UserData> atSpend;
+    auto token = GameManager::OnMoneyChanged.Add([&](int) { atSpend = Saved(); });
+    Click("2");
+    GameManager::OnMoneyChanged.Remove(token);
+    ASSERT_TRUE(atSpend);
+    EXPECT_EQ(atSpend->Money, 0);
+    EXPECT_TRUE(atSpend->HasSkin("2"));
 }
 
 TEST_F(Shop, EquippingAnOwnedSkinReskinsTheHomeCharacterAndTheEquippedCellOnlyClicks) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ReplaySupport.h"
+#include "ShippedChapters.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/GameSession.h"
@@ -57,9 +58,11 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     EXPECT_EQ(level->nextChap, 1);  // the panel advanced the stored position at once
     EXPECT_EQ(GameManager::Instance()->UserData.Money, before + 100 + 50) << "and paid the level";
     Tap("NextLevelButton");
-    WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter02"; }, 6.0f);
+    const std::vector<std::string> chapters = scenario::ShippedChapterNames();
+    platform::GameObject* won = level->pre_chap.Get();
+    WaitFor([&] { return level->pre_chap && level->pre_chap.Get() != won; }, 6.0f);
     ASSERT_TRUE(level->pre_chap);
-    EXPECT_EQ(level->pre_chap->name, "Chapter02");
+    EXPECT_EQ(level->ChapterName(level->realChap), chapters[1]);
     EXPECT_EQ(ui->levelText->text, "LEVEL 2");
     Frames(30);  // the panel fades out
     EXPECT_FALSE(ui->completeLevelUI->ActiveInHierarchy());
@@ -73,7 +76,9 @@ TEST_F(LevelLoop, WinningOpensThePanelAndNextPlaysTheNextChapterWithItsCoins) {
     ASSERT_TRUE(ui->completeLevelUI->ActiveInHierarchy());
     EXPECT_FALSE(ui->rewardBonusButton->interactable);  // no reward ad is ready
     Tap("NextLevelButton");
-    WaitFor([&] { return level->pre_chap && level->pre_chap->name == "Chapter03"; }, 6.0f);
+    won = level->pre_chap.Get();
+    WaitFor([&] { return level->pre_chap && level->pre_chap.Get() != won; }, 6.0f);
+    EXPECT_EQ(level->ChapterName(level->realChap), chapters[2]);
     EXPECT_EQ(ui->levelText->text, "LEVEL 3");
 }
 
@@ -86,6 +91,7 @@ TEST_F(LevelLoop, FailingOpensThePanelAndRestartPlaysTheChapterAgain) {
     Frames(30);  // the screen fades out
     EXPECT_FALSE(ui->failLevelUI->ActiveInHierarchy());
     EXPECT_FALSE(GameController::Instance()->isRestartLevel);
-    EXPECT_EQ(LevelController::Instance()->pre_chap->name, "Chapter06");
-    EXPECT_EQ(ui->levelText->text, "LEVEL 6");
+    LevelController* level = LevelController::Instance();
+    EXPECT_EQ(level->ChapterName(level->realChap), "chapter06");
+    EXPECT_EQ(ui->levelText->text, "LEVEL " + std::to_string(level->ChapterIndex("chapter06") + 1));
 }

@@ -186,7 +186,9 @@ class Attempt {
 nlohmann::json ReplayJson(const std::string& chapter, const std::string& expect,
                           const std::vector<Event>& events) {
     nlohmann::json list = nlohmann::json::array();
-    auto round = [](float v) { return std::round(v * 100.0f) / 100.0f; };
+    auto round = [](float v) {
+        return static_cast<double>(v);
+    };  // exact: the binary reads it back to the same float
     for (const Event& e : events) {
         nlohmann::json j = {
             {"frame", e.frame}, {"type", e.type}, {"wx", round(e.at.x)}, {"wy", round(e.at.y)}};

@@ -187,8 +187,122 @@ bg_wall = [rect(0, 0, 10, 14, "wall", 0.0, **NO)] + [rect(0.5 + 1.5 * i, 0, 1.1 
 bg_floor = [rect(0, 0, 10, 4, "floor", 0.0, **NO)] + [line([(0, y), (10, y)], 0.05, "floorDark", **NO) for y in (1, 2, 3)] + \
            [line([(x, y0), (x, y0 + 1)], 0.05, "floorDark", **NO) for y0, xs in ((0, (2.5, 6, 8.5)), (1, (1.2, 4.3, 7.4)), (2, (3, 5.8, 9)), (3, (1.8, 4.9, 8)))
             for x in xs]
-write("room", {"wall_tile": sprite((1, 1), wall_tile), "floor_tile": sprite((1, 1), floor_tile),
-               "background_wall": sprite((10, 14), bg_wall, ppu=108), "background_floor": sprite((10, 4), bg_floor, ppu=108)})
+room = {"wall_tile": sprite((1, 1), wall_tile), "floor_tile": sprite((1, 1), floor_tile),
+        "background_wall": sprite((10, 14), bg_wall, ppu=108), "background_floor": sprite((10, 4), bg_floor, ppu=108)}
+
+# The worlds' rooms. Each look has a backdrop (the wall behind everything,
+# stretched to the screen), a floor and side walls drawn over the room's
+# colliders (the floor fills y -9.6..-7.5, the side walls x 5.1..5.4 on each
+# side, the ceiling y 9.3..9.6), and decorations: separate pieces each
+# chapter places where they overlap nothing.
+LOOKS = {
+    #            wall,      stripe,    floor,     floor line, trim,      trim dark
+    "playroom": ("#f3e3d3", "#ead3c0", "#d9b99a", "#c19c7c", "#c79a7a", "#9a6f55"),
+    "workshop": ("#eadcc8", "#dfcbb0", "#b7b2c2", "#9b96a8", "#8e8aa0", "#6f6b82"),
+    "laboratory": ("#e3f4f0", "#cfe8e2", "#e6eef5", "#bccbd8", "#9fb4cc", "#7890ad"),
+    "vault":    ("#ddd7e8", "#cbc3db", "#8f88a6", "#756e8f", "#756e8f", "#5a5473"),
+    "attic":    ("#f1dcc0", "#e2c49f", "#c9a27c", "#a97f5c", "#a97f5c", "#85603f"),
+}
+
+
+def backdrop(look):
+    wall, stripe = LOOKS[look][0], LOOKS[look][1]
+    out = [rect(0, 0, 10, 14, wall, 0.0, **NO)]
+    if look == "playroom":  # soft vertical stripes
+        out += [rect(0.5 + 1.5 * i, 0, 1.1 + 1.5 * i, 14, stripe, 0.0, **NO) for i in range(7)]
+    elif look == "workshop":  # planks with their nails
+        for i in range(8):
+            out += [line([(1.25 * i, 0), (1.25 * i, 14)], 0.06, stripe, **NO)]
+            out += [circle(1.25 * i + 0.62, y, 0.05, stripe, **NO) for y in (0.8, 6.9, 13.2)]
+    elif look == "laboratory":  # square tiles
+        out += [line([(x, 0), (x, 14)], 0.05, stripe, **NO) for x in range(1, 10)]
+        out += [line([(0, y), (10, y)], 0.05, stripe, **NO) for y in range(1, 14)]
+    elif look == "vault":  # stone blocks, every other row shifted
+        for row in range(14):
+            out += [line([(0, row), (10, row)], 0.07, stripe, **NO)]
+            off = 0.0 if row % 2 == 0 else 1.0
+            out += [line([(off + 2 * k, row), (off + 2 * k, row + 1)], 0.07, stripe, **NO) for k in range(6)]
+    elif look == "attic":  # slanted roof beams
+        out += [poly([(x, 14), (x + 0.5, 14), (x + 4.5, 0), (x + 4.0, 0)], stripe, **NO) for x in (-4, 0, 4, 8)]
+    out += [rect(0, 0, 10, 0.6, LOOKS[look][4], 0.0, **NO)]  # the skirting board
+    return out
+
+
+def floor(look):
+    f, fl = LOOKS[look][2], LOOKS[look][3]
+    out = [rect(0, 0, 10.8, 2.1, f, 0.0, **NO), rect(0, 1.95, 10.8, 2.1, LOOKS[look][5], 0.0, **NO)]
+    if look in ("playroom", "attic"):  # boards
+        out += [line([(0, y), (10.8, y)], 0.05, fl, **NO) for y in (0.7, 1.4)]
+        out += [line([(x, y0), (x, y0 + 0.7)], 0.05, fl, **NO) for y0, xs in ((0, (2.5, 6.1, 8.9)), (0.7, (1.2, 4.4, 7.6)),
+                                                                              (1.4, (3.1, 5.9, 9.5))) for x in xs]
+    elif look in ("workshop", "laboratory"):  # tiles
+        out += [line([(0, 1.0), (10.8, 1.0)], 0.05, fl, **NO)] + [line([(x, 0), (x, 1.95)], 0.05, fl, **NO)
+                                                                    for x in (1.35, 2.7, 4.05, 5.4, 6.75, 8.1, 9.45)]
+    else:  # flagstones
+        out += [line([(0, 1.0), (10.8, 1.0)], 0.06, fl, **NO)] + [line([(x + (0.9 if r else 0), r), (x + (0.9 if r else 0), r + 1.0)], 0.06, fl, **NO)
+                                                                    for r in (0, 1) for x in (1.8, 3.6, 5.4, 7.2, 9.0)]
+    return out
+
+
+def side_wall(look):
+    return [rect(0, 0, 0.3, 17.1, LOOKS[look][4], 0.0, **NO), line([(0.15, 0), (0.15, 17.1)], 0.05, LOOKS[look][5], **NO)]
+
+
+def ceiling(look):
+    return [rect(0, 0, 10.2, 0.3, LOOKS[look][4], 0.0, **NO)]
+
+
+for look in LOOKS:
+    room["backdrop_" + look] = sprite((10, 14), backdrop(look), ppu=108)
+    room["ground_" + look] = sprite((10.8, 2.1), floor(look), pivot=(5.4, 9.6))
+    room["wall_left_" + look] = sprite((0.3, 17.1), side_wall(look), pivot=(5.4, 7.5))
+    room["wall_right_" + look] = sprite((0.3, 17.1), side_wall(look), pivot=(-5.1, 7.5))
+    room["ceiling_" + look] = sprite((10.2, 0.3), ceiling(look), pivot=(5.1, -9.3))
+
+# Decorations, pivot at the centre.
+room["deco_window"] = sprite((2.2, 2.6), [rect(0, 0, 2.2, 2.6, "white", 0.15), rect(0.15, 0.15, 2.05, 2.45, "sky", 0.1),
+                                          circle(1.5, 1.9, 0.3, "#fff7b0", **NO), ellipse(0.7, 0.8, 0.4, 0.15, "white", **NO),
+                                          line([(1.1, 0.15), (1.1, 2.45)], 0.1, "white", **NO),
+                                          line([(0.15, 1.3), (2.05, 1.3)], 0.1, "white", **NO)], pivot=(1.1, 1.3))
+room["deco_picture"] = sprite((1.6, 1.4), [rect(0, 0, 1.6, 1.4, "lemon", 0.1), rect(0.15, 0.15, 1.45, 1.25, "cream", 0.05),
+                                           circle(0.8, 0.7, 0.3, "peach", **NO),
+                                           poly([(0.15, 0.15), (0.6, 0.6), (0.95, 0.3), (1.45, 0.75), (1.45, 0.15)], "green", **NO)],
+                       pivot=(0.8, 0.7))
+room["deco_toys"] = sprite((1.8, 1.0), [rect(0, 0, 1.8, 0.15, "brown", 0.05), rect(0.15, 0.15, 0.6, 0.6, "red", 0.08),
+                                        circle(0.95, 0.4, 0.25, "sky"), poly([(1.2, 0.15), (1.65, 0.15), (1.42, 0.75)], "lemon")],
+                    pivot=(0.9, 0.5))
+room["deco_pegboard"] = sprite((2.2, 1.6), [rect(0, 0, 2.2, 1.6, "peach", 0.1)] +
+                               [circle(0.25 + 0.35 * i, 0.25 + 0.37 * j, 0.04, "brownDark", **NO) for i in range(6) for j in range(4)] +
+                               [line([(0.5, 0.3), (0.5, 1.1)], 0.12, "brownDark"), rect(0.3, 1.05, 0.7, 1.3, "greyDark", 0.05),
+                                line([(1.3, 0.3), (1.3, 1.0)], 0.1, "grey"), circle(1.3, 1.15, 0.16, "grey"),
+                                circle(1.3, 1.15, 0.06, "peach", **NO), line([(1.8, 0.3), (1.8, 1.3)], 0.08, "red")],
+                        pivot=(1.1, 0.8))
+room["deco_clock"] = sprite((1.2, 1.2), [circle(0.6, 0.6, 0.58, "white"), circle(0.6, 0.6, 0.06, "ink", **NO),
+                                         line([(0.6, 0.6), (0.6, 0.98)], 0.06, "ink"), line([(0.6, 0.6), (0.88, 0.6)], 0.06, "ink")]
+                        + [circle(0.6 + 0.45 * math.cos(math.radians(a)), 0.6 + 0.45 * math.sin(math.radians(a)), 0.03, "greyDark", **NO)
+                           for a in range(0, 360, 30)], pivot=(0.6, 0.6))
+room["deco_poster"] = sprite((1.6, 2.0), [rect(0, 0, 1.6, 2.0, "white", 0.08), ellipse(0.8, 1.1, 0.55, 0.2, "lavender", outlineWidth=0.03),
+                                          ellipse(0.8, 1.1, 0.2, 0.55, "mint", outlineWidth=0.03), circle(0.8, 1.1, 0.1, "red", **NO),
+                                          rect(0.3, 0.25, 1.3, 0.35, "grey", 0.03, **NO)], pivot=(0.8, 1.0))
+room["deco_flasks"] = sprite((1.8, 1.1), [rect(0, 0, 1.8, 0.12, "steel", 0.04),
+                                          poly([(0.2, 0.12), (0.6, 0.12), (0.45, 0.55), (0.45, 0.85), (0.35, 0.85), (0.35, 0.55)], "mint"),
+                                          rect(0.8, 0.12, 1.05, 0.9, "pink", 0.1), circle(1.45, 0.4, 0.28, "lemon"),
+                                          rect(1.39, 0.6, 1.51, 0.95, "lemon", 0.03)], pivot=(0.9, 0.55))
+room["deco_lamp"] = sprite((1.0, 1.6), [circle(0.5, 1.1, 0.45, "#fff7b066", **NO), rect(0.35, 0.0, 0.65, 0.7, "brownDark", 0.08),
+                                        poly([(0.2, 0.7), (0.8, 0.7), (0.65, 0.95), (0.35, 0.95)], "greyDark"),
+                                        ellipse(0.5, 1.15, 0.16, 0.24, "orange"), ellipse(0.5, 1.1, 0.08, 0.13, "lemon", **NO)],
+                       pivot=(0.5, 0.8))
+room["deco_shield"] = sprite((1.4, 1.7), [poly([(0.05, 1.65), (1.35, 1.65), (1.35, 0.8), (0.7, 0.05), (0.05, 0.8)], "lavender"),
+                                          poly([(0.7, 1.65), (1.35, 1.65), (1.35, 0.8), (0.7, 0.05)], "lavenderDark", **NO),
+                                          line([(0.3, 1.25), (1.1, 0.55)], 0.14, "steel"), line([(1.1, 1.25), (0.3, 0.55)], 0.14, "steel")],
+                       pivot=(0.7, 0.85))
+room["deco_round_window"] = sprite((1.6, 1.6), [circle(0.8, 0.8, 0.78, "brown"), circle(0.8, 0.8, 0.62, "sky"),
+                                                line([(0.18, 0.8), (1.42, 0.8)], 0.08, "brown", **NO),
+                                                line([(0.8, 0.18), (0.8, 1.42)], 0.08, "brown", **NO)], pivot=(0.8, 0.8))
+room["deco_bulb"] = sprite((0.8, 1.5), [line([(0.4, 1.5), (0.4, 0.75)], 0.04, "ink"), circle(0.4, 0.5, 0.38, "#fff7b066", **NO),
+                                        rect(0.3, 0.6, 0.5, 0.8, "greyDark", 0.04), circle(0.4, 0.45, 0.18, "lemon")],
+                       pivot=(0.4, 0.75))
+write("room", room)
 
 # ---------------------------------------------------------------- targets and hazards
 goal = [circle(0.5, 0.5, 0.46, "#fff7b088", **NO), circle(0.5, 0.5, 0.36, "glow"), poly(star(0.5, 0.5, 0.3, 0.13), "gold")]

@@ -79,6 +79,8 @@ std::string SoundCache::PathOf(const std::string& name) const {
 }
 
 std::optional<AudioClip> SoundCache::Load(const std::string& name, std::string_view recipeText) const {
+    // Only a regular file: a FIFO in a clip's place would block the open.
+    if (!Files::IsRegularFile(PathOf(name))) return std::nullopt;
     std::ifstream in(PathOf(name), std::ios::binary);
     if (!in) return std::nullopt;
     Header h{};

@@ -10,13 +10,15 @@
 #include <curl/curl.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <list>
 #include <map>
+#include <memory>
 #include <mutex>
-#include <set>
+#include <optional>
 #include <thread>
 
 #include "platform/Log.h"
@@ -50,8 +52,9 @@ bool Resolve(void* lib, const char* name, Fn& fn, std::string* error) {
 // library that could not be opened is tried again next time). Opened
 // libraries stay loaded: transfers may still run on workers at exit.
 const CurlApi* OpenCurl(const std::string& library, std::string* error) {
-    static std::mutex mutex;
-    static std::map<std::string, CurlApi> opened;
+    // Never destroyed: a worker left in a transfer may still use them at exit.
+    static std::mutex& mutex = *new std::mutex;
+    static std::map<std::string, CurlApi>& opened = *new std::map<std::string, CurlApi>;
     std::lock_guard lock(mutex);
     if (auto it = opened.find(library); it != opened.end()) return &it->second;
     void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -95,6 +98,8 @@ Hold& TheHold() {
     static Hold* hold = new Hold;
     return *hold;
 }
+// Workers of every client still running (one stuck in the resolver outlives its client).
+std::atomic<int> g_workersRunning{0};
 // Set on a worker whose request was dropped while it waited.
 thread_local bool t_dropped = false;
 
@@ -156,6 +161,11 @@ Result Perform(const CurlApi& api, const std::string& url, const std::string* po
     if (postBody) headers = api.slistAppend(headers, "Content-Type: application/json");
     api.easySetopt(curl, CURLOPT_URL, url.c_str());
     api.easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075700
+    // A transfer cut short while the resolver's thread still waits leaves
+    // that thread behind instead of waiting for it.
+    api.easySetopt(curl, CURLOPT_QUICK_EXIT, 1L);
+#endif
     api.easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
     api.easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
     api.easySetopt(curl, CURLOPT_FORBID_REUSE, 1L);
@@ -186,111 +196,163 @@ Result Perform(const CurlApi& api, const std::string& url, const std::string* po
     return r;
 }
 
+// What a client's workers share. Workers are detached: one still waiting
+// for an answer (a name lookup that hangs, a server that never replies) when
+// the client goes away keeps this alive and ends on its own, so neither a
+// quit nor a test waits for the network.
+struct WorkerState {
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> toldUnavailable{false};
+    std::mutex mutex;
+    std::condition_variable idle;
+    int running = 0;
+    bool gone = false;  // the client is gone: later answers have no one to go to
+};
+
+// How long a client going away waits for transfers it has cut short: they
+// end at libcurl's next progress call, within a millisecond or two; a worker
+// stuck in the resolver is left to itself after this.
+constexpr auto kStopGrace = std::chrono::milliseconds(10);
+
 class CurlHttp : public Http {
   public:
-    explicit CurlHttp(std::string library) : library_(std::move(library)) {}
+    explicit CurlHttp(std::string library)
+        : library_(std::move(library)), state_(std::make_shared<WorkerState>()) {}
     ~CurlHttp() override {
         {
             std::lock_guard lock(TheHold().mutex);
-            stopping_ = true;
+            state_->stopping = true;
         }
         TheHold().changed.notify_all();
-        std::lock_guard lock(mutex_);
-        for (auto& w : workers_)
-            if (w.joinable()) w.join();
+        std::unique_lock lock(state_->mutex);
+        state_->idle.wait_for(lock, kStopGrace, [&] { return state_->running == 0; });
+        state_->gone = true;
     }
 
     void PostJson(const std::string& url, const std::string& jsonBody, const HttpOptions& options,
                   std::function<void(const HttpResponse&)> onSuccess,
                   std::function<void(const std::string&)> onError) override {
-        Start([this, url, jsonBody, options, onSuccess = std::move(onSuccess), onError = std::move(onError)] {
-            Result r = Request(url, &jsonBody, options.timeoutMs, options.maxBodyBytes);
-            MainThread::Post([r = std::move(r), onSuccess, onError] {
-                if (!r.transportOk) {
-                    if (onError) onError(r.error);
-                } else if (r.status < 200 || r.status >= 300) {
-                    if (onError) onError("HTTP status " + std::to_string(r.status));
-                } else if (onSuccess) {
-                    onSuccess(HttpResponse{r.status, r.body});
-                }
-            });
-        });
+        Start(options.timeoutMs,
+              [library = library_, url, jsonBody, options, onSuccess = std::move(onSuccess),
+               onError = std::move(onError)](WorkerState& state) {
+                  Result r = Request(state, library, url, &jsonBody, options.timeoutMs, options.maxBodyBytes);
+                  return std::function<void()>([r = std::move(r), onSuccess, onError] {
+                      if (!r.transportOk) {
+                          if (onError) onError(r.error);
+                      } else if (r.status < 200 || r.status >= 300) {
+                          if (onError) onError("HTTP status " + std::to_string(r.status));
+                      } else if (onSuccess) {
+                          onSuccess(HttpResponse{r.status, r.body});
+                      }
+                  });
+              });
     }
 
     bool Probe(const std::string& url, long timeoutMs) override {
-        Result r = Request(url, nullptr, timeoutMs, 64 * 1024);
-        return r.transportOk && r.status > 0 && r.status < 400;
+        return ProbeResult(Request(*state_, library_, url, nullptr, timeoutMs, 64 * 1024));
     }
 
     void ProbeAsync(const std::string& url, long timeoutMs, std::function<void(bool)> done) override {
-        Start([this, url, timeoutMs, done = std::move(done)] {
-            bool ok = Probe(url, timeoutMs);
-            MainThread::Post([ok, done] {
+        Start(timeoutMs, [library = library_, url, timeoutMs, done = std::move(done)](WorkerState& state) {
+            bool ok = ProbeResult(Request(state, library, url, nullptr, timeoutMs, 64 * 1024));
+            return std::function<void()>([ok, done] {
                 if (done) done(ok);
             });
         });
     }
 
   private:
+    static bool ProbeResult(const Result& r) { return r.transportOk && r.status > 0 && r.status < 400; }
+
     // Opens libcurl on the first request. Without it every request fails
     // through the usual error path, and the game plays on offline; the
     // first failure says why in the log.
-    Result Request(const std::string& url, const std::string* postBody, long timeoutMs, size_t maxBody) {
-        if (stopping_ || t_dropped) {
+    static Result Request(WorkerState& state, const std::string& library, const std::string& url,
+                          const std::string* postBody, long timeoutMs, size_t maxBody) {
+        if (state.stopping || t_dropped) {
             Result r;
             r.error = "the game is closing";
             return r;
         }
         std::string why;
-        const CurlApi* api = OpenCurl(library_, &why);
+        const CurlApi* api = OpenCurl(library, &why);
         if (!api) {
             Result r;
-            r.error = "HTTP is unavailable: " + library_ + " could not be loaded (" + why + ")";
-            if (!toldUnavailable_.exchange(true)) MainThread::Post([line = r.error] { Log::Warning(line); });
+            r.error = "HTTP is unavailable: " + library + " could not be loaded (" + why + ")";
+            if (!state.toldUnavailable.exchange(true))
+                MainThread::Post([line = r.error] { Log::Warning(line); });
             return r;
         }
-        return Perform(*api, url, postBody, timeoutMs, maxBody, stopping_);
+        return Perform(*api, url, postBody, timeoutMs, maxBody, state.stopping);
     }
 
-    void Start(std::function<void()> job) {
-        std::lock_guard lock(mutex_);
-        std::lock_guard lockFinished(finishedMutex_);
-        // Finished workers are joined as new ones start.
-        for (auto it = workers_.begin(); it != workers_.end();) {
-            auto done = finished_.find(it->get_id());
-            if (done != finished_.end()) {
-                it->join();
-                finished_.erase(done);
-                it = workers_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+    // An answer of a scripted run, handed over at a fixed moment of game time.
+    struct Scripted {
+        std::mutex mutex;
+        std::condition_variable ready;
+        std::optional<std::function<void()>> answer;
+    };
+
+    // Runs `job` on a worker of its own; what it returns runs on the main
+    // thread, unless the client is gone by then (requests it cut short end
+    // within its grace and still report "the game is closing"). In a
+    // scripted run the answer runs kScriptedAnswerSeconds of game time after
+    // the request, whenever the network gave it.
+    void Start(long timeoutMs, std::function<std::function<void()>(WorkerState&)> job) {
         uint64_t drops = 0;  // as the request is made: a drop after it drops it
         {
             std::lock_guard lock(TheHold().mutex);
             drops = TheHold().drops;
         }
-        workers_.emplace_back([this, drops, job = std::move(job)] {
+        {
+            std::lock_guard lock(state_->mutex);
+            ++state_->running;
+        }
+        std::shared_ptr<Scripted> scripted;
+        if (ScriptedRun()) {
+            scripted = std::make_shared<Scripted>();
+            // The hold before the first frame and the transfer's own timeout
+            // bound the wait; a quit ends it at once.
+            const auto limit = std::chrono::milliseconds(std::max(0L, timeoutMs) + 2000);
+            MainThread::After(kScriptedAnswerSeconds, [scripted, limit] {
+                std::unique_lock lock(scripted->mutex);
+                const auto until = std::chrono::steady_clock::now() + limit;
+                while (!scripted->answer && std::chrono::steady_clock::now() < until &&
+                       !MainThread::Quitting())
+                    scripted->ready.wait_for(lock, std::chrono::milliseconds(5));
+                if (!scripted->answer) return;
+                std::function<void()> answer = std::move(*scripted->answer);
+                lock.unlock();
+                answer();
+            });
+        }
+        ++g_workersRunning;
+        std::thread([state = state_, drops, scripted, job = std::move(job)] {
             {
                 Hold& hold = TheHold();
                 std::unique_lock lock(hold.mutex);
-                hold.changed.wait(lock, [&] { return !hold.held || stopping_ || hold.drops != drops; });
+                hold.changed.wait(lock, [&] { return !hold.held || state->stopping || hold.drops != drops; });
                 t_dropped = hold.drops != drops;
             }
-            job();
-            std::lock_guard l(finishedMutex_);
-            finished_.insert(std::this_thread::get_id());
-        });
+            std::function<void()> answer = job(*state);
+            std::lock_guard lock(state->mutex);
+            if (!state->gone) {
+                if (scripted) {
+                    std::lock_guard hand(scripted->mutex);
+                    scripted->answer = std::move(answer);
+                    scripted->ready.notify_all();
+                } else {
+                    MainThread::Post(std::move(answer));
+                }
+            }
+            --state->running;
+            state->idle.notify_all();
+            --g_workersRunning;
+        }).detach();
     }
 
     const std::string library_;
-    std::atomic<bool> toldUnavailable_{false};
-    std::atomic<bool> stopping_{false};
-    std::mutex mutex_;
-    std::list<std::thread> workers_;
-    std::mutex finishedMutex_;
-    std::set<std::thread::id> finished_;
+    std::shared_ptr<WorkerState> state_;
 };
 
 }  // namespace
@@ -311,6 +373,10 @@ void ReleaseHttpStart(bool drop) {
 
 std::unique_ptr<Http> MakeHttpClient() {
     return std::make_unique<CurlHttp>(CurlLibraryName());
+}
+
+int HttpWorkersRunning() {
+    return g_workersRunning.load();
 }
 
 }  // namespace platform

@@ -10,10 +10,12 @@
 #include <net/if.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -53,11 +55,15 @@ class EventLog {
     void Write(nlohmann::json line) {
         line["kind"] = kind_;
         line["time"] = DateTimeText(Clock::LocalNow());
-        const std::string text = line.dump();
+        // Texts from the save or its settings file may hold bytes that are not UTF-8: they become U+FFFD.
+        const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         {
             std::lock_guard lock(mutex_);
-            std::ofstream out(Files::DataDir() + "/events.jsonl", std::ios::app);
-            out << text << "\n";
+            std::string error;
+            if (!Files::AppendLine(Files::DataDir() + "/events.jsonl", text, &error) && !toldUnwritable_) {
+                toldUnwritable_ = true;
+                Log::Warning("The event log is not kept: " + error);
+            }
         }
         const std::string collector = Settings::GetString("analytics.collectorUrl");
         if (!collector.empty())
@@ -71,21 +77,48 @@ class EventLog {
   private:
     std::string kind_;
     std::mutex mutex_;
+    bool toldUnwritable_ = false;
 };
 
 // The real SDK finishes the dependency check on one of its task threads;
-// without threads (the browser build) the answer comes between frames.
-std::thread FinishCheck(std::function<void(int)> done, int status, double delay) {
+// without threads (the browser build) the answer comes between frames, and
+// in a scripted run on the main thread after its delay of game time, so a
+// replay sees analytics start at the same frame every time.
+class DependencyCheck {
+  public:
+    ~DependencyCheck() { Stop(); }
+    void Start(std::function<void(int)> done, int status, double delay) {
+        Stop();
 #if defined(LONGREACH_NO_THREADS)
-    MainThread::After(delay, [done = std::move(done), status] { done(status); });
-    return {};
+        MainThread::After(delay, [done = std::move(done), status] { done(status); });
 #else
-    return std::thread([done = std::move(done), status, delay] {
-        std::this_thread::sleep_for(std::chrono::duration<double>(delay));
-        done(status);
-    });
+        if (ScriptedRun()) {
+            MainThread::After(delay, [done = std::move(done), status] { done(status); });
+            return;
+        }
+        stop_ = std::make_shared<std::atomic<bool>>(false);
+        worker_ = std::thread([stop = stop_, done = std::move(done), status, delay] {
+            // Waits in short steps, so the game going away never waits out the delay.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(delay);
+            while (!*stop && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (!*stop) done(status);
+        });
 #endif
-}
+    }
+
+  private:
+    void Stop() {
+#if !defined(LONGREACH_NO_THREADS)
+        if (stop_) *stop_ = true;
+        if (worker_.joinable()) worker_.join();
+#endif
+    }
+#if !defined(LONGREACH_NO_THREADS)
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::thread worker_;
+#endif
+};
 
 #ifdef __EMSCRIPTEN__
 // A page has no interfaces to list; the browser knows whether it is online.
@@ -98,14 +131,12 @@ EM_JS(int, longreach_js_online, (), {
 
 class LocalAnalytics : public Analytics {
   public:
-    ~LocalAnalytics() override {
-        if (worker_.joinable()) worker_.join();
-    }
     void CheckAndFixDependencies(std::function<void(int)> done) override {
-        if (worker_.joinable()) worker_.join();
         const int status = Settings::GetInt("analytics.dependencyStatus", 0);
-        const double delay = Settings::GetDouble("analytics.dependencyCheckSeconds", 0.05);
-        worker_ = FinishCheck(std::move(done), status, delay);
+        // The settings' check keeps it in range; a value set past it by a test still waits a sane time.
+        double delay = Settings::GetDouble("analytics.dependencyCheckSeconds", 0.05);
+        if (!(delay >= 0.0 && delay <= 60.0)) delay = 0.05;
+        check_.Start(std::move(done), status, delay);
     }
     void SetCollectionEnabled(bool enabled) override { collecting_ = enabled; }
     void SetTokenRegistrationOnInit(bool enabled) override { registerToken_ = enabled; }
@@ -135,8 +166,11 @@ class LocalAnalytics : public Analytics {
     }
 
   private:
-    std::thread worker_;
-    bool collecting_ = false;
+    DependencyCheck check_;
+    // Collection is on until the game turns it off, as with the real SDK: an
+    // event sent before the dependency check ends (an ad's paid impression)
+    // is kept.
+    bool collecting_ = true;
     bool registerToken_ = false;
     std::function<void(const std::string&)> tokenHandler_;
     std::function<void(const std::string&)> messageHandler_;
@@ -231,7 +265,8 @@ class LocalNotifications : public Notifications {
     }
     void Write() {
         std::string error;
-        if (!Files::WriteAtomic(Path(), state_.dump(2) + "\n", &error))
+        if (!Files::WriteAtomic(
+                Path(), state_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n", &error))
             Log::Warning("notifications.json could not be written: " + error);
     }
     nlohmann::json state_;

@@ -20,6 +20,7 @@ std::mutex g_mutex;
 std::vector<std::function<void()>> g_posted;
 std::vector<Timed> g_timed;
 uint64_t g_order = 0;
+bool (*g_quitting)() = nullptr;
 
 void RunGuarded(const std::function<void()>& fn) {
     try {
@@ -69,6 +70,14 @@ void MainThread::Clear() {
     std::lock_guard lock(g_mutex);
     g_posted.clear();
     g_timed.clear();
+}
+
+void MainThread::SetQuitCheck(bool (*quitting)()) {
+    g_quitting = quitting;
+}
+
+bool MainThread::Quitting() {
+    return g_quitting && g_quitting();
 }
 
 size_t MainThread::PendingCount() {

@@ -23,6 +23,10 @@ class MainThread {
     // Drops everything queued (the engine does it when it goes away).
     static void Clear();
     static size_t PendingCount();
+    // Main-thread work that waits for another thread (a scripted run's HTTP
+    // answer) gives up early when this says the game is quitting.
+    static void SetQuitCheck(bool (*quitting)());
+    static bool Quitting();
 };
 
 }  // namespace platform

@@ -17,8 +17,16 @@ T& Get(Make make) {
 }
 
 std::optional<int> g_launchNotification;
+bool g_scripted = false;
 
 }  // namespace
+
+void SetScriptedRun(bool scripted) {
+    g_scripted = scripted;
+}
+bool ScriptedRun() {
+    return g_scripted;
+}
 
 const char* AdFormatName(AdFormat format) {
     switch (format) {

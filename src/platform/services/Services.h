@@ -258,6 +258,20 @@ std::unique_ptr<Http> MakeHttpClient();
 // their client; neither opens the library.
 void HoldHttpStart();
 void ReleaseHttpStart(bool drop = false);
+// HTTP workers still running, whose client is gone or not: one waiting in
+// the resolver when the game ends is left behind, and the process then ends
+// without running the static destructors it may still be using.
+int HttpWorkersRunning();
+
+// Scripted runs (headless, replays) set this: every delay of a service then
+// runs on the game clock, so a replay gives the same events every time. The
+// analytics dependency check answers on the main thread after its delay of
+// game time; an HTTP answer is handed to the game kScriptedAnswerSeconds of
+// game time after its request (the frame then waits for it if the network
+// has not answered yet, at most the request's timeout).
+void SetScriptedRun(bool scripted);
+bool ScriptedRun();
+inline constexpr double kScriptedAnswerSeconds = 0.5;
 
 // The notification id the app was opened from (--notification ID); none by default.
 void SetLaunchNotification(std::optional<int> id);

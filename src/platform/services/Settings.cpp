@@ -88,6 +88,60 @@ bool Settings::GetBool(const std::string& path, bool defaultValue) {
     return Get(path, defaultValue, [](const JsonReader& r) { return r.AsBool(); });
 }
 
+namespace {
+
+struct Range {
+    const char* path;
+    double lo, hi;
+    bool whole;
+};
+
+// Every numeric setting, with the values that make sense for it.
+constexpr Range kRanges[] = {
+    {"app.versionCode", 0, 2147483647, true},
+    {"ads.seed", 0, 2147483647, true},
+    {"ads.interAdsInterval", 0, 86400, false},
+    {"ads.initDelaySeconds", 0, 600, false},
+    {"ads.autoCloseSeconds", 0, 3600, false},
+    {"ads.interstitial.loadLatencySeconds", 0, 3600, false},
+    {"ads.interstitial.fillRate", 0, 1, false},
+    {"ads.interstitial.displayFailureRate", 0, 1, false},
+    {"ads.interstitial.durationSeconds", 0, 3600, false},
+    {"ads.interstitial.revenue", 0, 1000, false},
+    {"ads.rewarded.loadLatencySeconds", 0, 3600, false},
+    {"ads.rewarded.fillRate", 0, 1, false},
+    {"ads.rewarded.displayFailureRate", 0, 1, false},
+    {"ads.rewarded.durationSeconds", 0, 3600, false},
+    {"ads.rewarded.revenue", 0, 1000, false},
+    {"ads.banner.loadLatencySeconds", 0, 3600, false},
+    {"ads.banner.fillRate", 0, 1, false},
+    {"ads.banner.revenue", 0, 1000, false},
+    {"analytics.dependencyStatus", -1000000, 1000000, true},
+    {"analytics.dependencyCheckSeconds", 0, 60, false},
+    {"quorlan.requestTimeoutMs", 1, 600000, true},
+    {"quorlan.maxAnswerBytes", 1, 16 << 20, true},
+};
+
+}  // namespace
+
+std::optional<std::string> Settings::Validate() {
+    std::lock_guard lock(g_mutex);
+    for (const Range& r : kRanges) {
+        const nlohmann::json* v = Find(r.path);
+        if (!v) continue;
+        try {
+            const JsonReader value(*v, "settings.json", r.path);
+            if (r.whole)
+                value.AsInt64(static_cast<int64_t>(r.lo), static_cast<int64_t>(r.hi));
+            else
+                value.AsNumber(r.lo, r.hi);
+        } catch (const DataError& e) {
+            return e.what();
+        }
+    }
+    return std::nullopt;
+}
+
 void Settings::Reload() {
     std::lock_guard lock(g_mutex);
     g_root.reset();

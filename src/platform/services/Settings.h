@@ -10,6 +10,7 @@
 #pragma once
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -26,6 +27,12 @@ class Settings {
 
     // Reads the files again (the data directory may have changed).
     static void Reload();
+    // Every numeric setting the game reads, checked against its range (caps
+    // and timeouts must be above 0): the first one out of range, or of the
+    // wrong kind, as "settings.json: quorlan.maxAnswerBytes: must be ...".
+    // The game stops at its start with this (exit 2) rather than play with
+    // no cap or no time limit.
+    static std::optional<std::string> Validate();
     // Merges `patch` over what is loaded (tests); Reload or Reset drops it.
     static void Override(const nlohmann::json& patch);
     // Forgets everything; the next read loads the files again.

@@ -41,6 +41,9 @@ class WebHttp : public Http {
 
 void HoldHttpStart() {}
 void ReleaseHttpStart(bool) {}
+int HttpWorkersRunning() {
+    return 0;
+}
 
 std::unique_ptr<Http> MakeHttpClient() {
     return std::make_unique<WebHttp>();

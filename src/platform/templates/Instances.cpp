@@ -132,7 +132,7 @@ nlohmann::json ExpandOne(const std::string& file, const nlohmann::json& inst) {
 
     TemplateRef t;
     try {
-        t = Template::Load(source.substr(1));
+        t = Template::LoadPart(source.substr(1));
     } catch (const TemplateError& e) {
         Fail(file, label, "template", std::string("the instanced template failed to load: ") + e.what());
     }
@@ -172,24 +172,40 @@ nlohmann::json ExpandOne(const std::string& file, const nlohmann::json& inst) {
     return copy;
 }
 
-void Walk(const std::string& file, nlohmann::json& o) {
+size_t CountObjects(const nlohmann::json& o) {
+    size_t n = 1;
+    if (o.contains("children") && o["children"].is_array())
+        for (auto& c : o["children"])
+            if (c.is_object()) n += CountObjects(c);
+    return n;
+}
+
+// `objects` counts what the expansion has made so far: a file of many
+// instances stops at the cap instead of growing its copies first.
+void Walk(const std::string& file, nlohmann::json& o, size_t& objects) {
     if (!o.is_object()) return;
     if (o.contains("template")) {
         o = ExpandOne(file, o);
+        objects += CountObjects(o);
+        if (objects > DataCaps::kObjects)
+            Fail(file, o.value("id", "(unnamed)"), "template",
+                 "the file holds more than " + std::to_string(DataCaps::kObjects) +
+                     " objects with its instances expanded");
         // Children the instance added may be instances themselves; the copy's
         // own were expanded when its template loaded.
     }
     if (o.contains("children") && o["children"].is_array())
-        for (auto& c : o["children"]) Walk(file, c);
+        for (auto& c : o["children"]) Walk(file, c, objects);
 }
 
 }  // namespace
 
 void ExpandInstances(const std::string& file, nlohmann::json& root) {
+    size_t objects = 0;
     if (root.is_object() && root.contains("objects") && root["objects"].is_array()) {
-        for (auto& o : root["objects"]) Walk(file, o);
+        for (auto& o : root["objects"]) Walk(file, o, objects);
     } else {
-        Walk(file, root);
+        Walk(file, root, objects);
     }
 }
 

@@ -1,6 +1,8 @@
 #include "platform/templates/Template.h"
 
+#include <algorithm>
 #include <cfloat>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -44,9 +46,8 @@ struct Built {
     std::string object;
 };
 
-GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, std::vector<Built>& built,
-                  std::vector<GameObject*>& created) {
-    Scene& scene = Engine::Current().GetScene();
+GameObject* Build(Scene& scene, const nlohmann::json& o, Transform* parent, LoadContext& ctx,
+                  std::vector<Built>& built, std::vector<GameObject*>& created) {
     ctx.object = ObjectLabel(o);
     ctx.field.clear();
     if (!o.is_object()) ctx.Fail("an object must be a JSON object");
@@ -121,7 +122,7 @@ GameObject* Build(const nlohmann::json& o, Transform* parent, LoadContext& ctx, 
         const auto& children = o["children"];
         if (!children.is_array()) ctx.Fail("\"children\" must be a list");
         std::string self = ctx.object;
-        for (const auto& child : children) Build(child, &g->transform, ctx, built, created);
+        for (const auto& child : children) Build(scene, child, &g->transform, ctx, built, created);
         ctx.object = self;
     }
     return g;
@@ -173,9 +174,11 @@ void Activate(GameObject* g) {
     }
 }
 
-std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlohmann::json*>& roots,
-                                  Transform* parent, std::optional<glm::vec3> position,
-                                  std::optional<glm::quat> rotation) {
+// Creates every object of `roots` in `scene` with its hooks held back, sets
+// every field, resolves the references and runs the types' load checks. On a
+// fault nothing of the copy is left and the TemplateError names the place.
+std::vector<GameObject*> BuildObjects(const Template& t, const std::vector<const nlohmann::json*>& roots,
+                                      Scene& scene) {
     LoadContext ctx;
     ctx.file = t.Path();
     std::vector<Built> built;
@@ -183,7 +186,6 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
     std::vector<GameObject*> out;
     auto dropCreated = [&] {
         // Take the handles first: destroying a root frees its whole subtree.
-        Scene& scene = Engine::Current().GetScene();
         std::vector<Handle> handles;
         for (GameObject* g : created) handles.push_back(g->GetHandle());
         for (Handle h : handles) {
@@ -192,7 +194,7 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
         }
     };
     try {
-        for (const auto* r : roots) out.push_back(Build(*r, nullptr, ctx, built, created));
+        for (const auto* r : roots) out.push_back(Build(scene, *r, nullptr, ctx, built, created));
         SetFields(built, ctx);
         for (auto& d : ctx.deferred) d();
         for (auto& b : built) {
@@ -209,12 +211,17 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
         dropCreated();
         ctx.Fail(e.what());
     }
+    return out;
+}
+
+std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlohmann::json*>& roots,
+                                  Transform* parent, std::optional<glm::vec3> position,
+                                  std::optional<glm::quat> rotation) {
+    std::vector<GameObject*> out = BuildObjects(t, roots, Engine::Current().GetScene());
     for (GameObject* g : out) {
         if (position) g->transform.localPosition = *position;
         if (rotation) g->transform.localRotation = *rotation;
-        bool before = g->ActiveInHierarchy();
         if (parent) g->transform.SetParent(parent, true);
-        (void)before;
     }
     try {
         for (GameObject* g : out) Activate(g);
@@ -230,7 +237,64 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
     return out;
 }
 
+struct Tally {
+    size_t objects = 0, components = 0, points = 0;
+};
+
+// Counts the [x, y] / [x, y, z] points in a component's values.
+size_t CountPoints(const nlohmann::json& v) {
+    if (v.is_array()) {
+        if ((v.size() == 2 || v.size() == 3) &&
+            std::all_of(v.begin(), v.end(), [](auto& n) { return n.is_number(); }))
+            return 1;
+        size_t n = 0;
+        for (auto& item : v) n += CountPoints(item);
+        return n;
+    }
+    if (v.is_object()) {
+        size_t n = 0;
+        for (auto& item : v) n += CountPoints(item);
+        return n;
+    }
+    return 0;
+}
+
 }  // namespace
+
+void CheckDataCaps(const std::string& file, const nlohmann::json& root) {
+    Tally tally;
+    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
+        if (!o.is_object()) return;
+        auto fail = [&](const std::string& what) {
+            throw TemplateError(file + ": object \"" + ObjectLabel(o) + "\": " + what);
+        };
+        if (++tally.objects > DataCaps::kObjects)
+            fail("the file holds more than " + std::to_string(DataCaps::kObjects) + " objects");
+        if (auto it = o.find("components"); it != o.end() && it->is_array()) {
+            if (it->size() > DataCaps::kComponentsPerObject)
+                fail("the object has more than " + std::to_string(DataCaps::kComponentsPerObject) +
+                     " components");
+            if ((tally.components += it->size()) > DataCaps::kComponents)
+                fail("the file holds more than " + std::to_string(DataCaps::kComponents) + " components");
+            for (auto& c : *it)
+                if ((tally.points += CountPoints(c)) > DataCaps::kPoints)
+                    fail("the file holds more than " + std::to_string(DataCaps::kPoints) + " points");
+        }
+        if (auto it = o.find("children"); it != o.end() && it->is_array()) {
+            if (it->size() > DataCaps::kChildren)
+                fail("the object has more than " + std::to_string(DataCaps::kChildren) + " children");
+            for (auto& c : *it) walk(c);
+        }
+    };
+    if (root.is_object() && root.contains("objects") && root["objects"].is_array()) {
+        if (root["objects"].size() > DataCaps::kChildren)
+            throw TemplateError(file + ": the file has more than " + std::to_string(DataCaps::kChildren) +
+                                " root objects");
+        for (auto& o : root["objects"]) walk(o);
+    } else {
+        walk(root);
+    }
+}
 
 void LoadContext::Fail(const std::string& what) const {
     std::string msg = file.empty() ? std::string("template") : file;
@@ -373,11 +437,13 @@ void FieldReader<Ref<GameObject>>::Read(const nlohmann::json& j, Ref<GameObject>
 
 // ---- templates ----
 
-TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
+TemplateRef Template::Parse(const std::string& name, nlohmann::json root) {
     auto t = std::make_shared<Template>();
     t->path_ = name;
     try {
+        CheckDataCaps(name, root);
         ExpandInstances(name, root);
+        CheckDataCaps(name, root);
         // The objects are moved out of the parsed tree, never copied.
         if (root.is_object() && root.contains("objects")) {
             if (!root["objects"].is_array()) throw TemplateError(name + ": \"objects\" must be a list");
@@ -389,7 +455,6 @@ TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
             throw TemplateError(name + ": a template must be a JSON object");
         }
         t->Validate();
-        t->CheckValues();
     } catch (const TemplateError&) {
         throw;
     } catch (const std::exception& e) {
@@ -398,7 +463,25 @@ TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
     return t;
 }
 
-TemplateRef Template::Load(const std::string& path) {
+void Template::VerifyOnce() const {
+    if (verified_) return;
+    try {
+        Verify();
+    } catch (const TemplateError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw TemplateError(path_ + ": " + e.what());
+    }
+    verified_ = true;
+}
+
+TemplateRef Template::FromJson(const std::string& name, nlohmann::json root) {
+    TemplateRef t = Parse(name, std::move(root));
+    t->VerifyOnce();
+    return t;
+}
+
+TemplateRef Template::LoadPart(const std::string& path) {
     auto& cache = Cache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::string file = path + ".json";
@@ -411,8 +494,14 @@ TemplateRef Template::Load(const std::string& path) {
         ~Done() { loading.erase(p); }
     } done{path};
     std::string full = Files::AssetPath(file);
-    auto t = FromJson(file, JsonReader::ParseFile(full, file));
+    auto t = Parse(file, JsonReader::ParseFile(full, file));
     cache[path] = t;
+    return t;
+}
+
+TemplateRef Template::Load(const std::string& path) {
+    TemplateRef t = LoadPart(path);
+    t->VerifyOnce();
     return t;
 }
 
@@ -478,38 +567,28 @@ void Template::Validate() const {
     for (auto& o : objects_) walk(o);
 }
 
-void Template::CheckValues() const {
-    // Every field value through its reader on a throwaway component, so a
-    // bad value fails the load before play instead of when the copy is made.
-    // References are left to the real copy (they need its objects).
+void Template::Verify() const {
+    // The whole template is built once, as Instantiate builds it (every field
+    // through its reader, every reference resolved, every type's load check),
+    // in a scene of its own that nothing else sees, and dropped before any of
+    // its hooks run. So whatever the game instantiates later, during play,
+    // cannot fail for a reason of its data.
     LoadContext ctx;
     ctx.file = path_;
-    std::function<void(const nlohmann::json&)> walk = [&](const nlohmann::json& o) {
-        ctx.object = ObjectLabel(o);
-        ctx.field.clear();
+    for (auto& o : objects_) {
         for (const char* key : {"position", "rotation", "scale"}) {
-            if (!o.contains(key)) continue;
+            if (!o.is_object() || !o.contains(key)) continue;
+            ctx.object = ObjectLabel(o);
             ctx.field = key;
             const auto& v = o[key];
             if (std::string_view(key) != "position" && Coord(v)) continue;
             ReadVec3(v, ctx);
         }
-        if (o.contains("components")) {
-            for (auto& c : o["components"]) {
-                const TypeInfo* info = ComponentRegistry::Find(c["type"].get<std::string>());
-                std::unique_ptr<Component> probe = info->create();
-                for (auto& [key, value] : c.items()) {
-                    if (key == "type" || key == "comment" || key == "enabled") continue;
-                    ctx.field = c["type"].get<std::string>() + "." + key;
-                    SetField(info->fields.at(key), *probe, value, ctx);
-                }
-                ctx.deferred.clear();
-            }
-        }
-        if (o.contains("children"))
-            for (auto& c : o["children"]) walk(c);
-    };
-    for (auto& o : objects_) walk(o);
+    }
+    Scene scratch;
+    std::vector<const nlohmann::json*> roots;
+    for (auto& o : objects_) roots.push_back(&o);
+    BuildObjects(*this, roots, scratch);
 }
 
 GameObject* Instantiate(const Template& t, std::optional<glm::vec3> position,

@@ -22,11 +22,31 @@
 
 namespace platform {
 
+// What one data file may hold, checked at its load (after its instances are
+// expanded), so no file can make the loader or the physics allocate without
+// bound. Far above anything a chapter or a scene needs: the largest shipped
+// file, scenes/SampleScene.json, holds 190 objects, 407 components and 868
+// points; no shipped object has more than 15 children or 6 components.
+struct DataCaps {
+    static constexpr size_t kObjects = 4000;             // objects in the file, instances expanded
+    static constexpr size_t kComponents = 10000;         // components in the file
+    static constexpr size_t kComponentsPerObject = 200;  // components of one object
+    static constexpr size_t kChildren = 1000;            // children of one object (or roots of a scene)
+    static constexpr size_t kPoints = 20000;  // [x, y] points in component values (outlines, paths)
+};
+// Throws TemplateError naming the file and the object past a cap.
+void CheckDataCaps(const std::string& file, const nlohmann::json& root);
+
 class Template {
   public:
     // Loads data/<path>.json (cached); throws TemplateError naming the file,
-    // the object and the field of the first fault.
+    // the object and the field of the first fault. A loaded template has
+    // been built once as Instantiate builds it (fields, references, load
+    // checks), so instantiating it later cannot fail for its data.
     static TemplateRef Load(const std::string& path);
+    // The same without that build: a template used only as an instance inside
+    // others, whose references may reach objects of the file that instances it.
+    static TemplateRef LoadPart(const std::string& path);
     static TemplateRef FromJson(const std::string& name, nlohmann::json root);
     // Builds a template from JSON and keeps it under `path` as if it had been
     // loaded from data/<path>.json (tests, generated templates).
@@ -40,9 +60,12 @@ class Template {
     glm::vec3 Position() const;
 
   private:
+    static TemplateRef Parse(const std::string& name, nlohmann::json root);
     void Validate() const;
-    void CheckValues() const;
+    void Verify() const;
+    void VerifyOnce() const;
     std::string path_;
+    mutable bool verified_ = false;
     std::vector<nlohmann::json> objects_;
 };
 

@@ -3,6 +3,7 @@
 #include "economy/GameUtils.h"
 #include "platform/Log.h"
 #include "platform/services/Services.h"
+#include "platform/templates/SceneManager.h"
 #include "platform/templates/Template.h"
 #include "services/quorlan/Popups.h"
 
@@ -16,6 +17,10 @@ void GameUtils::ShowDialog(PopupType type) {
         platform::Log::Error(std::string("The dialog cannot be shown: ") + e.what());
         return;
     }
+    // A dialog opened while the splash shows (the update prompt, when the
+    // configuration service answers quickly) would go with the splash's
+    // scene before the player could read it: it is carried into the game.
+    if (platform::SceneManager::ActiveSceneName() == "splash") canvas->DontDestroyOnLoad();
     if (auto* controller = canvas->GetComponentInChildren<PopupController>(true))
         controller->m_Type = type;
     else

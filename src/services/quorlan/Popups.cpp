@@ -28,6 +28,12 @@ platform::GameObject* RootOf(platform::GameObject* o) {
 
 }  // namespace
 
+std::string PopupTypeName(PopupType type) {
+    const auto& names = platform::EnumNames<PopupType>::names;
+    const auto i = static_cast<size_t>(type);
+    return i < names.size() ? names[i] : std::to_string(static_cast<int>(type));
+}
+
 void PopupController::UpdateUI() {
     for (auto& ref : m_Pops) {
         QuorPopup* pop = ref.Get();
@@ -47,6 +53,8 @@ void PopupController::CloseApplication() {
 }
 
 void PopupController::ResetScene() {
+    // A dialog carried over from the splash outlives scene loads: it goes first.
+    gameObject->GetScene()->Destroy(RootOf(gameObject));
     platform::SceneManager::LoadScene(platform::SceneManager::ActiveSceneName());
 }
 

@@ -23,6 +23,9 @@ enum class PopupType : int {
     CONNECTION_REQUIRED = 8,
 };
 
+// "UPDATE", "RATE"... as the enum spells it.
+std::string PopupTypeName(PopupType type);
+
 class QuorPopup : public platform::Component {
     LR_COMPONENT(QuorPopup)
   public:

@@ -86,9 +86,11 @@ void QuorlanClient::GetAppConfig() {
     currentRequest = request;
     platform::Log::Message("POST " + request.url);
     platform::HttpOptions options;
-    options.timeoutMs = platform::Settings::GetInt("quorlan.requestTimeoutMs", 10000);
-    options.maxBodyBytes =
-        static_cast<size_t>(platform::Settings::GetInt("quorlan.maxAnswerBytes", 64 * 1024));
+    // The settings' check keeps both above 0; a cap or a limit of 0 or less never means "none".
+    const int timeoutMs = platform::Settings::GetInt("quorlan.requestTimeoutMs", 10000);
+    const int maxBytes = platform::Settings::GetInt("quorlan.maxAnswerBytes", 64 * 1024);
+    options.timeoutMs = timeoutMs > 0 ? timeoutMs : 10000;
+    options.maxBodyBytes = static_cast<size_t>(maxBytes > 0 ? maxBytes : 64 * 1024);
     auto onError = [](const std::string& message) {
         OnAdLoaded.Invoke();
         LogMessage("Error", message);
