@@ -20,12 +20,9 @@
 #include "rewards/DailySpin.h"
 #include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
-<<<<<<< HEAD
+#include "services/quorlan/Popups.h"
 #include "ui/Accessibility.h"
 #include "ui/JourneyMap.h"
-=======
-#include "services/quorlan/Popups.h"
->>>>>>> main
 #include "ui/SplashController.h"
 #include "ui/UIController.h"
 
