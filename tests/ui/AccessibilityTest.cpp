@@ -119,7 +119,7 @@ TEST_F(Settings_, VibrationBuzzesOnAPullACatchAndAWinOnlyWhileSwitchedOn) {
     std::vector<int> buzzes;
     platform::Haptics::SetDriver([&](int ms, float) { buzzes.push_back(ms); });
     // A pin pulled by following the hint (chapter 15 starts with a pin).
-    Start(13, 0);
+    Start("chapter14", 0);
     Hint()->freeAfterFailures = 0;
     Frames(1);
     ASSERT_TRUE(Tap("ShowMeButton"));
