@@ -44,7 +44,11 @@ TEST(Damage, CoversWhatMovedAndGivesUpWhereItCannotTell) {
     EXPECT_NEAR(moved->x1, 100 + 30 + 18 + 4, 0.5f);
     EXPECT_NEAR(moved->y0, 150 - 60 - 18 - 4, 0.5f);
     EXPECT_NEAR(moved->y1, 150 + 18 + 4, 0.5f);
-    EXPECT_FALSE(DrawList::Damage(a, Scene({0, 0}, "LEVEL 2"), 200, 300)) << "text may run past its rect";
+    // Other text: where its glyphs and the old ones lie (on the canvas's top rows).
+    auto text = DrawList::Damage(a, Scene({0, 0}, "LEVEL 2"), 200, 300);
+    ASSERT_TRUE(text);
+    EXPECT_FALSE(text->Empty());
+    EXPECT_LT(text->y1, 60);
     DrawList panned = Scene({0, 0});
     panned.camera.center = {0, 1};
     EXPECT_FALSE(DrawList::Damage(a, panned, 200, 300));
@@ -90,6 +94,14 @@ TEST(Damage, ChangesFarApartAreSeparatePartsAndEachRedrawnGivesTheWholeFrame) {
         {"one ball moves", two({-2, 3}, {2.2f, -3}), 1},
         {"a ball jumps across the room: its old and new places", two({-2, 3}, {-1, 3.2f}), 2},
         {"nothing moves", two({-2, 3}, {2, -3}), 0},
+        {"the caption's text changes",
+         [&] {
+             DrawList l = two({-2, 3}, {2, -3});
+             std::get<platform::TextShape>(const_cast<platform::DrawItem&>(l.Items()[3]).shape).text =
+                 "LEVEL 22";
+             return l;
+         }(),
+         1},
         {"the ball moves off the target", two({-2, 3}, {2, -30}), 1},  // only its old place
     };
     for (Case& c : cases) {

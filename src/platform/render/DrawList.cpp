@@ -7,6 +7,9 @@
 #include <limits>
 #include <numeric>
 
+#include "platform/render/Font.h"
+#include "platform/render/TextLayout.h"
+
 namespace platform {
 
 Affine2 Affine2::Rotate(float radians) {
@@ -202,6 +205,61 @@ std::optional<PixelBox> DrawList::Damage(const DrawList& before, const DrawList&
 
 namespace {
 
+// Where a text paints: its glyphs laid out and placed as the backend places
+// them (SdlBackend::DrawText), with room for rounding. False when there is
+// no font to tell.
+bool TextBounds(const DrawItem& item, const TextShape& text, const Affine2& toPixel, bool world,
+                PixelBox& out) {
+    out = {};
+    Font* font = Font::Get(text.style.face);
+    if (!font) return false;
+    const float s = toPixel.MeanScale();
+    if (text.text.empty() || !(s > 0.0f)) return true;  // draws nothing
+    TextStyle style = text.style;
+    style.fontSize = std::max(1.0f, std::round(style.fontSize * s));
+    style.bestFitMinSize = std::max(1.0f, std::round(style.bestFitMinSize * s));
+    const TextLayoutResult layout =
+        LayoutText(*font, text.text, style, (text.max - text.min) * s, item.color);
+    const int pixelSize = static_cast<int>(std::lround(std::clamp(layout.fontSize, 1.0f, 4096.0f)));
+    auto toLocal = [&](glm::vec2 p) {
+        return glm::vec2{text.min.x + p.x / s, world ? text.max.y - p.y / s : text.min.y + p.y / s};
+    };
+    bool any = false;
+    glm::vec2 lo{0.0f}, hi{0.0f};
+    for (const PlacedGlyph& g : layout.glyphs) {
+        const GlyphBitmap& bmp = font->Glyph(g.codepoint, pixelSize);
+        if (bmp.page == 0) continue;
+        const glm::vec2 o = g.pen + glm::vec2{bmp.x0, bmp.y0};
+        for (glm::vec2 c : {o, o + glm::vec2{bmp.width, 0}, o + glm::vec2{bmp.width, bmp.height},
+                            o + glm::vec2{0, bmp.height}}) {
+            const glm::vec2 p = toPixel.Apply(toLocal(c));
+            lo = any ? glm::min(lo, p) : p;
+            hi = any ? glm::max(hi, p) : p;
+            any = true;
+        }
+    }
+    if (!any) return true;
+    if (!std::isfinite(lo.x) || !std::isfinite(lo.y) || !std::isfinite(hi.x) || !std::isfinite(hi.y))
+        return false;
+    out = {lo.x - kEdgeRoom, lo.y - kEdgeRoom, hi.x + kEdgeRoom, hi.y + kEdgeRoom};
+    return true;
+}
+
+// ItemBounds, and for a text the place of its glyphs.
+bool DamageBounds(const DrawList& list, const DrawItem& item, int pixelWidth, int pixelHeight,
+                  PixelBox& out) {
+    if (const auto* text = std::get_if<TextShape>(&item.shape)) {
+        Camera2D cam = list.camera;
+        cam.pixelWidth = pixelWidth;
+        cam.pixelHeight = pixelHeight;
+        const bool world = item.space == Space::World;
+        const Affine2 t = (world ? cam.WorldToPixel() : list.canvas.CanvasToPixel(pixelWidth, pixelHeight)) *
+                          item.transform;
+        return TextBounds(item, *text, t, world, out);
+    }
+    return list.ItemBounds(item, pixelWidth, pixelHeight, out);
+}
+
 // Grows `parts` by `box`, merging every box it overlaps or nearly touches
 // (and what those merges reach in turn).
 void AddPart(std::vector<PixelBox>& parts, PixelBox box) {
@@ -239,8 +297,8 @@ std::optional<std::vector<PixelBox>> DrawList::DamageParts(const DrawList& befor
         const bool showsA = a.color.a > 0.0f, showsB = b.color.a > 0.0f;
         if (!showsA && !showsB) continue;  // transparent both times: nothing drawn either way
         PixelBox ba, bb;
-        if (!before.ItemBounds(a, pixelWidth, pixelHeight, ba) ||
-            !after.ItemBounds(b, pixelWidth, pixelHeight, bb))
+        if (!DamageBounds(before, a, pixelWidth, pixelHeight, ba) ||
+            !DamageBounds(after, b, pixelWidth, pixelHeight, bb))
             return std::nullopt;
         for (const PixelBox* box : {&ba, &bb}) {
             if (box == &ba ? !showsA : !showsB) continue;
