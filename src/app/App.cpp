@@ -23,6 +23,7 @@
 #include "core/LevelController.h"
 #include "economy/GameUtils.h"
 #include "platform/Files.h"
+#include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -516,6 +517,7 @@ int GameRun::Finish() {
         if (code == 0) code = 1;
     }
     if (auto* audio = engine_->GetModule<platform::AudioModule>()) audio->ReleaseForExit();
+    platform::Haptics::Release();
     // Transfers still running are cut short and their threads joined.
     platform::Services::Reset();
     return code;

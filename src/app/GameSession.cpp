@@ -8,6 +8,7 @@
 #include "core/LevelController.h"
 #include "economy/GameManager.h"
 #include "economy/GameUtils.h"
+#include "economy/Journey.h"
 #include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
@@ -20,6 +21,8 @@
 #include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
 #include "services/quorlan/Popups.h"
+#include "ui/Accessibility.h"
+#include "ui/JourneyMap.h"
 #include "ui/SplashController.h"
 #include "ui/UIController.h"
 
@@ -46,6 +49,7 @@ std::optional<std::string> CheckCredit(const GameManager& gm, int amount) {
 }  // namespace
 
 std::optional<std::string> GameSession::Start(const Options& options) {
+    Accessibility::Apply();  // the stored looks from the first frame on
     try {
         // The publisher SDK's dialogs are spawned during play: their template is checked now.
         platform::Template::Load("resources/UIs/UICanvas");
@@ -121,6 +125,7 @@ std::string GameSession::Screen() {
     if (ui->SpinDailyPopup && ui->SpinDailyPopup->gameObject->ActiveInHierarchy()) return "dailySpin";
     if (Shown(ui->completeLevelUI)) return "complete";
     if (Shown(ui->failLevelUI)) return "fail";
+    if (auto* map = Find<JourneyMap>(); map && map->IsOpen()) return "map";
     if (Shown(ui->homeScreen)) return "home";
     return "level";
 }
@@ -147,6 +152,16 @@ nlohmann::json GameSession::BuildReport() const {
         r["chapterName"] = l->ChapterName(l->realChap);
         r["coinInLevel"] = l->CoinInLevel;
         r["openStoryPlayed"] = platform::Prefs::GetInt(OpenStory::kPlayedKey, 0);
+        // The map's stars of each chapter, by chapter index, and whether the
+        // chapter being played has shown its hint.
+        const auto journey = Journey::All();
+        nlohmann::json stars = nlohmann::json::array();
+        for (int i = 0; i < static_cast<int>(l->chapters.size()); ++i) {
+            auto it = journey.find(l->ChapterName(i));
+            stars.push_back(it == journey.end() ? 0 : it->second.Stars());
+        }
+        r["stars"] = stars;
+        r["hintShown"] = l->hintShown;
     }
     if (GameManager* gm = GameManager::Instance(); gm && gm->HasUserData()) {
         const UserData& u = gm->UserData;

@@ -9,6 +9,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/input/Input.h"
 #include "platform/scene/Engine.h"
 #include "platform/tween/Tweens.h"
 #include "ui/SFXManager.h"
@@ -168,8 +169,19 @@ void OpenStory::OnEnable() {
         gameObject->SetActive(false);
         return;
     }
+    shown_ = 0.0f;
     StartSequence(Play());
     platform::Prefs::SetInt(kPlayedKey, 1);
+}
+
+void OpenStory::Update() {
+    // Taps of its first second are held (a tap meant for the screen before);
+    // later ones end it.
+    if (shown_ >= skipAfter && platform::Input::GetMouseButtonDown(0)) {
+        gameObject->SetActive(false);
+        return;
+    }
+    shown_ += platform::Time::deltaTime;
 }
 
 platform::Sequence OpenStory::Play() {
@@ -196,4 +208,4 @@ LR_REGISTER(PlayerEndLevel, f("isPlayer", &PlayerEndLevel::isPlayer);
             f("isMonsterCatchMiss", &PlayerEndLevel::isMonsterCatchMiss);
             f("isMonsterAngry", &PlayerEndLevel::isMonsterAngry);
             f("isMonsterFadeIn", &PlayerEndLevel::isMonsterFadeIn);)
-LR_REGISTER(OpenStory, f("playTime", &OpenStory::playTime);)
+LR_REGISTER(OpenStory, f("playTime", &OpenStory::playTime); f("skipAfter", &OpenStory::skipAfter);)

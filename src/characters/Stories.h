@@ -99,9 +99,13 @@ class OpenStory : public platform::Component {
   public:
     static constexpr const char* kPlayedKey = "Open Story Played";
     float playTime = 8.0f;
+    // A tap ends the story once it has shown this long (seconds).
+    float skipAfter = 1.0f;
 
     void OnEnable() override;
+    void Update() override;
 
   private:
     platform::Sequence Play();
+    float shown_ = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "core/GameController.h"
 
 #include "services/Services.h"
+#include "ui/Accessibility.h"
 #include "ui/FailureMoment.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
@@ -30,6 +31,7 @@ bool GameController::Decide(Result result) {
     switch (result) {
         case Result::Won:
             isLevelComplete = true;
+            Accessibility::Vibrate(Accessibility::Buzz::Win);
             break;
         case Result::Cut:
             triggerWithSaw = true;
@@ -39,6 +41,7 @@ bool GameController::Decide(Result result) {
             break;
         case Result::Caught:
             triggerWithMonster = true;
+            Accessibility::Vibrate(Accessibility::Buzz::Catch);
             break;
     }
     return true;

@@ -2,8 +2,10 @@
 
 #include "core/CameraController.h"
 #include "core/GameController.h"
+#include "economy/CoinController.h"
 #include "economy/CoinManager.h"
 #include "economy/GameManager.h"
+#include "economy/Journey.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
@@ -115,10 +117,73 @@ void LevelController::SpawnChapter() {
         return;
     }
     levelPaid_ = false;
+    levelIsReplay_ = mapReplay_;
+    replayPayout_ = 0;
+    winRecorded_ = false;
+    const std::string name = CurrentChapterName();
+    if (name != playedChapter_) hintShown = false;
+    playedChapter_ = name;
+    levelCoins_.clear();
+    if (platform::GameObject* chap = pre_chap.Get())
+        for (CoinController* c : chap->GetComponentsInChildren<CoinController>(true))
+            levelCoins_.push_back({platform::Ref<CoinController>(c), c->coinValue});
     paidForLevel_ = -1;
     askedBonus_ = -1;
     bonusPaid_ = false;
     SetLevelLabel();
+}
+
+int LevelController::LevelPayout() const {
+    return levelIsReplay_ ? replayPayout_ : CoinInLevel + CoinPerLevel;
+}
+
+// The won chapter's stars, and the coins now paid (the payout follows).
+void LevelController::RecordWin() {
+    if (playedChapter_.empty() || winRecorded_) return;
+    winRecorded_ = true;
+    ChapterRecord r = Journey::Get(playedChapter_);
+    bool all = true;
+    replayPayout_ = 0;
+    for (size_t i = 0; i < levelCoins_.size(); ++i) {
+        CoinController* c = levelCoins_[i].coin.Get();
+        const bool picked = !c || c->collectDone;
+        if (!picked) {
+            all = false;
+            continue;
+        }
+        if (!r.Paid(static_cast<int>(i))) {
+            r.paidCoins.push_back(static_cast<int>(i));
+            replayPayout_ += levelCoins_[i].value;
+        }
+    }
+    r.won = true;
+    r.allCoins = r.allCoins || all;
+    r.noHint = r.noHint || !hintShown;
+    Journey::Put(playedChapter_, r);
+    hintShown = false;
+}
+
+void LevelController::PlayFromMap(int index) {
+    if (index < 0 || index >= static_cast<int>(chapters.size())) return;
+    // The current level itself is played as usual.
+    LoadLevelData();
+    if (index == nextChap && index == realChap) {
+        StartPlay();
+        return;
+    }
+    mapReplay_ = true;
+    CheckInternet();
+    nextChap = index;
+    realChap = index;
+    if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
+    CoinInLevel = 0;
+    GameController::Instance()->ResetDataLevel();
+    SpawnChapter();
+    UIController* ui = UIController::Instance();
+    if (ui->levelText) ui->levelText->gameObject->SetActive(true);
+    SetActive(ui->coinHolder, false);
+    SetActive(ui->homeScreen, false);
+    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
 }
 
 void LevelController::SetLevelLabel() {
@@ -126,6 +191,7 @@ void LevelController::SetLevelLabel() {
 }
 
 void LevelController::StoreLevel() {
+    if (mapReplay_) return;  // the stored position stays where the player's journey is
     if (holdPosition_) {
         heldNext_ = nextChap;
         heldReal_ = realChap;
@@ -159,6 +225,7 @@ void LevelController::HoldPosition(int chapter) {
 
 void LevelController::StartPlay() {
     CheckInternet();
+    mapReplay_ = false;
     LoadLevelData();
     // Normally the way home has dropped the last chapter; one still there
     // would play on beside the new one, unseen, and end it with its story.
@@ -172,6 +239,13 @@ void LevelController::StartPlay() {
 }
 
 void LevelController::SetCompleteLevel() {
+    if (GameController::Instance()->isLevelComplete) RecordWin();
+    if (mapReplay_) {
+        // A replay moves nothing: the game goes on at the stored position.
+        mapReplay_ = false;
+        LoadLevelData();
+        return;
+    }
     const int count = static_cast<int>(chapters.size());
     // The count is a 32-bit preference: it stops at its end rather than wrap.
     if (nextChap < INT32_MAX) nextChap += 1;
@@ -223,6 +297,9 @@ void LevelController::SpawnNewChap() {
 
 bool LevelController::PayWonLevel() {
     if (paidForLevel_ >= 0) return false;  // a won level pays once
+    // The journey's record first: a chapter replayed from the map pays only
+    // the coins it never paid (LevelPayout).
+    if (GameController::Instance()->isLevelComplete) RecordWin();
     paidForLevel_ = std::max(0, LevelPayout());
     CreditCoins(paidForLevel_);
     return true;
@@ -373,6 +450,11 @@ void LevelController::OpenHomeScreen() {
     // The coins of the payout show on the counter at once.
     if (coinManager) coinManager->ReleaseHeld();
     CoinInLevel = 0;
+    // Leaving a replay: the stored position is the game's again.
+    if (mapReplay_) {
+        mapReplay_ = false;
+        LoadLevelData();
+    }
     // The skin offer closes with the screen it belongs to (it can come up in
     // the very frame the player leaves).
     if (platform::GameObject* popup = NewSkinPopupObject()) popup->SetActive(false);

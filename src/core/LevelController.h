@@ -11,6 +11,7 @@
 
 class CoinManager;
 class CameraController;
+class CoinController;
 
 class LevelController : public platform::Singleton<LevelController> {
     LR_COMPONENT(LevelController)
@@ -67,8 +68,6 @@ class LevelController : public platform::Singleton<LevelController> {
 
     void LoadLevelData();
 
-    // What the won level pays: the coins picked up and the per-level pay.
-    int LevelPayout() const { return CoinInLevel + CoinPerLevel; }
     // The one place where a won level's payout is decided: called when the
     // level is counted as won (the complete screen opens), it credits
     // LevelPayout() at once and saves it durably, once per won level. True
@@ -89,8 +88,41 @@ class LevelController : public platform::Singleton<LevelController> {
     // the way home): a level moves on once.
     bool IsLevelPaid() const { return levelPaid_; }
 
+    // The journey (the map and its stars).
+    std::string CurrentChapterName() const { return ChapterName(realChap); }
+    // Plays chapter `index`, won before, again from the map: the stored
+    // position does not move, and winning it pays only coins the chapter has
+    // not paid before (no level payout). After it the game goes on at the
+    // stored position.
+    void PlayFromMap(int index);
+    // True while the chapter being played was started from the map.
+    bool IsMapReplay() const { return mapReplay_; }
+    // What the won level pays: the coins picked up and the per-level pay; for
+    // a chapter replayed from the map only the coins not paid before.
+    int LevelPayout() const;
+    // True when the level being paid was a replay from the map.
+    bool IsMapReplayPayout() const { return levelIsReplay_; }
+    // Set by the hint when it shows; cleared when another chapter is played
+    // or the chapter is won (its third star needs a win without it).
+    bool hintShown = false;
+    // The chapter whose records the next win updates (its template name).
+    const std::string& PlayedChapter() const { return playedChapter_; }
+
   private:
     bool levelPaid_ = false;
+    // The journey: the chapter's coins as spawned (collected ones read as
+    // gone or done), the replay state and what the replay pays.
+    struct LevelCoin {
+        platform::Ref<CoinController> coin;
+        int value = 0;
+    };
+    std::vector<LevelCoin> levelCoins_;
+    std::string playedChapter_;
+    bool mapReplay_ = false;
+    bool levelIsReplay_ = false;
+    int replayPayout_ = 0;
+    bool winRecorded_ = false;
+    void RecordWin();
     int paidForLevel_ = -1;
     int askedBonus_ = -1;  // the bonus shown when its button was pressed
     bool bonusPaid_ = false;

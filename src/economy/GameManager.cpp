@@ -141,6 +141,12 @@ void GameManager::SkipLevel() {
     PlayClick();
 }
 
+void GameManager::RewardHint(std::function<void()> onWatched) {
+    RequestReward(this, AdPlacement::Hint, [onWatched = std::move(onWatched)](GameManager&) {
+        if (onWatched) onWatched();
+    });
+}
+
 void GameManager::RewardCoinBonus() {
     RequestReward(this, AdPlacement::SpinBonus, [](GameManager& gm) { gm.AddCoinAndResetCount(); });
     PlayClick();

@@ -5,6 +5,7 @@
 // switches; a later duplicate destroys its own object.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "economy/PlayerData.h"
@@ -63,6 +64,8 @@ class GameManager : public platform::Component, public platform::StaticInstance<
     void RewardCoinBonus();
     void OnRewardProcessSkin(const ShopItemData& unlockableItem);
     void OnRewardDailySkin(const ShopItemData& unlockableItem);
+    // The "Show me" hint for an ad: `onWatched` runs after a fully watched ad.
+    void RewardHint(std::function<void()> onWatched);
 
     // Reward handlers.
     void OnSkipLevel();

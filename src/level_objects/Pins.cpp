@@ -6,6 +6,7 @@
 #include "platform/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/tween/Tweens.h"
+#include "ui/Accessibility.h"
 
 namespace level_objects {
 
@@ -205,6 +206,7 @@ void MoveOut::Release() {
 
 void MoveOut::MovePinToTarget() {
     SFX().PlayPinMove();
+    Accessibility::Vibrate(Accessibility::Buzz::Pull);
     SpawnEffect(touch, startPos, 1.0f, 3.0f, transform());
     letMove = true;
     CanMove = false;
@@ -244,6 +246,7 @@ void MovePin::Release() {
 
 void MovePin::MovePinToTarget() {
     SFX().PlayPinMove();
+    Accessibility::Vibrate(Accessibility::Buzz::Pull);
     isMoving = true;
     GC().nextHint = true;
     MoveBarTo(targetPos, moveTime);

@@ -59,8 +59,7 @@ int SpinBonusController::GetTheBonusMoney(float d) const {
     else if (d < z + z || d >= (D - z) - z)
         multiplier = 3;
     LevelController* level = LevelController::Instance();
-    return static_cast<int>(static_cast<float>(multiplier) *
-                            static_cast<float>(level->CoinInLevel + level->CoinPerLevel));
+    return static_cast<int>(static_cast<float>(multiplier) * static_cast<float>(level->LevelPayout()));
 }
 
 int SpinBonusController::BonusAtPointer() const {
@@ -75,7 +74,8 @@ void SpinBonusController::OnEnable() {
     // The level counts as won now: the meter's step and the payout are in
     // the save file before anything is shown, then the stored level moves on.
     StepMeter();
-    if (!level->PayWonLevel())
+    // (A payout of nothing, as a replay's from the map, saves nothing itself.)
+    if (!level->PayWonLevel() || level->PaidForLevel() <= 0)
         if (GameManager* gm = GameManager::Instance()) gm->SaveDurably();
     level->SetCompleteLevel();
     // The amounts of this level from the first frame drawn (not the last panel's).
@@ -153,6 +153,11 @@ platform::Sequence SpinBonusController::TurnLeftAndRight() {
 
 platform::Sequence SpinBonusController::AddCoinSpin() {
     LevelController* level = LevelController::Instance();
+    if (level->IsMapReplayPayout()) {
+        // A chapter replayed from the map shows what it pays: its new coins only.
+        if (numCurrentCoinText) numCurrentCoinText->text = "+" + std::to_string(level->LevelPayout());
+        co_return;
+    }
     if (numCurrentCoinText) numCurrentCoinText->text = "+" + std::to_string(level->CoinInLevel);
     co_await platform::Seconds(1.0f);
     for (int i = level->CoinPerLevel; i <= level->CoinInLevel + level->CoinPerLevel; ++i) {

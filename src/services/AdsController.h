@@ -21,6 +21,7 @@ inline constexpr const char* ProcessSkin = "Get Process Skin";
 inline constexpr const char* DailySkin = "Get Daily Skin";
 inline constexpr const char* DailySpin = "Get Daily Spin";
 inline constexpr const char* SkinByAds = "Reward Skin By Ads";
+inline constexpr const char* Hint = "hint";
 }  // namespace AdPlacement
 
 class AdsController : public platform::Component, public platform::StaticInstance<AdsController> {

@@ -7,11 +7,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "ui/Accessibility.h"
 #include "ui/SFXManager.h"
 
 void FailureMoment::Play() {
     if (SFXManager* sfx = SFXManager::Instance()) sfx->PlayOneTime(sfx->failHit);
-    if (!shakeAndFlash || !platform::Engine::HasCurrent()) return;
+    if (Accessibility::ReducedMotion() || !platform::Engine::HasCurrent()) return;
     platform::Scene& scene = platform::Engine::Current().GetScene();
     if (FailureMoment* running = scene.FindFirst<FailureMoment>()) {
         running->elapsed_ = 0.0f;

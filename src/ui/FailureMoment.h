@@ -2,9 +2,8 @@
 // short shake of the view and a flash of the screen, at once; the failure
 // panel keeps its own timing (it opens 1.5 seconds later).
 //
-// FailureMoment::shakeAndFlash turns the shake and the flash off (a reduced
-// motion setting sets it; it is read each time a level is lost). The sound
-// plays either way.
+// The player's reduced-motion setting turns the shake and the flash off (read
+// each time a level is lost). The sound plays either way.
 #pragma once
 
 #include <glm/glm.hpp>
@@ -21,8 +20,6 @@ class Image;
 class FailureMoment : public platform::Component {
     LR_COMPONENT(FailureMoment)
   public:
-    static inline bool shakeAndFlash = true;
-
     float duration = 0.35f;  // seconds the shake and the flash last
     float shake = 0.12f;     // world units the view moves at the start, fading to 0
     float flashAlpha = 0.55f;

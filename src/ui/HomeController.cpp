@@ -1,11 +1,14 @@
 #include "ui/HomeController.h"
 
+#include <algorithm>
+
 #include "economy/GameManager.h"
 #include "platform/Prefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/UiTweens.h"
 #include "rewards/ShopController.h"
 #include "rewards/SpinBonusController.h"
+#include "ui/Accessibility.h"
 #include "ui/UIController.h"
 
 using platform::RectTransform;
@@ -58,7 +61,11 @@ void HomeController::HomeRefreshEvent() {
     if (auto& holder = UIController::Instance()->coinHolder) holder->SetActive(true);
     if (GameManager* gm = GameManager::Instance()) OnPlayerChangeSkin(gm->UserData.SkinInUse);
     StartSequence(JumpToTower());
-    const int d = distance;
+    // Reduced motion: short slides that come to rest without overshooting.
+    const bool calm = Accessibility::ReducedMotion();
+    const int d = calm ? distance / 4 : distance;
+    const float duration = calm ? std::min(this->duration, 0.35f) : this->duration;
+    const platform::Ease EaseType = calm ? platform::Ease::OutQuad : this->EaseType;
     RectTransform* caption = levelText ? levelText->gameObject->GetComponent<RectTransform>() : nullptr;
     DoMoveSlider(logo.Get(), 0, d, duration, EaseType);
     DoMoveSlider(caption, 0, -d, duration, EaseType);

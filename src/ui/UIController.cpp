@@ -16,6 +16,7 @@
 #include "platform/ui/UIAnimator.h"
 #include "platform/ui/UiTweens.h"
 #include "services/Services.h"
+#include "ui/Accessibility.h"
 #include "ui/SFXManager.h"
 
 using platform::CanvasGroup;
@@ -247,12 +248,15 @@ void UIController::CloseDailySpinPopup() {
 
 void LevelFailPopup::OnEnable() {
     using platform::Ease;
-    if (FailImage) platform::DOScale(FailImage->transform(), 1.5f, 0.75f).Ease(Ease::OutBounce);
-    if (FailText) platform::DOAnchorPos(*FailText, {0, 772}, 0.75f).Ease(Ease::InOutBounce);
-    if (SkipBtn) platform::DOScale(SkipBtn->transform(), 1.25f, 0.75f).Ease(Ease::OutBounce).Delay(0.75f);
-    if (RestartBtn)
-        platform::DOScale(RestartBtn->transform(), 0.75f, 0.75f).Ease(Ease::OutBounce).Delay(1.0f);
-    if (HomeBtn) platform::DOScale(HomeBtn->transform(), 1.0f, 0.75f).Ease(Ease::OutBounce).Delay(1.0f);
+    // Reduced motion: the same entrance without its bounces.
+    const bool calm = Accessibility::ReducedMotion();
+    const Ease bounce = calm ? Ease::OutQuad : Ease::OutBounce;
+    const Ease drop = calm ? Ease::OutQuad : Ease::InOutBounce;
+    if (FailImage) platform::DOScale(FailImage->transform(), 1.5f, 0.75f).Ease(bounce);
+    if (FailText) platform::DOAnchorPos(*FailText, {0, 772}, 0.75f).Ease(drop);
+    if (SkipBtn) platform::DOScale(SkipBtn->transform(), 1.25f, 0.75f).Ease(bounce).Delay(0.75f);
+    if (RestartBtn) platform::DOScale(RestartBtn->transform(), 0.75f, 0.75f).Ease(bounce).Delay(1.0f);
+    if (HomeBtn) platform::DOScale(HomeBtn->transform(), 1.0f, 0.75f).Ease(bounce).Delay(1.0f);
 }
 
 void LevelFailPopup::OnDisable() {

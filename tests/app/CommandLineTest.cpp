@@ -205,8 +205,8 @@ TEST(CommandLine, TheWholeLoopPlaysByTapsFromTheSplash) {
 }
 
 // The opening story shows when a fresh installation opens the game scene and
-// takes every tap while it shows (a press where the play button will be does
-// nothing; the home screen comes when the story is over); the same data
+// holds the taps of its first second; a later tap ends it (a press where the
+// play button will be only ends the story; the home screen comes then); the same data
 // directory never shows it again, and then the same press starts the first
 // chapter. --chapter never shows it.
 TEST(CommandLine, TheOpeningStoryShowsOncePerDataDirectoryAndHoldsTheTaps) {
@@ -219,9 +219,18 @@ TEST(CommandLine, TheOpeningStoryShowsOncePerDataDirectoryAndHoldsTheTaps) {
         return nlohmann::json::parse(in, nullptr, false);
     };
     std::string watching = testing_support::MakeTempDir("cli-intro-shows");
-    nlohmann::json during = report(replay + " --frames 500", watching);
+    nlohmann::json during = report(replay + " --frames 290", watching);
     EXPECT_EQ(during["screen"], "intro");
     EXPECT_EQ(during["openStoryPlayed"], 1);
+    // A tap of the story's first second is held; a later one ends it.
+    std::string early = testing_support::MakeTempDir("cli-intro-early");
+    nlohmann::json held = report("--headless --replay " + std::string(LONGREACH_SOURCE_DATA_DIR) +
+                                     "/replays/game/intro_early_tap.json --frames 250",
+                                 early);
+    EXPECT_EQ(held["screen"], "intro") << "a tap in the story's first second is held";
+    std::string skipping = testing_support::MakeTempDir("cli-intro-skip");
+    nlohmann::json skipped = report(replay + " --frames 320", skipping);
+    EXPECT_EQ(skipped["screen"], "home") << "the tap 3 seconds in ended the story";
 
     std::string dir = testing_support::MakeTempDir("cli-intro");
     nlohmann::json first = report(replay + " --frames 620", dir);

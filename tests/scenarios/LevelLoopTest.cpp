@@ -15,9 +15,11 @@
 #include "platform/Camera.h"
 #include "platform/input/Input.h"
 #include "platform/input/Replay.h"
+#include "platform/Prefs.h"
 #include "platform/services/Services.h"
 #include "platform/services/Settings.h"
 #include "platform/ui/UiModule.h"
+#include "ui/Accessibility.h"
 #include "ui/FailureMoment.h"
 #include "ui/SFXManager.h"
 #include "ui/UIController.h"
@@ -161,8 +163,8 @@ TEST_F(LevelLoop, AnAdsCloseButtonLeavesTheNextChaptersFingerRunning) {
 // the flash turned off the thud alone plays.
 TEST_F(LevelLoop, LosingThudsShakesAndFlashesAtOnceAndThePanelKeepsItsTime) {
     for (bool motion : {true, false}) {
-        SCOPED_TRACE(motion ? "shake and flash" : "turned off");
-        FailureMoment::shakeAndFlash = motion;
+        SCOPED_TRACE(motion ? "shake and flash" : "reduced motion");
+        platform::Prefs::SetInt(Accessibility::kReducedMotionKey, motion ? 0 : 1);
         engine.reset();
         session = app::GameSession();
         engine = std::make_unique<platform::Engine>();
@@ -197,5 +199,5 @@ TEST_F(LevelLoop, LosingThudsShakesAndFlashesAtOnceAndThePanelKeepsItsTime) {
         EXPECT_NEAR(glm::length(platform::Camera::Main()->transform().Position() - still), 0.0f, 1e-4f)
             << "the view is back where it was";
     }
-    FailureMoment::shakeAndFlash = true;
+    platform::Prefs::SetInt(Accessibility::kReducedMotionKey, 0);
 }

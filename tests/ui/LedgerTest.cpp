@@ -228,10 +228,11 @@ class Ledger : public testing_support::EngineTest, public ::testing::WithParamIn
             int coins = 0;
             for (const auto& [id, v] : picked[chapter]) coins += v;
             wonChapter = chapter;
-            wonPayout = l->CoinPerLevel + coins;
+            // A chapter replayed from the map pays only coins it never paid.
+            wonPayout = l->IsMapReplayPayout() ? l->LevelPayout() : l->CoinPerLevel + coins;
             askedBonus = -1;
             expected += wonPayout;
-            ++expectedLevel;
+            if (!l->IsMapReplayPayout()) ++expectedLevel;  // a replay leaves the stored level
             story << "won, pays " << wonPayout << " at frame " << frame << "\n";
         }
         // A watched rewarded ad pays as it closes.

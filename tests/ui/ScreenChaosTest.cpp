@@ -268,10 +268,10 @@ class ScreenChaos : public testing_support::EngineTest, public ::testing::WithPa
         // A won level owes one payout, from the frame it is won until it is paid.
         if (g->isLevelComplete && chapter != 0 && chapter != payoutChapter && !paidChapters.count(chapter)) {
             payoutChapter = chapter;
-            pendingPayout = l->CoinInLevel + l->CoinPerLevel;
+            pendingPayout = l->LevelPayout();
             bonusBase = -1;
         }
-        if (chapter == payoutChapter && pendingPayout >= 0) pendingPayout = l->CoinInLevel + l->CoinPerLevel;
+        if (chapter == payoutChapter && pendingPayout >= 0) pendingPayout = l->LevelPayout();
         const int stored = platform::Prefs::GetInt("Current Level", 0);
         if (stored != storedLevel) {
             ASSERT_EQ(stored, storedLevel + 1) << "the stored level jumped at frame " << frame << "\n"

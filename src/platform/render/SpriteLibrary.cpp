@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/JsonReader.h"
 #include "platform/Log.h"
+#include "platform/render/SpriteLook.h"
 
 namespace platform {
 
@@ -202,7 +203,24 @@ bool SpriteLibrary::LoadJson(const std::string& text, const std::string& fileNam
     return false;
 }
 
+namespace {
+std::string& Look() {
+    static std::string look;
+    return look;
+}
+}  // namespace
+
+void SetSpriteLook(const std::string& look) {
+    Look() = look;
+}
+
+const std::string& SpriteLook() {
+    return Look();
+}
+
 const Sprite* SpriteLibrary::Find(const std::string& name) const {
+    if (const std::string& look = Look(); !look.empty())
+        if (auto v = sprites_.find(name + "_" + look); v != sprites_.end()) return &v->second;
     auto it = sprites_.find(name);
     return it == sprites_.end() ? nullptr : &it->second;
 }

@@ -16,8 +16,24 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TextScale.h"
 #include "platform/ui/UiTree.h"
 #include "platform/ui/Widgets.h"
+
+namespace platform {
+namespace {
+float g_textScale = 1.0f;
+}  // namespace
+
+void SetTextScale(float scale) {
+    g_textScale = scale > 0.0f ? scale : 1.0f;
+}
+
+float TextScale() {
+    return g_textScale;
+}
+
+}  // namespace platform
 
 namespace platform::ui {
 namespace {
@@ -143,7 +159,13 @@ struct Painter : CanvasPainter {
         shape.style.hAlign = static_cast<HAlign>(a % 3);
         shape.style.vAlign = static_cast<VAlign>(a / 3);
         shape.style.face = t.bold ? FontFace::Bold : FontFace::Regular;
-        shape.style.fontSize = t.fontSize;
+        shape.style.fontSize = t.fontSize * TextScale();
+        if (TextScale() != 1.0f) {
+            // Larger text grows out of its rectangle evenly.
+            const glm::vec2 grow = (shape.max - shape.min) * (TextScale() - 1.0f) * 0.5f;
+            shape.min -= grow;
+            shape.max += grow;
+        }
         shape.style.richText = t.richText;
         shape.style.wrap = t.wrap;
         shape.style.bestFit = t.bestFit;
