@@ -564,8 +564,8 @@ async function main() {
         await waitFrames(qpage, replay.events[0].frame);
         await dragReplay(qpage, qcdp, replay);
         await levelEnd(qpage, "the end of the level with a full storage");
-        await tap(qpage, qcdp, await waitFor(qpage, () => window.longreach.buttonOnPage("NextLevelButton"), null,
-          "the next button with a full storage"));
+        // The win's payout is saved as the complete panel opens: that save is
+        // the one refused, and its notice shows for a few seconds from then.
         const full = await waitFor(qpage, () => {
           const s = window.longreach.storage();
           return s.failed > 0 && window.longreach.noticeShown() ? { s: { ...s, retry: 0 }, notice: window.longreach.notice() } : false;
@@ -574,6 +574,8 @@ async function main() {
           throw new Error(`${e.message}: ${JSON.stringify(st)}`);
         });
         await qpage.screenshot({ path: path.join(outDir, "storage-full.png") });
+        await tap(qpage, qcdp, await waitFor(qpage, () => window.longreach.buttonOnPage("NextLevelButton"), null,
+          "the next button with a full storage"));
         const paidFull = await waitFor(qpage, (m) => {
           const r = window.longreach.report();
           return r && r.money >= m + 150 ? r : false;
