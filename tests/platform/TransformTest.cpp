@@ -72,11 +72,23 @@ TEST_F(TransformTest, KeptWorldValuesFollowEveryChangeOnTheWayToTheRoot) {
     };
     const glm::quat halfTurnY = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
     const std::vector<Case> cases = {
-        {"root moved", [](Tree& t) { t.root->SetPosition({3, -1, 0}); }},
-        {"middle turned", [](Tree& t) { t.mid->SetLocalEulerAngles({0, 0, -75}); }},
+        {"root moved",
+         [](Tree& t) {
+             t.root->SetPosition({3, -1, 0});
+         }},
+        {"middle turned",
+         [](Tree& t) {
+             t.mid->SetLocalEulerAngles({0, 0, -75});
+         }},
         {"middle mirrored", [&](Tree& t) { t.mid->SetLocalRotation(t.mid->LocalRotation() * halfTurnY); }},
-        {"root scaled", [](Tree& t) { t.root->SetLocalScale({2, 0.5f, 1}); }},
-        {"leaf placed in the world", [](Tree& t) { t.leaf->SetPosition({-4, 4, 0}); }},
+        {"root scaled",
+         [](Tree& t) {
+             t.root->SetLocalScale({2, 0.5f, 1});
+         }},
+        {"leaf placed in the world",
+         [](Tree& t) {
+             t.leaf->SetPosition({-4, 4, 0});
+         }},
         {"leaf turned in the world", [](Tree& t) { t.leaf->SetAngle2D(12); }},
         {"leaf moved to another parent", [](Tree& t) { t.leaf->SetParent(t.other); }},
         {"leaf moved keeping its local values", [](Tree& t) { t.leaf->SetParent(t.other, false); }},
