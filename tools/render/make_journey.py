@@ -74,9 +74,10 @@ sprites = {
 }
 
 
-# The colour-blind look: the hands and the buttons they press carry a shape
-# of their own (red a square, blue a triangle), the beams' emitters hazard
-# stripes. Each variant is the shipped sprite with its mark on top.
+# The colour-blind look: the hands carry a shape of their own (red a square,
+# blue a triangle: the marks their buttons always show, tools/render/
+# make_sprites.py), the beams' emitters hazard stripes. Each variant is the
+# shipped sprite with its mark on top.
 def square(cx, cy, h):
     return rect(cx - h, cy - h, cx + h, cy + h, "white", h * 0.25, outlineWidth=0.05)
 
@@ -105,9 +106,6 @@ hazard = [line([(0.12 + i * 0.16, 0.2), (0.26 + i * 0.16, 0.8)], 0.06, "ink", **
 for hand, mark in (("red_hand", square(0.5, 0.5, 0.15)), ("red_hand_holding", square(0.5, 0.5, 0.15)),
                    ("blue_hand", triangle(0.5, 0.48, 0.14)), ("blue_hand_holding", triangle(0.5, 0.48, 0.14))):
     variant("hands", hand, [mark])
-for button, mark in (("button_red", square(0.5, 0.38, 0.1)), ("redhand_button_on", square(0.5, 0.38, 0.1)),
-                     ("redhand_button_off", square(0.5, 0.38, 0.1)), ("button_blue", triangle(0.5, 0.36, 0.1))):
-    variant("devices", button, [mark])
 variant("devices", "beam_emitter", hazard)
 
 write_sheet(os.path.join(DATA, "sprites", "journey.json"), sprites, outline_width=0.08)

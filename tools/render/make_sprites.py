@@ -248,14 +248,16 @@ goal = [circle(0.5, 0.5, 0.46, "#fff7b088", **NO), circle(0.5, 0.5, 0.36, "glow"
 move_target = [circle(0.5, 0.5, 0.42, "orange"), circle(0.5, 0.5, 0.24, "cream"), circle(0.5, 0.5, 0.1, "orange")]
 multi_target = [poly([(0.5, 0.95), (0.92, 0.5), (0.5, 0.05), (0.08, 0.5)], "lavender"), circle(0.5, 0.5, 0.2, "white"),
                 circle(0.5, 0.5, 0.09, "lavenderDark", **NO)]
-thorn = [rect(0, 0, 2, 0.2, "greyDark", 0.08)] + [poly([(0.05 + 0.38 * i, 0.15), (0.24 + 0.38 * i, 0.75), (0.43 + 0.38 * i, 0.15)], "grey")
-                                                    for i in range(5)]
+# The thorns and the saw in dark steel: they stand out on every world's wall.
+thorn = [rect(0, 0, 2, 0.2, "lemon", 0.08)] + \
+        [poly([(0.1 + 0.3 * i, 0.02), (0.22 + 0.3 * i, 0.02), (0.34 + 0.3 * i, 0.18), (0.22 + 0.3 * i, 0.18)], "ink", **NO) for i in range(6)] + \
+        [poly([(0.05 + 0.38 * i, 0.15), (0.24 + 0.38 * i, 0.75), (0.43 + 0.38 * i, 0.15)], "steel") for i in range(5)]
 teeth = []
 for i in range(24):
     a = math.radians(i * 15)
     r = 0.48 if i % 2 == 0 else 0.38
     teeth.append((0.5 + r * math.cos(a), 0.5 + r * math.sin(a)))
-saw = [poly(teeth, "grey"), circle(0.5, 0.5, 0.3, "#e4e2ec"), circle(0.5, 0.5, 0.09, "greyDark"),
+saw = [poly(teeth, "greyDark"), circle(0.5, 0.5, 0.3, "#e4e2ec"), circle(0.5, 0.5, 0.09, "greyDark"),
        line(arc(0.5, 0.5, 0.2, 200, 280, 6), 0.04, "white", **NO)]
 pin = [rect(0.3, 0.38, 3.0, 0.62, "gold", 0.12), circle(0.35, 0.5, 0.3, "goldDark"), circle(0.35, 0.5, 0.12, "cream"),
        line([(0.8, 0.56), (2.8, 0.56)], 0.04, "#fff1c0", **NO)]
@@ -289,9 +291,46 @@ write("creatures", {"moggo": sprite((1.5, 1.7), moggo_body + moggo_face), "moggo
 # ---------------------------------------------------------------- devices
 emitter = [rect(0.05, 0.15, 0.75, 0.85, "greyDark", 0.12), rect(0.15, 0.3, 0.45, 0.7, "steel", 0.08),
            rect(0.7, 0.3, 0.95, 0.7, "grey", 0.06), circle(0.95, 0.5, 0.12, "beam"), circle(0.95, 0.5, 0.05, "white", **NO)]
+# The emitter about to fire (a blinking beam's last moments off): its tip glows
+# orange and throws sparks.
+emitter_warn = emitter[:3] + [circle(0.95, 0.5, 0.15, "#ffa35c88", **NO), circle(0.95, 0.5, 0.12, "orange"),
+                              circle(0.95, 0.5, 0.06, "lemon", **NO)] + \
+               [line([(0.95 + 0.17 * math.cos(math.radians(a)), 0.5 + 0.17 * math.sin(math.radians(a))),
+                      (0.95 + 0.3 * math.cos(math.radians(a)), 0.5 + 0.3 * math.sin(math.radians(a)))], 0.045, "orange", **NO)
+                for a in (-120, -70, 70, 120)] + [rect(0.2, 0.38, 0.4, 0.62, "orange", 0.05, **NO)]
 button_base = [rect(0.05, 0.0, 0.95, 0.25, "greyDark", 0.08)]
-button_red = button_base + [ellipse(0.5, 0.3, 0.34, 0.22, "red"), ellipse(0.42, 0.36, 0.1, 0.05, "#ffffff66", **NO)]
-button_blue = button_base + [ellipse(0.5, 0.27, 0.34, 0.16, "blue"), ellipse(0.42, 0.31, 0.1, 0.04, "#ffffff66", **NO)]
+red_plate = [rect(0.05, 0.0, 0.95, 0.25, "redDark", 0.08), circle(0.14, 0.12, 0.05, "white", **NO), circle(0.86, 0.12, 0.05, "white", **NO)]
+
+
+# The buttons say which hand presses them by colour and by shape: the blue
+# hand's a blue dome with a white triangle on a grey plate, the red hand's a
+# red block with a white square on a red plate with two bolts (the same marks
+# the hands carry in the colour-blind look). The lamp on the plate tells the
+# state of the beams the button switches: lit while they are on, dark off;
+# the cap stands up while they are on and sits pressed down when off.
+def lamp(on):
+    if on:
+        return [circle(0.5, 0.12, 0.1, "#7ff0ff66", **NO), circle(0.5, 0.12, 0.06, "beam", outlineWidth=0.03),
+                circle(0.48, 0.14, 0.02, "white", **NO)]
+    return [circle(0.5, 0.12, 0.06, "navy", outlineWidth=0.03)]
+
+
+def blue_hand_button(on):
+    h = 0.24 if on else 0.15  # the dome's height over the plate
+    cap = [poly([(0.16, 0.22)] + arc(0.5, 0.22, 0.34, 180, 0, 12)[1:-1] + [(0.84, 0.22)], "blue")]
+    cap[0]["points"] = [[round(x, 4), round(0.22 + (y - 0.22) * h / 0.34, 4)] for x, y in cap[0]["points"]]
+    top = 0.22 + h
+    mark = poly([(0.4, 0.26), (0.6, 0.26), (0.5, 0.26 + (top - 0.26) * 0.85)], "white", outlineWidth=0.03)
+    return button_base + lamp(on) + cap + [ellipse(0.37, 0.22 + h * 0.62, 0.07, 0.03, "#ffffff77", **NO), mark]
+
+
+def red_hand_button(on):
+    top = 0.5 if on else 0.38
+    cy, h = (0.2 + top) / 2, (top - 0.2) * 0.34
+    return red_plate + lamp(on) + [rect(0.2, 0.2, 0.8, top, "red", 0.06), rect(0.25, top - 0.06, 0.4, top - 0.035, "#ffffff66", 0.02, **NO),
+                                   rect(0.5 - h, cy - h, 0.5 + h, cy + h, "white", 0.02, outlineWidth=0.03)]
+
+
 scanner = [rect(0.05, 0.0, 0.95, 1.3, "steel", 0.12), rect(0.18, 0.45, 0.82, 1.15, "screen", 0.08),
            circle(0.5, 0.72, 0.15, "mint", **NO)] + [line([(0.38 + 0.08 * i, 0.86), (0.38 + 0.08 * i, 1.02)], 0.05, "mint", **NO) for i in range(4)] + \
           [line([(0.22, 0.8), (0.78, 0.8)], 0.03, "white", **NO), circle(0.3, 0.2, 0.07, "red"), circle(0.5, 0.2, 0.07, "green")]
@@ -334,21 +373,19 @@ toy_scanner = [rect(0.35, 0.3, 1.65, 1.62, "#a9d8ff30", None, **NO), rect(0.05, 
               [rect(0.0, 1.62, 2.0, 2.2, "lavender", 0.14), rect(0.62, 1.74, 1.38, 2.08, "screen", 0.06),
                rect(0.42, 1.5, 1.58, 1.64, "greyDark", 0.04), rect(0.12, 0.5, 0.3, 0.58, "white", 0.02, **NO),
                rect(1.7, 0.5, 1.88, 0.58, "white", 0.02, **NO)]
-# A button for the red hand, on a red plate with two white bolts.
-red_plate = [rect(0.05, 0.0, 0.95, 0.25, "redDark", 0.08), circle(0.14, 0.12, 0.05, "white", **NO), circle(0.86, 0.12, 0.05, "white", **NO)]
-redhand_on = red_plate + [ellipse(0.5, 0.3, 0.34, 0.22, "red"), ellipse(0.42, 0.36, 0.1, 0.05, "#ffffff66", **NO)]
-redhand_off = red_plate + [ellipse(0.5, 0.27, 0.34, 0.16, "blue"), ellipse(0.42, 0.31, 0.1, 0.04, "#ffffff66", **NO)]
 # The plate a door's buttons are mounted on.
 wall_plate = [rect(0.05, 0.0, 1.65, 1.2, "shadow", 0.18, **NO), rect(0.05, 0.1, 1.65, 1.3, "grey", 0.18)] + \
              [circle(x, y, 0.05, "greyDark", **NO) for x, y in ((0.2, 0.2), (1.5, 0.2), (0.2, 1.1), (1.5, 1.1))]
-write("devices", {"beam_emitter": sprite((1.1, 1), emitter), "button_red": sprite((1, 0.6), button_red),
-                  "button_blue": sprite((1, 0.6), button_blue), "scanner": sprite((1, 1.3), scanner),
+write("devices", {"beam_emitter": sprite((1.1, 1), emitter), "beam_emitter_warn": sprite((1.1, 1), emitter_warn),
+                  "button_blue_hand_on": sprite((1, 0.6), blue_hand_button(True)),
+                  "button_blue_hand_off": sprite((1, 0.6), blue_hand_button(False)),
+                  "button_red_hand_on": sprite((1, 0.6), red_hand_button(True)),
+                  "button_red_hand_off": sprite((1, 0.6), red_hand_button(False)), "scanner": sprite((1, 1.3), scanner),
                   "television": sprite((1.5, 1.5), tv_off), "television_noise": sprite((1.5, 1.5), tv_noise),
                   "tape": sprite((1.2, 0.7), tape), "key": sprite((1.2, 1), key), "coin": sprite((1, 1), coin),
                   "coin_bag": sprite((1, 1.1), coin_bag), "button_locked": sprite((1, 0.9), button_locked, pivot=(0.5, 0.3)),
                   "television_off": sprite((1.5, 1.5), tv_dark), "shock_burst": sprite((2, 2), shock_burst),
-                  "television_on": sprite((1.5, 1.5), tv_on), "redhand_button_on": sprite((1, 0.6), redhand_on),
-                  "redhand_button_off": sprite((1, 0.6), redhand_off), "toy_scanner": sprite((2.0, 2.2), toy_scanner),
+                  "television_on": sprite((1.5, 1.5), tv_on), "toy_scanner": sprite((2.0, 2.2), toy_scanner),
                   "wall_plate": sprite((1.7, 1.3), wall_plate)})
 
 
