@@ -487,9 +487,12 @@ TEST_F(ObjectsWorld, AHazardShowsItsWarningOnlyJustBeforeItStrikes) {
                 const bool warn = sr->sprite == std::string(c.own) + "_warn";
                 const bool window = t > c.warnFrom + 0.02f && t < c.strike - 0.02f;
                 if (window) (warn ? lit : dark) += 1;
-                if (t < c.warnFrom - 0.02f || t > c.strike + 0.02f)
+                if (t < c.warnFrom - 0.02f || t > c.strike + 0.02f) {
                     ASSERT_FALSE(warn) << at << " warns at " << t << " s";
-                if (!warn) ASSERT_EQ(sr->sprite, c.own) << at;
+                }
+                if (!warn) {
+                    ASSERT_EQ(sr->sprite, c.own) << at;
+                }
             }
             EXPECT_GT(lit, 0) << at << " never warns";
             if (calm) {
