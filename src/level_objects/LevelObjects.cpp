@@ -20,7 +20,7 @@ platform::GameObject* SpawnEffect(const platform::TemplateRef& effect, glm::vec2
     platform::GameObject* copy =
         platform::Instantiate(effect, glm::vec3(at, 0.0f), glm::quat(1, 0, 0, 0), ChapterRoot(owner));
     if (!copy) return nullptr;
-    copy->transform.localScale *= scale;
+    copy->transform.SetLocalScale(copy->transform.LocalScale() * scale);
     platform::Engine::Current().GetScene().Destroy(copy, lifetime);
     return copy;
 }

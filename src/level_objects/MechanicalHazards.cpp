@@ -64,8 +64,8 @@ void SawMoveControll::Update() {
             }
         }
     }
-    transform().localRotation =
-        transform().localRotation * glm::angleAxis(glm::radians(turnAroundSpeed), glm::vec3(0, 0, 1));
+    transform().SetLocalRotation(transform().LocalRotation() *
+                                 glm::angleAxis(glm::radians(turnAroundSpeed), glm::vec3(0, 0, 1)));
 }
 
 // ---- StopSawButton ----
