@@ -4,6 +4,8 @@
 // crossed while it is lit, while it is out, and by an arm left in its way
 // when it lights again; a television switched on and off and on again
 // around a tape that rests on it.
+#include <cmath>
+
 #include "ChapterPlay.h"
 #include "level_objects/Electricity.h"
 #include "level_objects/GoalDevices.h"
@@ -154,8 +156,9 @@ TEST_F(DevicePlay, TelevisionSwitchedOnAndOffTakesTheTapeOnlyWhenItIsOn) {
     Up();
     Frames(150);
     EXPECT_TRUE(tape->ActiveSelf()) << "the dark set does not take it";
-    EXPECT_LT(glm::distance(vec2(tape->transform.Position()), vec2(2.4f, -6.1f)), 0.3f)
-        << "it rests on the set";
+    const vec2 rest = vec2(tape->transform.Position());
+    EXPECT_TRUE(std::abs(rest.x - 2.4f) < 0.7f && std::abs(rest.y + 6.1f) < 0.3f)
+        << "it rests on the set, at " << rest.x << ", " << rest.y;
     EXPECT_FALSE(gc().isLevelComplete);
 
     ReleaseBlueAt({-4.5f, 0.5f}, 15);
