@@ -10,7 +10,9 @@ struct Spinner : platform::Component {
     void Update() override { angle += platform::Time::deltaTime; }
 };
 struct Mover : platform::Component {
-    void Update() override { transform().localPosition.x += 0.001f; }
+    void Update() override {
+        transform().SetLocalPosition(transform().LocalPosition() + glm::vec3(0.001f, 0, 0));
+    }
 };
 struct Watcher : platform::Component {
     int seen = 0;

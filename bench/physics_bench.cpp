@@ -56,20 +56,20 @@ void OurPhysicsWorld(benchmark::State& state) {
     Scene& scene = engine.GetScene();
     for (int i = 0; i < kStatics; ++i) {
         GameObject* o = scene.CreateObject("wall");
-        o->transform.localPosition = {static_cast<float>(i % 4) * 2.5f - 4, static_cast<float>(i / 4) * 5 - 8,
-                                      0};
+        o->transform.SetLocalPosition(
+            {static_cast<float>(i % 4) * 2.5f - 4, static_cast<float>(i / 4) * 5 - 8, 0});
         o->AddComponent<BoxCollider2D>()->SetSize({2, 0.5f});
     }
     for (int i = 0; i < kTriggers; ++i) {
         GameObject* o = scene.CreateObject("pin");
-        o->transform.localPosition = {static_cast<float>(i) * 2 - 3, 0, 0};
+        o->transform.SetLocalPosition({static_cast<float>(i) * 2 - 3, 0, 0});
         auto* b = o->AddComponent<BoxCollider2D>();
         b->SetSize({0.6f, 0.6f});
         b->SetIsTrigger(true);
     }
     for (int i = 0; i < kDynamics; ++i) {
         GameObject* o = scene.CreateObject("ball");
-        o->transform.localPosition = {static_cast<float>(i % 7) - 3, static_cast<float>(i / 7) * 3 + 2, 0};
+        o->transform.SetLocalPosition({static_cast<float>(i % 7) - 3, static_cast<float>(i / 7) * 3 + 2, 0});
         o->AddComponent<Rigidbody2D>();
         o->AddComponent<CircleCollider2D>()->SetRadius(0.3f);
     }

@@ -23,7 +23,7 @@ platform::Scene& CurrentScene() {
 
 // Mirrors an actor about the vertical axis.
 void TurnBack(platform::Transform& t) {
-    t.localRotation = t.localRotation * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    t.SetLocalRotation(t.LocalRotation() * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
 }
 
 }  // namespace

@@ -34,14 +34,14 @@ void CoinTextEffect::OnCreate() {
 platform::Sequence CoinTextEffect::Play() {
     if (!coinValueText) co_return;
     platform::Transform& target = coinValueText->gameObject->transform;
-    const glm::vec3 startScale = target.localScale;
+    const glm::vec3 startScale = target.LocalScale();
     const float startAlpha = coinValueText->color.a;
     for (float t = 0.0f; t < 0.5f;) {
         co_await platform::NextFrame();
         t += platform::Time::deltaTime;
         if (!coinValueText) co_return;
         float k = platform::Evaluate(platform::DEFAULT_EASE, t / 0.5f);
-        target.localScale = startScale + (glm::vec3(1.25f) - startScale) * k;
+        target.SetLocalScale(startScale + (glm::vec3(1.25f) - startScale) * k);
     }
     for (float t = 0.0f; t < 1.0f;) {
         co_await platform::NextFrame();

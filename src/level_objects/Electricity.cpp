@@ -179,6 +179,8 @@ platform::Sequence HideLaze::FadeOut() {
 // ---- LazeButtonController ----
 
 void LazeButtonController::OnCreate() {
+    if (isRedButton && redButton == "button_blue_hand_on") redButton = "button_red_hand_on";
+    if (isRedButton && blueButton == "button_blue_hand_off") blueButton = "button_red_hand_off";
     isTurnOff = objToDestroy.empty() || (objToDestroy[0] && objToDestroy[0]->ActiveInHierarchy());
     isTriggerWithHand = false;
     lockOpen_ = false;

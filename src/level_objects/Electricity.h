@@ -99,7 +99,10 @@ class LazeButtonController : public platform::Component {
     LR_COMPONENT(LazeButtonController)
   public:
     std::vector<platform::Ref<platform::GameObject>> objToDestroy;
-    std::string redButton = "button_red", blueButton = "button_blue";
+    // The looks while the beams are on (`isTurnOff`) and off. A button's body
+    // shows the hand that presses it: left at the blue hand's looks, a
+    // red-hand button (`isRedButton`) takes the red hand's.
+    std::string redButton = "button_blue_hand_on", blueButton = "button_blue_hand_off";
     // The look of a locked button (greyed, under a padlock) until its key is
     // home, or until its first press when it has no key.
     std::string lockedButton = "button_locked";

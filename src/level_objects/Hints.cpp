@@ -141,6 +141,12 @@ void ShowInATime::OnCreate() {
     time = 0.0f;
 }
 
+bool ShowInATime::Warning() const {
+    const GameObject* obj = objToShow.Get();
+    return obj && !setActive && !obj->ActiveSelf() && warnBefore > 0.0f && time >= timeToShow - warnBefore &&
+           !GC().isLevelComplete && !GC().isLevelFalse;
+}
+
 void ShowInATime::Update() {
     GameObject* obj = objToShow.Get();
     if (!obj) return;
@@ -153,6 +159,7 @@ void ShowInATime::Update() {
         setActive = !setActive;
     }
     if (gc.isLevelComplete && obj->ActiveInHierarchy()) obj->SetActive(false);
+    warning_.Show(*gameObject, Warning(), time);
 }
 
 }  // namespace level_objects
@@ -174,4 +181,5 @@ LR_REGISTER(GuideText, f("text", &GuideText::text); f("firstString", &GuideText:
             f("middleString", &GuideText::middleString); f("lastString", &GuideText::lastString);
             f("colorMiddleString", &GuideText::colorMiddleString);)
 LR_REGISTER(Warning, )
-LR_REGISTER(ShowInATime, f("timeToShow", &ShowInATime::timeToShow); f("objToShow", &ShowInATime::objToShow);)
+LR_REGISTER(ShowInATime, f("timeToShow", &ShowInATime::timeToShow); f("objToShow", &ShowInATime::objToShow);
+            f("warnBefore", &ShowInATime::warnBefore);)

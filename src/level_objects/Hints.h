@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "level_objects/LevelObjects.h"
 #include "platform/Color.h"
 #include "platform/templates/Template.h"
 
@@ -92,9 +93,20 @@ class ShowInATime : public platform::Component {
     platform::Ref<platform::GameObject> objToShow;
     bool setActive = true;
     float time = 0.0f;
+    // The warning before the object comes back: for the last `warnBefore`
+    // seconds of its hidden time this object's own sprite is swapped for its
+    // "<sprite>_warn" look (when the sprite library has one), blinking, or
+    // steady with reduced motion. A beam's emitter lights up this way before
+    // the beam strikes.
+    float warnBefore = 0.75f;
 
     void OnCreate() override;
     void Update() override;
+    // Whether the warning shows now.
+    bool Warning() const;
+
+  private:
+    WarningLook warning_;
 };
 
 }  // namespace level_objects

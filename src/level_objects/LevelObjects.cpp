@@ -1,7 +1,12 @@
 #include "level_objects/LevelObjects.h"
 
+#include <cmath>
+
 #include "arm/ArmPhysics.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
+#include "ui/Accessibility.h"
 
 namespace level_objects {
 
@@ -15,7 +20,7 @@ platform::GameObject* SpawnEffect(const platform::TemplateRef& effect, glm::vec2
     platform::GameObject* copy =
         platform::Instantiate(effect, glm::vec3(at, 0.0f), glm::quat(1, 0, 0, 0), ChapterRoot(owner));
     if (!copy) return nullptr;
-    copy->transform.localScale *= scale;
+    copy->transform.SetLocalScale(copy->transform.LocalScale() * scale);
     platform::Engine::Current().GetScene().Destroy(copy, lifetime);
     return copy;
 }
@@ -38,6 +43,19 @@ glm::vec2 MoveTowards(glm::vec2 from, glm::vec2 to, float step) {
     float len = glm::length(d);
     if (len <= step || len < 0.00001f) return to;
     return from + d / len * step;
+}
+
+void WarningLook::Show(platform::GameObject& o, bool on, float clock) {
+    auto* sr = o.GetComponent<platform::SpriteRenderer>();
+    if (!sr) return;
+    if (sprite_.empty()) {
+        if (!on || !platform::SpriteLibrary::Shared().Find(sr->sprite + "_warn")) return;
+        sprite_ = sr->sprite;
+    }
+    const bool lit =
+        on && (Accessibility::ReducedMotion() || std::fmod(std::max(clock, 0.0f), 0.25f) < 0.15f);
+    sr->sprite = lit ? sprite_ + "_warn" : sprite_;
+    if (!on) sprite_.clear();
 }
 
 }  // namespace level_objects

@@ -5,6 +5,7 @@
 
 #include <glm/glm.hpp>
 #include <optional>
+#include <string>
 
 #include "core/GameController.h"
 #include "platform/scene/Engine.h"
@@ -52,5 +53,18 @@ glm::vec2 Normalised(glm::vec2 v);
 
 // Moves `from` straight towards `to` by at most `step`, landing on `to`.
 glm::vec2 MoveTowards(glm::vec2 from, glm::vec2 to, float step);
+
+// The look of a hazard about to strike: while on, the object's own sprite is
+// swapped for its "<sprite>_warn" look (when the sprite library has one),
+// blinking about four times a second by `clock` (seconds), or steady for a
+// player who asked for reduced motion; off, the own sprite comes back.
+class WarningLook {
+  public:
+    void Show(platform::GameObject& o, bool on, float clock);
+    bool Showing() const { return !sprite_.empty(); }
+
+  private:
+    std::string sprite_;  // the object's own sprite while the warning shows
+};
 
 }  // namespace level_objects

@@ -64,8 +64,8 @@ void SawMoveControll::Update() {
             }
         }
     }
-    transform().localRotation =
-        transform().localRotation * glm::angleAxis(glm::radians(turnAroundSpeed), glm::vec3(0, 0, 1));
+    transform().SetLocalRotation(transform().LocalRotation() *
+                                 glm::angleAxis(glm::radians(turnAroundSpeed), glm::vec3(0, 0, 1)));
 }
 
 // ---- StopSawButton ----
@@ -193,6 +193,9 @@ void PoisonFlame::Update() {
         time = 0.0f;
         if (platform::ParticleEffect* p = poisonParticle.Get()) p->Play();
     }
+    const GameController& gc = GC();
+    const bool over = gc.isLevelComplete || gc.isLevelFalse;
+    warning_.Show(*gameObject, !over && warnBefore > 0.0f && time >= coolDown - warnBefore, time);
 }
 
 void PoisonFlame::OnParticleHit(GameObject& other) {
@@ -262,7 +265,7 @@ LR_REGISTER(MaceControl, f("leftPushRange", &MaceControl::leftPushRange);
             f("rightPushRange", &MaceControl::rightPushRange); f("verocity", &MaceControl::verocity);
             f("swing", &MaceControl::swing);)
 LR_REGISTER(Bomb, f("explosionEffect", &Bomb::explosionEffect);)
-LR_REGISTER(PoisonFlame, f("coolDown", &PoisonFlame::coolDown);)
+LR_REGISTER(PoisonFlame, f("coolDown", &PoisonFlame::coolDown); f("warnBefore", &PoisonFlame::warnBefore);)
 LR_REGISTER(EnemyShoot, f("fireBallPrefab", &EnemyShoot::fireBallPrefab);
             f("timeStartSpawn", &EnemyShoot::timeStartSpawn); f("repeatTime", &EnemyShoot::repeatTime);
             f.Check([](EnemyShoot& s, platform::LoadContext& ctx) {

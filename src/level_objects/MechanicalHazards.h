@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "level_objects/LevelObjects.h"
 #include "platform/physics/Physics.h"
 #include "platform/templates/Template.h"
 
@@ -95,11 +96,17 @@ class PoisonFlame : public platform::Component {
     platform::Ref<platform::ParticleEffect> poisonParticle;
     float coolDown = 5.0f;
     float time = 0.0f;
+    // The burner's warning look (its "<sprite>_warn") for the last
+    // `warnBefore` seconds before each puff.
+    float warnBefore = 0.6f;
 
     void OnCreate() override;
     void Update() override;
     void OnParticleHit(platform::GameObject& other) override;
     void OnTriggerBegin(platform::Collider2D& other) override;
+
+  private:
+    WarningLook warning_;
 };
 
 class EnemyShoot : public platform::Component {

@@ -31,8 +31,8 @@ void TriggerWithMonster::ActiveMoggoCatch() {
         if (auto* rb = body->gameObject->GetComponent<platform::Rigidbody2D>()) CurrentScene().Destroy(rb);
     }
     if (isTurnBackToCatchPlayer)
-        transform().localRotation =
-            transform().localRotation * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+        transform().SetLocalRotation(transform().LocalRotation() *
+                                     glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
     // Without a body there is nobody to hold: the monster still grabs.
     if (body && catchPos) body->transform().SetPosition(catchPos->transform.Position());
     if (BlueMonsterAnim* anim = blueMonsterAnim.Get()) anim->PlayCatchPlayer();

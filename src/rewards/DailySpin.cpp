@@ -385,7 +385,7 @@ void SpinDaily::OnStart() {
 }
 
 float SpinDaily::Angle() const {
-    const glm::quat& q = gameObject->transform.localRotation;
+    const glm::quat& q = gameObject->transform.LocalRotation();
     float deg =
         glm::degrees(std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z)));
     deg = std::fmod(deg, 360.0f);
@@ -395,7 +395,8 @@ float SpinDaily::Angle() const {
 }
 
 void SpinDaily::SetAngle(float degrees) {
-    gameObject->transform.localRotation = glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f));
+    gameObject->transform.SetLocalRotation(
+        glm::angleAxis(glm::radians(degrees), glm::vec3(0.0f, 0.0f, 1.0f)));
 }
 
 void SpinDaily::Spin() {

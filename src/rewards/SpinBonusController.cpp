@@ -183,8 +183,8 @@ void SpinBonusController::OnDisable() {
     if (LevelController::Exists()) LevelController::Instance()->isRewardBonusCoin = false;
     if (UIController::Exists())
         if (auto& b = UIController::Instance()->rewardBonusButton) b->interactable = true;
-    if (completeImage) completeImage->transform().localScale = glm::vec3(0.5f);
-    if (progressGroup) progressGroup->transform.localScale = glm::vec3(0.5f);
+    if (completeImage) completeImage->transform().SetLocalScale(glm::vec3(0.5f));
+    if (progressGroup) progressGroup->transform.SetLocalScale(glm::vec3(0.5f));
     if (SpinBonusCoin) SpinBonusCoin->alpha = 0.0f;
     SetShown(nextLevelBtn, false);
 }
@@ -375,8 +375,8 @@ void NewSkinPopup::OnDisable() {
         if (ui->SettingBtn) ui->SettingBtn->SetActive(true);
     }
     if (skipText) skipText->color.a = 0.0f;
-    if (rewardBtn) rewardBtn->transform().localScale = glm::vec3(0.3f);
-    if (skinAnim) skinAnim->transform.localScale = glm::vec3(0.3f);
+    if (rewardBtn) rewardBtn->transform().SetLocalScale(glm::vec3(0.3f));
+    if (skinAnim) skinAnim->transform.SetLocalScale(glm::vec3(0.3f));
     if (NewSkinGroup) NewSkinGroup->alpha = 0.0f;
 }
 

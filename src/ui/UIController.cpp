@@ -263,7 +263,7 @@ void LevelFailPopup::OnDisable() {
     for (const auto& r : {FailImage, FailText, SkipBtn, RestartBtn, HomeBtn})
         if (r) platform::KillTweens(r->gameObject);
     for (const auto& r : {FailImage, SkipBtn, RestartBtn, HomeBtn})
-        if (r) r->transform().localScale = glm::vec3(0.0f);
+        if (r) r->transform().SetLocalScale(glm::vec3(0.0f));
     if (FailText) FailText->anchoredPosition = {0, 2000};
 }
 

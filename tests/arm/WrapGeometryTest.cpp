@@ -243,7 +243,7 @@ TEST_P(PlacedBoxWrap, FastSweepWalksToTheWorldNeighbourOfTheCorner) {
     o->layer = armtest::Obstacle();
     o->transform.SetPosition(c.position);
     o->transform.SetRotation(c.rotation);
-    o->transform.localScale = c.scale;
+    o->transform.SetLocalScale(c.scale);
     if (c.boxCollider) {
         auto* box = o->AddComponent<platform::BoxCollider2D>();
         box->SetSize({2, 1});

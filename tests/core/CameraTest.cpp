@@ -72,27 +72,27 @@ TEST_F(CameraTest, TheRoomStaysFramedAboveABannerThatComesAndGoes) {
 
 TEST_F(CameraTest, MovesTweenXOverOneSecondAndSetLeftIsImmediate) {
     GameObject* o = scene().CreateObject("cam");
-    o->transform.localPosition = {0, 2, -10};
+    o->transform.SetLocalPosition({0, 2, -10});
     o->AddComponent<Camera>();
     auto* cc = o->AddComponent<CameraController>();
     Frames(1);
     cc->MoveCameraToLeft();
     Frames(30);
-    float half = o->transform.localPosition.x;
+    float half = o->transform.LocalPosition().x;
     EXPECT_LT(half, -5.5f * 0.5f);  // out-quad: past the middle at half time
     EXPECT_GT(half, -5.5f);
     Frames(31);
-    EXPECT_NEAR(o->transform.localPosition.x, -5.5f, 1e-4);
+    EXPECT_NEAR(o->transform.LocalPosition().x, -5.5f, 1e-4);
     cc->MoveCameraToRight();
     engine->RunFor(1.05f);
-    EXPECT_NEAR(o->transform.localPosition.x, 5.5f, 1e-4);
+    EXPECT_NEAR(o->transform.LocalPosition().x, 5.5f, 1e-4);
     cc->SetCameraToLeft();
     EXPECT_EQ(o->transform.Position(), glm::vec3(-5, 2, -10));
 }
 
 TEST_F(CameraTest, ViewportSizesTheCameraAndPublishesItsAnchors) {
     GameObject* o = scene().CreateObject("vp");
-    o->transform.localPosition = {1, 2, -10};
+    o->transform.SetLocalPosition({1, 2, -10});
     o->SetActive(false);
     auto* cam = o->AddComponent<Camera>();
     auto* vp = o->AddComponent<ViewportHandler>();

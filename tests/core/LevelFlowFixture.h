@@ -41,7 +41,7 @@ class LevelFlowTest : public testing_support::EngineTest {
         coins = ui->coinHolder->AddComponent<CoinManager>();
 
         GameObject* holder = scene().CreateObject("LevelHolder");
-        holder->transform.localPosition = {0, 1, 0};
+        holder->transform.SetLocalPosition({0, 1, 0});
         GameObject* lcObj = scene().CreateObject("LevelController", &holder->transform);
         lcObj->SetActive(false);  // fields first, then creation, as a template does
         level = lcObj->AddComponent<LevelController>();

@@ -151,7 +151,7 @@ TEST_F(CoinTest, APickUpCountsOnceForHandsOnly) {
 
     Frames(33);  // 0.55 s
     EXPECT_TRUE(coinRef);
-    EXPECT_FLOAT_EQ(effects[0]->coinValueText->gameObject->transform.localScale.x, 1.25f);
+    EXPECT_FLOAT_EQ(effects[0]->coinValueText->gameObject->transform.LocalScale().x, 1.25f);
     Frames(30);  // 1.05 s
     EXPECT_FALSE(coinRef) << "the coin goes a second after the pick-up";
     EXPECT_TRUE(number);

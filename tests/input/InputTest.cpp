@@ -38,12 +38,12 @@ class InputTest : public testing_support::EngineTest {
         Camera::SetScreenSize(1080, 1920);
         GameObject* cam = engine->GetScene().CreateObject("cam");
         cam->tag = "MainCamera";
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         camera = cam->AddComponent<Camera>();
     }
     Touches* Target(const std::string& name, glm::vec2 pos, float size) {
         GameObject* o = engine->GetScene().CreateObject(name);
-        o->transform.localPosition = glm::vec3(pos, 0);
+        o->transform.SetLocalPosition(glm::vec3(pos, 0));
         o->AddComponent<BoxCollider2D>()->SetSize({size, size});
         return o->AddComponent<Touches>();
     }
@@ -124,7 +124,7 @@ TEST_F(InputTest, DeactivatingTheCapturedObjectDropsTheCaptureWithoutARelease) {
     };
     hand->log.clear();
     GameObject* o = engine->GetScene().CreateObject("self-hiding");
-    o->transform.localPosition = {-2, -2, 0};
+    o->transform.SetLocalPosition({-2, -2, 0});
     o->AddComponent<BoxCollider2D>()->SetSize({1, 1});
     o->AddComponent<HideOnPress>();
     Touches* after = o->AddComponent<Touches>();

@@ -10,6 +10,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Widgets.h"
+#include "ui/Accessibility.h"
 
 using namespace level_objects;
 
@@ -89,7 +90,7 @@ class ButtonTest : public ObjectsWorld {
     platform::GameObject* beam = nullptr;
     LazeButtonController* button = nullptr;
     MoveToPlayer* key = nullptr;
-    void Make(bool locked, bool withKey) {
+    void Make(bool locked, bool withKey, bool red = false) {
         SFXManager::Instance()->unlock = {"unlock"};
         std::string text = R"({"id": "chapter", "children": [
           {"id": "beam", "name": "Beam"},
@@ -98,7 +99,8 @@ class ButtonTest : public ObjectsWorld {
           {"id": "button", "name": "Button", "components": [{"type": "SpriteRenderer"},
              {"type": "LazeButtonController", "objToDestroy": ["@beam"], "isHasLock": )" +
                            std::string(locked ? "true" : "false") + R"(, "hasKey": )" +
-                           std::string(withKey ? R"(["@key:MoveToPlayer"])" : "[]") + "}]}]}";
+                           std::string(withKey ? R"(["@key:MoveToPlayer"])" : "[]") +
+                           (red ? R"(, "isRedButton": true)" : "") + "}]}]}";
         platform::GameObject* chapter = Chapter(text.c_str());
         beam = chapter->transform.Find("Beam")->gameObject;
         button = chapter->transform.Find("Button")->gameObject->GetComponent<LazeButtonController>();
@@ -125,6 +127,13 @@ TEST_F(ButtonTest, ASwitchTogglesItsBeams) {
     EXPECT_TRUE(gc().nextHint);
 }
 
+TEST_F(ButtonTest, ARedHandButtonLeftAtTheBlueHandsLooksShowsTheRedHandsInBothStates) {
+    Make(false, false, true);
+    EXPECT_EQ(Look(), "button_red_hand_on");
+    Press();
+    EXPECT_EQ(Look(), "button_red_hand_off");
+}
+
 TEST_F(ButtonTest, ALockedButtonWaitsForItsKeyThenOpensForGoodAndCompletes) {
     Make(true, true);
     EXPECT_EQ(Look(), "button_locked");
@@ -134,14 +143,14 @@ TEST_F(ButtonTest, ALockedButtonWaitsForItsKeyThenOpensForGoodAndCompletes) {
     EXPECT_EQ(Look(), "button_locked");
     key->isCollectDone = true;
     Frames(1);
-    EXPECT_EQ(Look(), "button_red") << "unlocked look once the key is home";
+    EXPECT_EQ(Look(), "button_blue_hand_on") << "unlocked look once the key is home";
     Press();
     EXPECT_FALSE(beam->ActiveSelf());
     EXPECT_TRUE(gc().isLevelComplete);
-    EXPECT_EQ(Look(), "button_blue");
+    EXPECT_EQ(Look(), "button_blue_hand_off");
     Press();
     EXPECT_FALSE(beam->ActiveSelf()) << "never toggles back";
-    EXPECT_EQ(Look(), "button_blue");
+    EXPECT_EQ(Look(), "button_blue_hand_off");
 }
 
 TEST_F(ButtonTest, ALockedButtonWithoutKeyLooksLockedUntilItsFirstPress) {
@@ -149,7 +158,7 @@ TEST_F(ButtonTest, ALockedButtonWithoutKeyLooksLockedUntilItsFirstPress) {
     EXPECT_EQ(Look(), "button_locked");
     Press();
     EXPECT_FALSE(beam->ActiveSelf());
-    EXPECT_EQ(Look(), "button_blue");
+    EXPECT_EQ(Look(), "button_blue_hand_off");
     EXPECT_EQ(Played("unlock"), 1);
 }
 
@@ -439,6 +448,60 @@ TEST_F(ObjectsWorld, TheHintBubbleFadesInASecondAfterProgressAndTheBlinkerHidesO
     EXPECT_FALSE(beam->ActiveSelf());
     Seconds(2.0f);
     EXPECT_FALSE(beam->ActiveSelf());
+}
+
+}  // namespace objtest
+
+namespace objtest {
+
+// A blinking beam's emitter and a poison burner light their warning look
+// (blinking, or steady with reduced motion) only in the moments before they
+// strike, never while the beam is lit, and show their own look again after.
+TEST_F(ObjectsWorld, AHazardShowsItsWarningOnlyJustBeforeItStrikes) {
+    struct Case {
+        const char* chapter;
+        const char* object;
+        const char* own;
+        float strike, warnFrom;  // seconds: the beam comes back / the puff, and the warning's start
+    } cases[] = {
+        {R"({"id": "chapter", "children": [{"id": "beam", "name": "Beam"},
+           {"id": "emitter", "name": "Emitter", "components": [{"type": "SpriteRenderer", "sprite": "beam_emitter"},
+              {"type": "ShowInATime", "timeToShow": 1.0, "objToShow": "@beam"}]}]})",
+         "Emitter", "beam_emitter", 2.0f, 1.25f},
+        {R"({"id": "chapter", "children": [{"template": "#templates/poisonflame", "id": "emitter"}]})",
+         "PoisonFlame", "poison_burner", 2.0f, 1.4f},
+    };
+    for (const Case& c : cases)
+        for (bool calm : {false, true}) {
+            const std::string at = std::string(c.own) + (calm ? " with reduced motion" : "");
+            platform::Prefs::SetInt(Accessibility::kReducedMotionKey, calm ? 1 : 0);
+            gc().ResetDataLevel();
+            platform::GameObject* chapter = Chapter(c.chapter);
+            const auto* sr =
+                chapter->transform.Find(c.object)->gameObject->GetComponent<platform::SpriteRenderer>();
+            ASSERT_TRUE(sr) << at;
+            int lit = 0, dark = 0;
+            for (int frame = 1; frame <= 150; ++frame) {
+                Frames(1);
+                const float t = frame / 60.0f;
+                const bool warn = sr->sprite == std::string(c.own) + "_warn";
+                const bool window = t > c.warnFrom + 0.02f && t < c.strike - 0.02f;
+                if (window) (warn ? lit : dark) += 1;
+                if (t < c.warnFrom - 0.02f || t > c.strike + 0.02f) {
+                    ASSERT_FALSE(warn) << at << " warns at " << t << " s";
+                }
+                if (!warn) {
+                    ASSERT_EQ(sr->sprite, c.own) << at;
+                }
+            }
+            EXPECT_GT(lit, 0) << at << " never warns";
+            if (calm) {
+                EXPECT_EQ(dark, 0) << at << ": the warning blinks for a player who asked for less motion";
+            } else {
+                EXPECT_GT(dark, 0) << at << ": the warning does not blink";
+            }
+            scene().DestroyImmediate(chapter);
+        }
 }
 
 }  // namespace objtest

@@ -67,13 +67,13 @@ TEST_F(PhysicsTest, ARebuiltColliderThatStillTouchesHearsNoEndAndNoBegin) {
     Step(30);
     ASSERT_EQ(log->log, std::vector<std::string>{"ContactBegin floor"});
     log->log.clear();
-    body->transform.localRotation =
-        body->transform.localRotation * glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+    body->transform.SetLocalRotation(body->transform.LocalRotation() *
+                                     glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
     Step(3);
     box->SetSize({1.2f, 1.6f});
     Step(3);
     EXPECT_TRUE(log->log.empty()) << log->log.front();
-    body->transform.localPosition.y += 2.0f;
+    body->transform.SetLocalPosition(body->transform.LocalPosition() + glm::vec3(0, 2, 0));
     Step();
     EXPECT_EQ(log->log, std::vector<std::string>{"ContactEnd floor"});
 }
@@ -216,7 +216,8 @@ TEST_F(PhysicsTest, TransformMovedStaticTriggerKeepsContactsWithARestingBody) {
     auto* pin = Box("pin", {-3, 0}, {0.5f, 0.5f});
     pin->SetIsTrigger(true);
     for (int i = 0; i < 30; ++i) {
-        pin->transform().localPosition.x += 0.2f;  // a tween moves it by its transform
+        pin->transform().SetLocalPosition(pin->transform().LocalPosition() +
+                                          glm::vec3(0.2f, 0, 0));  // a tween moves it by its transform
         Step();
     }
     EXPECT_EQ(log->Count("TriggerBegin pin"), 1u);
@@ -229,7 +230,7 @@ TEST_F(PhysicsTest, ChildCollidersRideOnTheParentBody) {
     GameObject* body = Object("body", {0, 0});
     auto* rb = body->AddComponent<Rigidbody2D>();
     GameObject* arm = engine->GetScene().CreateObject("arm", &body->transform);
-    arm->transform.localPosition = {2, 0, 0};
+    arm->transform.SetLocalPosition({2, 0, 0});
     arm->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
     rb->SetVelocity({0, 5});
     Step(10);

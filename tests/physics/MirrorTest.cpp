@@ -13,11 +13,11 @@ namespace {
 // A lopsided wedge that tips over to one side when dropped on its point.
 GameObject* Wedge(Engine& engine, const std::string& name, glm::vec2 pos, bool turned, int order) {
     GameObject* o = engine.GetScene().CreateObject(name);
-    o->transform.localPosition = glm::vec3(pos, 0.0f);
+    o->transform.SetLocalPosition(glm::vec3(pos, 0.0f));
     if (turned)
-        o->transform.localRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+        o->transform.SetLocalRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
     else
-        o->transform.localScale = {-1, 1, 1};
+        o->transform.SetLocalScale({-1, 1, 1});
     auto* sr = o->AddComponent<SpriteRenderer>();
     sr->sprite = "red_hand";
     sr->sortingOrder = order;

@@ -45,7 +45,7 @@ class PhysicsTest : public testing_support::EngineTest {
 
     GameObject* Object(const std::string& name, glm::vec2 pos, int layer = 0) {
         GameObject* o = engine->GetScene().CreateObject(name);
-        o->transform.localPosition = glm::vec3(pos, 0.0f);
+        o->transform.SetLocalPosition(glm::vec3(pos, 0.0f));
         o->layer = layer;
         return o;
     }

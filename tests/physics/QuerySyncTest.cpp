@@ -15,18 +15,18 @@ TEST_F(PhysicsTest, QueriesSeeMovesByFieldParentAndAfterABatch) {
         return hit ? hit->point.y : -1.0f;
     };
     EXPECT_NEAR(hitY(), 4.5f, 1e-4);
-    wall->gameObject->transform.localPosition.y = 7;  // a field write, no setter
+    wall->gameObject->transform.SetLocalPosition({0, 7, 0});  // a local write, not SetPosition
     EXPECT_NEAR(hitY(), 6.5f, 1e-4);
-    holder->transform.localPosition.y = 1;  // the parent moves
+    holder->transform.SetLocalPosition({0, 1, 0});  // the parent moves
     EXPECT_NEAR(hitY(), 7.5f, 1e-4);
     {
         QueryBatch batch;
         EXPECT_NEAR(hitY(), 7.5f, 1e-4);
         EXPECT_NEAR(hitY(), 7.5f, 1e-4);
     }
-    holder->transform.localPosition.y = 2;  // after the batch the next ray syncs again
+    holder->transform.SetLocalPosition({0, 2, 0});  // after the batch the next ray syncs again
     EXPECT_NEAR(hitY(), 8.5f, 1e-4);
-    holder->transform.localScale = {1, 2, 1};
+    holder->transform.SetLocalScale({1, 2, 1});
     EXPECT_NEAR(hitY(), 2 + 7 * 2 - 1.0f, 1e-4);  // scaled about the parent
 }
 
@@ -40,4 +40,28 @@ TEST_F(PhysicsTest, ComponentLookupsByTypeStayRightAcrossTypes) {
         EXPECT_EQ(o->GetComponent<CircleCollider2D>(), nullptr);
         EXPECT_EQ(o->GetComponents<Component>().size(), 2u);
     }
+}
+
+TEST_F(PhysicsTest, ACollidersPlaceFollowsMovesMadeWhileItsParentWasInactiveAndANewParent) {
+    BoxCollider2D* wall = Box("wall", {0, 5}, {2, 1});
+    GameObject* holder = Object("holder", {0, 0});
+    GameObject* other = Object("other", {0, 0});
+    wall->gameObject->transform.SetParent(&holder->transform);
+    Step();
+    auto hitY = [] {
+        auto hit = Physics2D::Raycast({0, 0}, {0, 1}, 20.0f);
+        return hit ? hit->point.y : -1.0f;
+    };
+    ASSERT_NEAR(hitY(), 4.5f, 1e-4);
+    holder->SetActive(false);
+    Step();
+    EXPECT_EQ(hitY(), -1.0f);
+    holder->transform.SetPosition({0, 3, 0});  // moved while nothing of it is in the world
+    holder->SetActive(true);
+    EXPECT_NEAR(hitY(), 7.5f, 1e-4);
+    wall->gameObject->transform.SetParent(&other->transform, false);  // the local place under a new parent
+    EXPECT_NEAR(hitY(), 4.5f, 1e-4);
+    other->transform.SetLocalScale({1, 0.5f, 1});
+    Step();
+    EXPECT_NEAR(hitY(), 2.25f, 1e-4);
 }

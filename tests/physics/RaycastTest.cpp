@@ -69,7 +69,7 @@ TEST_F(RaycastTest, OriginInsideOrOnTheEdgeReportsThatColliderAtDistanceZero) {
     // A rotated, moved, scaled polygon: start exactly on one of its world corners.
     auto* p = Object("corner", {-4, 3}, 6)->AddComponent<PolygonCollider2D>();
     p->transform().SetAngle2D(33.0f);
-    p->transform().localScale = {1.5f, 0.7f, 1.0f};
+    p->transform().SetLocalScale({1.5f, 0.7f, 1.0f});
     p->SetPoints({{0, 1}, {1, 0}, {0, -1}, {-1, 0}});
     glm::vec2 corner = p->WorldPoint(1);
     const glm::vec2 origins[] = {corner, p->Bounds().Center(), {3.2f, 0.1f}};
@@ -104,7 +104,7 @@ TEST_F(RaycastTest, ZeroLengthOrDirectionOnlyReportsAColliderAtTheOrigin) {
 
 TEST_F(RaycastTest, QueriesSeeTransformsMovedSinceTheLastStep) {
     Step();
-    poly->transform().localPosition = {30, 0, 0};
+    poly->transform().SetLocalPosition({30, 0, 0});
     auto hit = Physics2D::Raycast({20, 0}, {1, 0}, 20, LayerMask::Of(3));
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 9.5f, 1e-4f);

@@ -57,10 +57,10 @@ TEST_F(TemplateInstanceTest, CopiesAreIndependentAndReferencesReachInside) {
     Transform* left = room->transform.Find("Device");
     Transform* right = room->transform.Find("RightDevice");
     ASSERT_TRUE(left && right);
-    EXPECT_EQ(left->localPosition, glm::vec3(-3, 0, 0));  // the instance's own position
-    EXPECT_EQ(right->localPosition, glm::vec3(1, 1, 0));  // the template's, when none is given
-    EXPECT_EQ(left->Find("Knob")->localPosition, glm::vec3(0, 2, 0));
-    EXPECT_EQ(right->Find("Knob")->localPosition, glm::vec3(0, 1, 0));
+    EXPECT_EQ(left->LocalPosition(), glm::vec3(-3, 0, 0));  // the instance's own position
+    EXPECT_EQ(right->LocalPosition(), glm::vec3(1, 1, 0));  // the template's, when none is given
+    EXPECT_EQ(left->Find("Knob")->LocalPosition(), glm::vec3(0, 2, 0));
+    EXPECT_EQ(right->Find("Knob")->LocalPosition(), glm::vec3(0, 1, 0));
 
     Gadget* l = left->gameObject->GetComponent<Gadget>();
     Gadget* r = right->gameObject->GetComponent<Gadget>();
@@ -123,7 +123,7 @@ TEST_F(TemplateInstanceTest, ThePlayerTemplateIsOneLineOfAChapter) {
         {"id": "watcher", "components": [{"type": "Gadget", "target": "@player/blueHand"}]}]})");
     Transform* blue = room->transform.Find("Player")->Find("HandHolder")->Find("BlueHand");
     ASSERT_TRUE(blue);
-    EXPECT_NEAR(blue->localPosition.y, -2.6f, 1e-6);
+    EXPECT_NEAR(blue->LocalPosition().y, -2.6f, 1e-6);
     auto* pc = blue->gameObject->GetComponent<PlayerController>();
     EXPECT_FLOAT_EQ(pc->drawSpeed, 40);
     EXPECT_EQ(room->transform.Find("watcher")->gameObject->GetComponent<Gadget>()->target.Get(),

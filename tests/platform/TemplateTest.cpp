@@ -85,7 +85,7 @@ TEST_F(TemplateTest, InstantiateTakesPositionRotationAndParent) {
     auto t = Template::FromJson("t.json", json::parse(R"({"name": "T", "position": [5, 5],
         "children": [{"name": "Arm", "position": [1, 0, 0]}]})"));
     GameObject* holder = scene().CreateObject("holder");
-    holder->transform.localPosition = {10, 0, 0};
+    holder->transform.SetLocalPosition({10, 0, 0});
     // Half a turn about the vertical axis mirrors the object left to right.
     glm::quat flip = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
     GameObject* o = Instantiate(*t, glm::vec3(1, 2, 0), flip, &holder->transform);

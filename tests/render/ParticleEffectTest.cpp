@@ -40,7 +40,7 @@ TEST_F(ParticleTest, BurstLivesForItsLifetime) {
 
 TEST_F(ParticleTest, ParticlesThatHitACollideReportToBothSides) {
     GameObject* wall = scene().CreateObject("Hand");
-    wall->transform.localPosition = {0, 2, 0};
+    wall->transform.SetLocalPosition({0, 2, 0});
     wall->AddComponent<BoxCollider2D>()->SetSize({4, 0.5f});
     auto* wallLog = wall->AddComponent<HitLog>();
     Frames(2);

@@ -119,7 +119,8 @@ TEST_F(DailySpin, TheWheelStopsWithTheChosenSlotUnderThePointerFromAnyStartAngle
     const float starts[] = {0.0f, 37.0f, 190.0f, 359.5f};
     std::set<int> turns;
     for (float start : starts) {
-        wheel->gameObject->transform.localRotation = glm::angleAxis(glm::radians(start), glm::vec3(0, 0, 1));
+        wheel->gameObject->transform.SetLocalRotation(
+            glm::angleAxis(glm::radians(start), glm::vec3(0, 0, 1)));
         daily->CanSpin = true;
         SpinToPrize();
         turns.insert(wheel->randomTime);

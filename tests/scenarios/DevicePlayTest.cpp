@@ -70,13 +70,13 @@ TEST_F(DevicePlay, LockedButtonBeforeTheKeyWhileItRidesHomeAndAfterItIsHome) {
     WaitHome(Blue());
     Frames(2);
     EXPECT_TRUE(key->isCollectDone);
-    EXPECT_EQ(ButtonLook(), "button_red") << "the padlock comes off when the key is home";
+    EXPECT_EQ(ButtonLook(), "button_blue_hand_on") << "the padlock comes off when the key is home";
     EXPECT_TRUE(beam->ActiveSelf()) << "but only the press opens it";
     EXPECT_FALSE(gc().isLevelComplete);
 
     ReleaseBlueAt({3.6f, -7.0f});
     EXPECT_FALSE(beam->ActiveSelf());
-    EXPECT_EQ(ButtonLook(), "button_blue");
+    EXPECT_EQ(ButtonLook(), "button_blue_hand_off");
     EXPECT_FALSE(gc().isRestartLevel);
     Frames(30);
     EXPECT_TRUE(gc().isLevelComplete);

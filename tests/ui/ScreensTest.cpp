@@ -226,13 +226,13 @@ TEST_F(ScreensTest, TheFailScreenBouncesInAgainEachTimeItOpens) {
     for (int round = 0; round < 2; ++round) {
         ui->ShowRestartLevelButton();
         Frames(1);
-        EXPECT_LT(popup->RestartBtn->transform().localScale.x, 0.01f) << "round " << round;
+        EXPECT_LT(popup->RestartBtn->transform().LocalScale().x, 0.01f) << "round " << round;
         EXPECT_GT(popup->FailText->anchoredPosition.y, 1900.0f) << "round " << round;
         Seconds(2.0f);
-        EXPECT_FLOAT_EQ(popup->FailImage->transform().localScale.x, 1.5f);
-        EXPECT_FLOAT_EQ(popup->SkipBtn->transform().localScale.x, 1.25f);
-        EXPECT_FLOAT_EQ(popup->RestartBtn->transform().localScale.x, 0.75f);
-        EXPECT_FLOAT_EQ(popup->HomeBtn->transform().localScale.x, 1.0f);
+        EXPECT_FLOAT_EQ(popup->FailImage->transform().LocalScale().x, 1.5f);
+        EXPECT_FLOAT_EQ(popup->SkipBtn->transform().LocalScale().x, 1.25f);
+        EXPECT_FLOAT_EQ(popup->RestartBtn->transform().LocalScale().x, 0.75f);
+        EXPECT_FLOAT_EQ(popup->HomeBtn->transform().LocalScale().x, 1.0f);
         EXPECT_EQ(popup->FailText->anchoredPosition, glm::vec2(0, 772));
         ui->TurnOffText();
         Seconds(0.5f);

@@ -14,7 +14,7 @@ struct PressLog : Component {
 TEST_F(UiFixture, AButtonOverAColliderTakesThePressAndTheWorldGetsTheRest) {
     GameObject* cam = scene().CreateObject("cam");
     cam->tag = "MainCamera";
-    cam->transform.localPosition = {0, 0, -10};
+    cam->transform.SetLocalPosition({0, 0, -10});
     cam->AddComponent<Camera>();
     GameObject* box = scene().CreateObject("box");
     box->AddComponent<BoxCollider2D>()->SetSize({20, 20});  // covers the whole view

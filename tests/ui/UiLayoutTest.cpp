@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(UiFixture, ScaleActsAboutThePivotOnTheSubtree) {
     GameObject* canvas = MakeCanvas();
     RectTransform* panel = Element(canvas, "panel", {540, 960}, {200, 200});
-    panel->transform().localScale = {2, 2, 1};
+    panel->transform().SetLocalScale({2, 2, 1});
     RectTransform* child =
         Element(panel->gameObject, "child", {50, 50}, {20, 20});  // bottom-left area of the panel
     UiRect r = child->CanvasRect();
@@ -234,14 +234,14 @@ TEST_F(UiFixture, AnimatorTriggersPlayTheirKeys) {
                  "deactivate": true}})"));
     ASSERT_FALSE(err) << *err;
     anim->SetTrigger("Pop");
-    EXPECT_FLOAT_EQ(rt->transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(rt->transform().LocalScale().x, 1.0f);
     engine->RunFor(0.05f, 0.05f);
-    EXPECT_NEAR(rt->transform().localScale.x, 1.5f, 1e-4f);
+    EXPECT_NEAR(rt->transform().LocalScale().x, 1.5f, 1e-4f);
     engine->RunFor(0.15f, 0.05f);  // t = 0.2: halfway back down
-    EXPECT_NEAR(rt->transform().localScale.y, 1.5f, 1e-4f);
+    EXPECT_NEAR(rt->transform().LocalScale().y, 1.5f, 1e-4f);
     EXPECT_TRUE(anim->IsPlaying());
     engine->RunFor(0.2f, 0.05f);
-    EXPECT_FLOAT_EQ(rt->transform().localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(rt->transform().LocalScale().x, 1.0f);
     EXPECT_FALSE(anim->IsPlaying());
 
     anim->SetTrigger("Hide");

@@ -50,7 +50,7 @@ class UiSceneFeatures : public UiFixture {
     UiSceneFeatures() {
         GameObject* cam = scene().CreateObject("cam");
         cam->tag = "MainCamera";
-        cam->transform.localPosition = {0, 0, -10};
+        cam->transform.SetLocalPosition({0, 0, -10});
         cam->AddComponent<Camera>()->orthographicSize = 9.6f;  // 100 canvas pixels a unit
     }
     GameObject* Load(const std::string& text) {
@@ -92,7 +92,7 @@ TEST_F(UiSceneFeatures, NestedCanvasLaysOutInItsParentAndSortsByItsOwnOrderOnlyW
 TEST_F(UiSceneFeatures, ElementsReadAndTakeWorldPositions) {
     GameObject* root = MakeCanvas();
     RectTransform* bar = Element(root, "bar", {540, 960}, {600, 100});
-    bar->gameObject->transform.localScale = {2, 2, 1};
+    bar->gameObject->transform.SetLocalScale({2, 2, 1});
     RectTransform* pointer = Element(bar->gameObject, "pointer", {300, 50}, {40, 40});
     EXPECT_NEAR(pointer->WorldPosition().x, 0.0f, 1e-4f);
     EXPECT_NEAR(pointer->WorldPosition().y, 0.0f, 1e-4f);
@@ -109,7 +109,7 @@ TEST_F(UiSceneFeatures, ElementsReadAndTakeWorldPositions) {
 TEST_F(UiSceneFeatures, RigsAndParticlesUnderACanvasDrawWithItInItsOrder) {
     GameObject* root = MakeCanvas(7);
     RectTransform* holder = Element(root, "avatar", {540, 960}, {10, 10});
-    holder->gameObject->transform.localScale = {100, 100, 1};
+    holder->gameObject->transform.SetLocalScale({100, 100, 1});
     auto* rig = holder->gameObject->AddComponent<SkeletonAnimation>();
     rig->SetSkeletonData(SkeletonData::FromJson(nlohmann::json::parse(R"({
         "bones": [{"name": "root"}],

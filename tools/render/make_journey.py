@@ -5,68 +5,18 @@ settings' icons), data/templates/map_stop.json (one stop of the map), and
 adds the journey's objects to data/scenes/SampleScene.json: the level's own
 buttons (restart, home, "Show me") with the hint, the map and its button on
 the home screen, the extra settings panel. Objects it wrote before are
-replaced; nothing else of the scene changes. Same palette and ink outlines as
-tools/render/make_sprites.py; layout on the 1080 x 1920 canvas, positions in
-canvas pixels from the centre, y up. Usage: tools/render/make_journey.py
+replaced; nothing else of the scene changes. The shapes and palette are
+tools/render/shapes.py's, shared with every sprite script; layout on the
+1080 x 1920 canvas, positions in canvas pixels from the centre, y up. Usage: tools/render/make_journey.py
 """
 import json
-import math
 import os
+import sys
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 INK = "#3b3049"
-WHITE = "#fffaf3"
-
-
-# ---------------------------------------------------------------- shapes (palette names or #colours)
-def col(c):
-    return c if c.startswith("#") else "$" + c
-
-
-def circle(cx, cy, r, fill, **kw):
-    return dict(type="circle", center=[cx, cy], radius=r, fill=col(fill), **kw)
-
-
-def rect(x0, y0, x1, y1, fill, r=0.0, **kw):
-    return dict(type="rect", min=[x0, y0], max=[x1, y1], radius=r, fill=col(fill), **kw)
-
-
-def poly(pts, fill, **kw):
-    return dict(type="polygon", points=[[round(x, 4), round(y, 4)] for x, y in pts], fill=col(fill), **kw)
-
-
-def line(pts, w, color, **kw):
-    return dict(type="line", points=[[round(x, 4), round(y, 4)] for x, y in pts], width=w, color=col(color), **kw)
-
-
-NO = {"outline": "none"}
-
-
-def arc(cx, cy, r, a0, a1, n=10):
-    return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / n)), cy + r * math.sin(math.radians(a0 + (a1 - a0) * i / n)))
-            for i in range(n + 1)]
-
-
-def star(cx, cy, r0, r1, points=5, rot=90):
-    pts = []
-    for i in range(points * 2):
-        r = r0 if i % 2 == 0 else r1
-        a = math.radians(rot + 180.0 * i / points)
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
-
-
-def sprite(size, shapes, pivot=None, ppu=100):
-    s = dict(size=list(size), shapes=shapes, pixelsPerUnit=ppu)
-    if pivot is not None:
-        s["pivot"] = list(pivot)
-    return s
-
-
-def ui_button(color, icon):
-    """The round square button of the interface (as tools/render/make_sprites.py draws them)."""
-    return [rect(0.0, 0.0, 2.0, 1.9, "shadow", 0.55, **NO), rect(0.0, 0.1, 2.0, 2.0, color, 0.55),
-            rect(0.2, 1.55, 1.8, 1.8, "#ffffff55", 0.12, **NO)] + icon
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from shapes import NO, arc, circle, line, poly, rect, sprite, star, ui_button, write_sheet  # noqa: E402
 
 
 # ---------------------------------------------------------------- sprites
@@ -124,9 +74,10 @@ sprites = {
 }
 
 
-# The colour-blind look: the hands and the buttons they press carry a shape
-# of their own (red a square, blue a triangle), the beams' emitters hazard
-# stripes. Each variant is the shipped sprite with its mark on top.
+# The colour-blind look: the hands carry a shape of their own (red a square,
+# blue a triangle: the marks their buttons always show, tools/render/
+# make_sprites.py), the beams' emitters hazard stripes. Each variant is the
+# shipped sprite with its mark on top.
 def square(cx, cy, h):
     return rect(cx - h, cy - h, cx + h, cy + h, "white", h * 0.25, outlineWidth=0.05)
 
@@ -155,14 +106,9 @@ hazard = [line([(0.12 + i * 0.16, 0.2), (0.26 + i * 0.16, 0.8)], 0.06, "ink", **
 for hand, mark in (("red_hand", square(0.5, 0.5, 0.15)), ("red_hand_holding", square(0.5, 0.5, 0.15)),
                    ("blue_hand", triangle(0.5, 0.48, 0.14)), ("blue_hand_holding", triangle(0.5, 0.48, 0.14))):
     variant("hands", hand, [mark])
-for button, mark in (("button_red", square(0.5, 0.38, 0.1)), ("redhand_button_on", square(0.5, 0.38, 0.1)),
-                     ("redhand_button_off", square(0.5, 0.38, 0.1)), ("button_blue", triangle(0.5, 0.36, 0.1))):
-    variant("devices", button, [mark])
 variant("devices", "beam_emitter", hazard)
 
-with open(os.path.join(DATA, "sprites", "journey.json"), "w") as f:
-    json.dump({"outline": "$ink", "outlineWidth": 0.08, "sprites": sprites}, f, indent=1)
-    f.write("\n")
+write_sheet(os.path.join(DATA, "sprites", "journey.json"), sprites, outline_width=0.08)
 
 
 # ---------------------------------------------------------------- interface objects

@@ -159,12 +159,25 @@ sprite("poison_burner", (1.2, 1.0), [
     poly([(0.45, 0.12), (0.6, 0.38), (0.75, 0.12)], "lemon"),
     circle(0.6, 0.2, 0.03, "ink", outline="none"),
 ])
+# The burner about to puff: the warning sign lit orange, a green glow on the nozzle.
+sprite("poison_burner_warn", (1.2, 1.0), [
+    rect(0.1, 0.0, 1.1, 0.5, "greenDark", r=0.14),
+    rect(0.42, 0.45, 0.78, 0.85, "greyDark", r=0.06),
+    ellipse(0.6, 0.9, 0.42, 0.1, "#7ed95799", outline="none"),
+    rect(0.32, 0.8, 0.88, 0.98, "#7ed957", r=0.05),
+    poly([(0.42, 0.1), (0.6, 0.42), (0.78, 0.1)], "orange"),
+    circle(0.6, 0.19, 0.035, "ink", outline="none"),
+    rect(0.585, 0.24, 0.615, 0.34, "ink", r=0.01, outline="none"),
+])
 
 # A thorn strip whose spikes point up (the floor of a pit), two units wide.
-spikes = [rect(0.0, 0.0, 2.0, 0.22, "greyDark", r=0.08)]
+# Dark steel over a base striped like any danger sign, so it reads on every wall.
+spikes = [rect(0.0, 0.0, 2.0, 0.22, "lemon", r=0.08)]
+spikes += [poly([(0.1 + 0.3 * i, 0.02), (0.22 + 0.3 * i, 0.02), (0.34 + 0.3 * i, 0.2), (0.22 + 0.3 * i, 0.2)], "ink", outline="none")
+           for i in range(6)]
 for i in range(5):
     x = 0.05 + 0.38 * i
-    spikes.append(poly([(x, 0.18), (x + 0.19, 0.82), (x + 0.38, 0.18)], "grey"))
+    spikes.append(poly([(x, 0.18), (x + 0.19, 0.82), (x + 0.38, 0.18)], "steel"))
     spikes.append(line([(x + 0.13, 0.3), (x + 0.18, 0.62)], 0.03, "white"))
 sprite("thorn_spikes", (2.0, 0.85), spikes)
 
@@ -180,7 +193,9 @@ sprite("break_wall", (1.0, 2.0), [
 sprite("saw_button", (1.2, 0.6), [
     rect(0.0, 0.0, 1.2, 0.22, "greyDark", r=0.06),
     rect(0.18, 0.18, 1.02, 0.5, "blue", r=0.12),
-    ellipse(0.45, 0.42, 0.16, 0.05, "#ffffff88", outline="none"),
+    ellipse(0.4, 0.42, 0.12, 0.05, "#ffffff88", outline="none"),
+    # the blue hand's mark, as on the beams' blue-hand buttons
+    poly([(0.5, 0.24), (0.7, 0.24), (0.6, 0.44)], "white", outlineWidth=0.03),
 ])
 
 doc = {"outline": "$ink", "outlineWidth": 0.05, "sprites": S}

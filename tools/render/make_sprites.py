@@ -2,8 +2,10 @@
 """Writes the game's vector sprites to data/sprites/*.json.
 
 The JSON files are what the game loads; this script is how they were made:
-one palette, dark ink outlines, rounded shapes. Edit here and re-run, or edit
-the JSON by hand. Usage: tools/render/make_sprites.py [OUT_DIR]
+one palette, dark ink outlines, rounded shapes (the helpers and the palette
+live in tools/render/shapes.py). Edit here and re-run: the files are
+reproduced exactly, so a sprite added by hand to the JSON is lost on the next
+run. Usage: tools/render/make_sprites.py [OUT_DIR]
 """
 import json
 import math
@@ -12,75 +14,12 @@ import sys
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "data", "sprites")
 
-PALETTE = {
-    "ink": "#3b3049", "white": "#fffaf3", "shadow": "#3b304933", "skin": "#ffd9c0", "cheek": "#ff9fae",
-    "red": "#f2727a", "redDark": "#c9505b", "blue": "#7fb2f0", "blueDark": "#5587c9",
-    "mint": "#9fe3c4", "mintDark": "#6cc3a0", "pink": "#ffb3cf", "sky": "#a9d8ff", "lemon": "#ffe58a",
-    "gold": "#ffcf4a", "goldDark": "#e0a424", "lavender": "#c8b6ff", "lavenderDark": "#9d87e6",
-    "peach": "#ffc29a", "orange": "#ffa35c", "green": "#a8dd7c", "greenDark": "#74b652", "grey": "#c9c6d3",
-    "greyDark": "#8e8aa0", "steel": "#9fb4cc", "brown": "#c79a7a", "brownDark": "#9a6f55", "cream": "#fff1d6",
-    "wall": "#f3e3d3", "wallStripe": "#ead3c0", "floor": "#d9b99a", "floorDark": "#c19c7c", "navy": "#4d4a6e",
-    "moggo": "#6f9cf0", "moggoDark": "#4d76c9", "glow": "#fff7b0", "beam": "#7ff0ff", "screen": "#9ee8e0",
-}
-
-
-def C(name):
-    return "$" + name
-
-
-def circle(cx, cy, r, fill, **kw):
-    return dict(type="circle", center=[cx, cy], radius=r, fill=C(fill) if not fill.startswith("#") else fill, **kw)
-
-
-def ellipse(cx, cy, rx, ry, fill, **kw):
-    return dict(type="ellipse", center=[cx, cy], radii=[rx, ry], fill=C(fill) if not fill.startswith("#") else fill, **kw)
-
-
-def rect(x0, y0, x1, y1, fill, r=0.0, **kw):
-    return dict(type="rect", min=[x0, y0], max=[x1, y1], radius=r, fill=C(fill) if not fill.startswith("#") else fill, **kw)
-
-
-def poly(pts, fill, **kw):
-    return dict(type="polygon", points=[[round(x, 4), round(y, 4)] for x, y in pts],
-                fill=C(fill) if not fill.startswith("#") else fill, **kw)
-
-
-def line(pts, w, color, **kw):
-    if color == "ink":
-        kw.setdefault("outline", "none")  # ink strokes are their own outline
-    return dict(type="line", points=[[round(x, 4), round(y, 4)] for x, y in pts], width=w,
-                color=C(color) if not color.startswith("#") else color, **kw)
-
-
-NO = {"outline": "none"}
-
-
-def arc(cx, cy, r, a0, a1, n=10):
-    return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / n)), cy + r * math.sin(math.radians(a0 + (a1 - a0) * i / n)))
-            for i in range(n + 1)]
-
-
-def star(cx, cy, r0, r1, points=5, rot=90):
-    pts = []
-    for i in range(points * 2):
-        r = r0 if i % 2 == 0 else r1
-        a = math.radians(rot + 180.0 * i / points)
-        pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
-    return pts
-
-
-def sprite(size, shapes, pivot=None, ppu=100):
-    s = dict(size=list(size), shapes=shapes, pixelsPerUnit=ppu)
-    if pivot is not None:
-        s["pivot"] = list(pivot)
-    return s
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from shapes import NO, PALETTE, arc, circle, ellipse, line, poly, rect, sprite, star, ui_button, write_sheet  # noqa: E402
 
 
 def write(name, sprites, outline_width=0.05):
-    doc = {"outline": "$ink", "outlineWidth": outline_width, "sprites": sprites}
-    with open(os.path.join(OUT, name + ".json"), "w") as f:
-        json.dump(doc, f, indent=1)
-        f.write("\n")
+    write_sheet(os.path.join(OUT, name + ".json"), sprites, outline_width)
 
 
 # ---------------------------------------------------------------- character
@@ -309,14 +248,16 @@ goal = [circle(0.5, 0.5, 0.46, "#fff7b088", **NO), circle(0.5, 0.5, 0.36, "glow"
 move_target = [circle(0.5, 0.5, 0.42, "orange"), circle(0.5, 0.5, 0.24, "cream"), circle(0.5, 0.5, 0.1, "orange")]
 multi_target = [poly([(0.5, 0.95), (0.92, 0.5), (0.5, 0.05), (0.08, 0.5)], "lavender"), circle(0.5, 0.5, 0.2, "white"),
                 circle(0.5, 0.5, 0.09, "lavenderDark", **NO)]
-thorn = [rect(0, 0, 2, 0.2, "greyDark", 0.08)] + [poly([(0.05 + 0.38 * i, 0.15), (0.24 + 0.38 * i, 0.75), (0.43 + 0.38 * i, 0.15)], "grey")
-                                                    for i in range(5)]
+# The thorns and the saw in dark steel: they stand out on every world's wall.
+thorn = [rect(0, 0, 2, 0.2, "lemon", 0.08)] + \
+        [poly([(0.1 + 0.3 * i, 0.02), (0.22 + 0.3 * i, 0.02), (0.34 + 0.3 * i, 0.18), (0.22 + 0.3 * i, 0.18)], "ink", **NO) for i in range(6)] + \
+        [poly([(0.05 + 0.38 * i, 0.15), (0.24 + 0.38 * i, 0.75), (0.43 + 0.38 * i, 0.15)], "steel") for i in range(5)]
 teeth = []
 for i in range(24):
     a = math.radians(i * 15)
     r = 0.48 if i % 2 == 0 else 0.38
     teeth.append((0.5 + r * math.cos(a), 0.5 + r * math.sin(a)))
-saw = [poly(teeth, "grey"), circle(0.5, 0.5, 0.3, "#e4e2ec"), circle(0.5, 0.5, 0.09, "greyDark"),
+saw = [poly(teeth, "greyDark"), circle(0.5, 0.5, 0.3, "#e4e2ec"), circle(0.5, 0.5, 0.09, "greyDark"),
        line(arc(0.5, 0.5, 0.2, 200, 280, 6), 0.04, "white", **NO)]
 pin = [rect(0.3, 0.38, 3.0, 0.62, "gold", 0.12), circle(0.35, 0.5, 0.3, "goldDark"), circle(0.35, 0.5, 0.12, "cream"),
        line([(0.8, 0.56), (2.8, 0.56)], 0.04, "#fff1c0", **NO)]
@@ -350,9 +291,46 @@ write("creatures", {"moggo": sprite((1.5, 1.7), moggo_body + moggo_face), "moggo
 # ---------------------------------------------------------------- devices
 emitter = [rect(0.05, 0.15, 0.75, 0.85, "greyDark", 0.12), rect(0.15, 0.3, 0.45, 0.7, "steel", 0.08),
            rect(0.7, 0.3, 0.95, 0.7, "grey", 0.06), circle(0.95, 0.5, 0.12, "beam"), circle(0.95, 0.5, 0.05, "white", **NO)]
+# The emitter about to fire (a blinking beam's last moments off): its tip glows
+# orange and throws sparks.
+emitter_warn = emitter[:3] + [circle(0.95, 0.5, 0.15, "#ffa35c88", **NO), circle(0.95, 0.5, 0.12, "orange"),
+                              circle(0.95, 0.5, 0.06, "lemon", **NO)] + \
+               [line([(0.95 + 0.17 * math.cos(math.radians(a)), 0.5 + 0.17 * math.sin(math.radians(a))),
+                      (0.95 + 0.3 * math.cos(math.radians(a)), 0.5 + 0.3 * math.sin(math.radians(a)))], 0.045, "orange", **NO)
+                for a in (-120, -70, 70, 120)] + [rect(0.2, 0.38, 0.4, 0.62, "orange", 0.05, **NO)]
 button_base = [rect(0.05, 0.0, 0.95, 0.25, "greyDark", 0.08)]
-button_red = button_base + [ellipse(0.5, 0.3, 0.34, 0.22, "red"), ellipse(0.42, 0.36, 0.1, 0.05, "#ffffff66", **NO)]
-button_blue = button_base + [ellipse(0.5, 0.27, 0.34, 0.16, "blue"), ellipse(0.42, 0.31, 0.1, 0.04, "#ffffff66", **NO)]
+red_plate = [rect(0.05, 0.0, 0.95, 0.25, "redDark", 0.08), circle(0.14, 0.12, 0.05, "white", **NO), circle(0.86, 0.12, 0.05, "white", **NO)]
+
+
+# The buttons say which hand presses them by colour and by shape: the blue
+# hand's a blue dome with a white triangle on a grey plate, the red hand's a
+# red block with a white square on a red plate with two bolts (the same marks
+# the hands carry in the colour-blind look). The lamp on the plate tells the
+# state of the beams the button switches: lit while they are on, dark off;
+# the cap stands up while they are on and sits pressed down when off.
+def lamp(on):
+    if on:
+        return [circle(0.5, 0.12, 0.1, "#7ff0ff66", **NO), circle(0.5, 0.12, 0.06, "beam", outlineWidth=0.03),
+                circle(0.48, 0.14, 0.02, "white", **NO)]
+    return [circle(0.5, 0.12, 0.06, "navy", outlineWidth=0.03)]
+
+
+def blue_hand_button(on):
+    h = 0.24 if on else 0.15  # the dome's height over the plate
+    cap = [poly([(0.16, 0.22)] + arc(0.5, 0.22, 0.34, 180, 0, 12)[1:-1] + [(0.84, 0.22)], "blue")]
+    cap[0]["points"] = [[round(x, 4), round(0.22 + (y - 0.22) * h / 0.34, 4)] for x, y in cap[0]["points"]]
+    top = 0.22 + h
+    mark = poly([(0.4, 0.26), (0.6, 0.26), (0.5, 0.26 + (top - 0.26) * 0.85)], "white", outlineWidth=0.03)
+    return button_base + lamp(on) + cap + [ellipse(0.37, 0.22 + h * 0.62, 0.07, 0.03, "#ffffff77", **NO), mark]
+
+
+def red_hand_button(on):
+    top = 0.5 if on else 0.38
+    cy, h = (0.2 + top) / 2, (top - 0.2) * 0.34
+    return red_plate + lamp(on) + [rect(0.2, 0.2, 0.8, top, "red", 0.06), rect(0.25, top - 0.06, 0.4, top - 0.035, "#ffffff66", 0.02, **NO),
+                                   rect(0.5 - h, cy - h, 0.5 + h, cy + h, "white", 0.02, outlineWidth=0.03)]
+
+
 scanner = [rect(0.05, 0.0, 0.95, 1.3, "steel", 0.12), rect(0.18, 0.45, 0.82, 1.15, "screen", 0.08),
            circle(0.5, 0.72, 0.15, "mint", **NO)] + [line([(0.38 + 0.08 * i, 0.86), (0.38 + 0.08 * i, 1.02)], 0.05, "mint", **NO) for i in range(4)] + \
           [line([(0.22, 0.8), (0.78, 0.8)], 0.03, "white", **NO), circle(0.3, 0.2, 0.07, "red"), circle(0.5, 0.2, 0.07, "green")]
@@ -373,19 +351,45 @@ coin = [circle(0.5, 0.5, 0.45, "goldDark"), circle(0.5, 0.5, 0.34, "gold", **NO)
 coin_bag = [poly([(0.2, 0.1), (0.8, 0.1)] + arc(0.5, 0.42, 0.4, 350, 530, 14)[::-1][:0] + [(0.92, 0.45), (0.7, 0.78), (0.3, 0.78), (0.08, 0.45)], "brown"),
             rect(0.32, 0.72, 0.68, 0.86, "brownDark", 0.06), poly([(0.32, 0.86), (0.2, 1.05), (0.5, 0.95), (0.8, 1.05), (0.68, 0.86)], "brown"),
             circle(0.5, 0.42, 0.18, "gold"), poly(star(0.5, 0.42, 0.1, 0.045), "lemon", **NO)]
-write("devices", {"beam_emitter": sprite((1.1, 1), emitter), "button_red": sprite((1, 0.6), button_red),
-                  "button_blue": sprite((1, 0.6), button_blue), "scanner": sprite((1, 1.3), scanner),
+# A key button: a grey cap under a gold padlock until its key is brought back.
+button_locked = button_base + [ellipse(0.5, 0.3, 0.34, 0.22, "grey"), ellipse(0.42, 0.36, 0.1, 0.05, "#ffffff55", **NO),
+                               line([(0.38, 0.52), (0.38, 0.7), (0.44, 0.78), (0.56, 0.78), (0.62, 0.7), (0.62, 0.52)], 0.07, "steel",
+                                    cornerVertices=4),
+                               rect(0.3, 0.28, 0.7, 0.58, "gold", 0.06), circle(0.5, 0.46, 0.05, "ink", **NO),
+                               rect(0.48, 0.33, 0.52, 0.45, "ink", None, **NO)]
+# The television of the tape chapters, dark and then playing.
+tv_dark = tv_case + [rect(0.17, 0.27, 1.13, 1.03, "ink", 0.12), line([(0.3, 0.85), (0.45, 0.95)], 0.05, "#ffffff22", **NO)]
+tv_on = tv_case + [rect(0.17, 0.27, 1.13, 1.03, "screen", 0.12), line([(0.3, 0.85), (0.45, 0.95)], 0.05, "#ffffffaa", **NO),
+                   circle(0.65, 0.65, 0.22, "#fffaf355", **NO)]
+# The flash of a shock beam's hit.
+shock_burst = [circle(1, 1, 0.8, "#fff7b055", **NO),
+               poly([(1.1, 1.95), (0.55, 0.95), (0.95, 0.95), (0.7, 0.05), (1.45, 1.2), (1.05, 1.2), (1.4, 1.95)], "lemon")] + \
+              [line(pts, 0.08, "beam", **NO) for pts in (((0.2, 1.4), (0.45, 1.25)), ((1.6, 0.5), (1.85, 0.35)),
+                                                          ((0.3, 0.45), (0.5, 0.6)), ((1.55, 1.6), (1.8, 1.75)))]
+# The toy scanner booth: a belt, glass, two posts and a hood with its screen.
+toy_scanner = [rect(0.35, 0.3, 1.65, 1.62, "#a9d8ff30", None, **NO), rect(0.05, 0.28, 0.38, 1.7, "steel", 0.08),
+               rect(1.62, 0.28, 1.95, 1.7, "steel", 0.08), rect(0.0, 0.0, 2.0, 0.36, "greyDark", 0.1)] + \
+              [circle(x, 0.18, 0.08, "grey") for x in (0.32, 0.77, 1.23, 1.68)] + \
+              [rect(0.0, 1.62, 2.0, 2.2, "lavender", 0.14), rect(0.62, 1.74, 1.38, 2.08, "screen", 0.06),
+               rect(0.42, 1.5, 1.58, 1.64, "greyDark", 0.04), rect(0.12, 0.5, 0.3, 0.58, "white", 0.02, **NO),
+               rect(1.7, 0.5, 1.88, 0.58, "white", 0.02, **NO)]
+# The plate a door's buttons are mounted on.
+wall_plate = [rect(0.05, 0.0, 1.65, 1.2, "shadow", 0.18, **NO), rect(0.05, 0.1, 1.65, 1.3, "grey", 0.18)] + \
+             [circle(x, y, 0.05, "greyDark", **NO) for x, y in ((0.2, 0.2), (1.5, 0.2), (0.2, 1.1), (1.5, 1.1))]
+write("devices", {"beam_emitter": sprite((1.1, 1), emitter), "beam_emitter_warn": sprite((1.1, 1), emitter_warn),
+                  "button_blue_hand_on": sprite((1, 0.6), blue_hand_button(True)),
+                  "button_blue_hand_off": sprite((1, 0.6), blue_hand_button(False)),
+                  "button_red_hand_on": sprite((1, 0.6), red_hand_button(True)),
+                  "button_red_hand_off": sprite((1, 0.6), red_hand_button(False)), "scanner": sprite((1, 1.3), scanner),
                   "television": sprite((1.5, 1.5), tv_off), "television_noise": sprite((1.5, 1.5), tv_noise),
                   "tape": sprite((1.2, 0.7), tape), "key": sprite((1.2, 1), key), "coin": sprite((1, 1), coin),
-                  "coin_bag": sprite((1, 1.1), coin_bag)})
+                  "coin_bag": sprite((1, 1.1), coin_bag), "button_locked": sprite((1, 0.9), button_locked, pivot=(0.5, 0.3)),
+                  "television_off": sprite((1.5, 1.5), tv_dark), "shock_burst": sprite((2, 2), shock_burst),
+                  "television_on": sprite((1.5, 1.5), tv_on), "toy_scanner": sprite((2.0, 2.2), toy_scanner),
+                  "wall_plate": sprite((1.7, 1.3), wall_plate)})
 
 
 # ---------------------------------------------------------------- UI (1 unit = 100 canvas pixels)
-def ui_button(color, icon):
-    return [rect(0.0, 0.0, 2.0, 1.9, "shadow", 0.55, **NO), rect(0.0, 0.1, 2.0, 2.0, color, 0.55),
-            rect(0.2, 1.55, 1.8, 1.8, "#ffffff55", 0.12, **NO)] + icon
-
-
 play_icon = [poly([(0.75, 0.55), (0.75, 1.55), (1.5, 1.05)], "white", outlineWidth=0.06)]
 gear = []
 for i in range(16):

@@ -52,22 +52,20 @@ namespace platform {
 class Rigidbody2D;
 class PhysicsWorld;
 
-// The local poses of a transform and all its parents as the physics last
-// pushed them. Comparing them is far cheaper than recomputing world poses, and
-// it also catches transforms changed through their public fields.
+// A transform's world pose as the physics last took it: the transform and
+// its world version (which moves on with any change of its local values, a
+// parent's, or its parent). Far cheaper than recomputing world poses.
 struct TransformChainKey {
-    struct Level {
-        const Transform* transform = nullptr;
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-        glm::vec3 scale{1.0f};
-    };
-    std::vector<Level> levels;
-    // True when `t` and its parents are the same objects with bitwise the same
-    // local values as when Record last ran.
-    bool Matches(const Transform& t) const;
-    void Record(const Transform& t);
-    void Clear() { levels.clear(); }
+    const Transform* transform = nullptr;
+    uint64_t version = 0;
+    // True when `t` is the same transform, nothing on its way to the root
+    // changed since Record last ran.
+    bool Matches(const Transform& t) const { return transform == &t && version == t.WorldVersion(); }
+    void Record(const Transform& t) {
+        transform = &t;
+        version = t.WorldVersion();
+    }
+    void Clear() { transform = nullptr; }
 };
 
 // A world-space axis-aligned box.

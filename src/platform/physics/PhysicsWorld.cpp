@@ -85,25 +85,6 @@ void CollectTargets(GameObject* o, std::vector<Ref<Component>>& out) {
 
 }  // namespace
 
-bool TransformChainKey::Matches(const Transform& t) const {
-    size_t i = 0;
-    for (const Transform* p = &t; p; p = p->Parent(), ++i) {
-        if (i >= levels.size()) return false;
-        const Level& l = levels[i];
-        if (l.transform != p || std::memcmp(&l.position, &p->localPosition, sizeof l.position) != 0 ||
-            std::memcmp(&l.rotation, &p->localRotation, sizeof l.rotation) != 0 ||
-            std::memcmp(&l.scale, &p->localScale, sizeof l.scale) != 0)
-            return false;
-    }
-    return i == levels.size();
-}
-
-void TransformChainKey::Record(const Transform& t) {
-    levels.clear();
-    for (const Transform* p = &t; p; p = p->Parent())
-        levels.push_back({p, p->localPosition, p->localRotation, p->localScale});
-}
-
 struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     b2World world{b2Vec2(0.0f, -9.81f)};
     std::vector<Collider2D*> colliders;

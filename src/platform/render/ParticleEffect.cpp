@@ -74,5 +74,6 @@ void ParticleEffect::Update() {
 LR_REGISTER(platform::ParticleEffect, using P = platform::ParticleEffect; f("playOnAwake", &P::playOnAwake);
             f("count", &P::count); f("speed", &P::speed); f("spread", &P::spread);
             f("direction", &P::direction); f("lifetime", &P::lifetime); f("gravity", &P::gravity);
-            f("size", &P::size); f("color", &P::color); f("collide", &P::collide);
+            f("size", &P::size); f("color", &P::color); f("outline", &P::outline);
+            f("outlineWidth", &P::outlineWidth); f("collide", &P::collide);
             f("collisionMask", &P::collisionMask);)

@@ -27,6 +27,10 @@ class ParticleEffect : public Component {
     float gravity = 0.0f;
     float size = 0.12f;
     Color color{1, 1, 1, 1};
+    // A rim of this colour and width round each particle (none while its
+    // alpha is 0), so pale puffs still read against a pale wall.
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0.04f;
     bool collide = false;
     LayerMask collisionMask = LayerMask::Everything();
 

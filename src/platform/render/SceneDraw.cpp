@@ -214,6 +214,12 @@ size_t AppendParticles(DrawList& list, const ParticleEffect& effect, int order) 
     for (const auto& p : effect.particles) {
         const float alpha = effect.AlphaOf(p);
         if (alpha <= 0.0f) continue;
+        if (effect.outline.a > 0.0f) {
+            const float rim = effect.outline.a * alpha / std::max(effect.color.a, 1e-3f);
+            list.Circle(Space::World, p.position, radius + std::max(effect.outlineWidth, 0.0f),
+                        effect.outline.WithAlpha(std::min(rim, 1.0f)), {}, 0, order);
+            ++added;
+        }
         list.Circle(Space::World, p.position, radius, effect.color.WithAlpha(alpha), {}, 0, order);
         ++added;
     }

@@ -213,6 +213,7 @@ void Scene::DestroyNow(GameObject* root) {
         auto& siblings = p->children_;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform), siblings.end());
         root->transform.parent_ = nullptr;
+        root->transform.Changed();
     }
     HierarchyVersion::Bump();
     std::unordered_set<const GameObject*> doomed(subtree.begin(), subtree.end());

@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 
@@ -9,38 +10,118 @@
 
 namespace platform {
 
+namespace {
+
+uint64_t NextVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+Transform::Transform(GameObject* owner) : gameObject(owner), version_(NextVersion()) {}
+
+void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    Changed();
+}
+
+void Transform::SetLocalRotation(const glm::quat& q) {
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    Changed();
+}
+
+void Transform::SetLocalScale(const glm::vec3& s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    Changed();
+}
+
+void Transform::Changed() {
+    if (changed_) return;
+    changed_ = true;
+    known_ = 0;
+    for (Transform* c : children_) c->Changed();
+}
+
+void Transform::Settle() const {
+    if (!changed_) return;
+    if (parent_) parent_->Settle();
+    changed_ = false;
+    version_ = NextVersion();
+}
+
+uint64_t Transform::WorldVersion() const {
+    Settle();
+    return version_;
+}
+
+// Each world value is computed exactly as a walk up the tree would (the same
+// operations in the same order), so a kept value is bit for bit the one a
+// fresh walk gives.
 glm::mat4 Transform::LocalToWorld() const {
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition) * glm::mat4_cast(localRotation) *
-                  glm::scale(glm::mat4(1.0f), localScale);
-    return parent_ ? parent_->LocalToWorld() * m : m;
+    Settle();
+    if (!(known_ & kMatrix)) {
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                      glm::scale(glm::mat4(1.0f), localScale_);
+        localToWorld_ = parent_ ? parent_->LocalToWorld() * m : m;
+        known_ |= kMatrix;
+    }
+    return localToWorld_;
 }
 
 glm::vec3 Transform::Position() const {
-    if (!parent_) return localPosition;
-    return parent_->TransformPoint(localPosition);
+    Settle();
+    if (!(known_ & kPosition)) {
+        position_ = parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+        known_ |= kPosition;
+    }
+    return position_;
 }
 
 void Transform::SetPosition(const glm::vec3& world) {
-    localPosition = parent_ ? parent_->InverseTransformPoint(world) : world;
+    SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
 
 glm::quat Transform::Rotation() const {
-    return parent_ ? parent_->Rotation() * localRotation : localRotation;
+    Settle();
+    if (!(known_ & kRotation)) {
+        rotation_ = parent_ ? parent_->Rotation() * localRotation_ : localRotation_;
+        known_ |= kRotation;
+    }
+    return rotation_;
 }
 
 void Transform::SetRotation(const glm::quat& world) {
-    localRotation = parent_ ? glm::inverse(parent_->Rotation()) * world : world;
+    SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * world : world);
 }
 
 glm::vec3 Transform::LossyScale() const {
-    return parent_ ? parent_->LossyScale() * localScale : localScale;
+    Settle();
+    if (!(known_ & kScale)) {
+        lossyScale_ = parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+        known_ |= kScale;
+    }
+    return lossyScale_;
 }
 
 float Transform::Angle2D() const {
-    // Read from the y axis, which a half turn about y leaves in place: a
-    // mirrored object keeps the angle it had before the mirror.
-    glm::vec3 u = Rotation() * glm::vec3(0, 1, 0);
-    return glm::degrees(std::atan2(-u.x, u.y));
+    Settle();
+    if (!(known_ & kAngle)) {
+        // Read from the y axis, which a half turn about y leaves in place: a
+        // mirrored object keeps the angle it had before the mirror.
+        glm::vec3 u = Rotation() * glm::vec3(0, 1, 0);
+        angle_ = glm::degrees(std::atan2(-u.x, u.y));
+        known_ |= kAngle;
+    }
+    return angle_;
 }
 
 bool Transform::Mirrored() const {
@@ -65,19 +146,19 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) {
     glm::quat qx = glm::angleAxis(glm::radians(d.x), glm::vec3(1, 0, 0));
     glm::quat qy = glm::angleAxis(glm::radians(d.y), glm::vec3(0, 1, 0));
     glm::quat qz = glm::angleAxis(glm::radians(d.z), glm::vec3(0, 0, 1));
-    localRotation = qy * qx * qz;
+    SetLocalRotation(qy * qx * qz);
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    glm::vec3 p = localRotation * (localScale * local) + localPosition;
+    glm::vec3 p = localRotation_ * (localScale_ * local) + localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     glm::vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
-    p = glm::inverse(localRotation) * (p - localPosition);
-    return {localScale.x != 0 ? p.x / localScale.x : 0.0f, localScale.y != 0 ? p.y / localScale.y : 0.0f,
-            localScale.z != 0 ? p.z / localScale.z : 0.0f};
+    p = glm::inverse(localRotation_) * (p - localPosition_);
+    return {localScale_.x != 0 ? p.x / localScale_.x : 0.0f, localScale_.y != 0 ? p.y / localScale_.y : 0.0f,
+            localScale_.z != 0 ? p.z / localScale_.z : 0.0f};
 }
 
 glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
@@ -95,14 +176,15 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
     parent_ = parent;
+    Changed();
     HierarchyVersion::Bump();
     if (parent_) parent_->children_.push_back(this);
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         glm::vec3 ps = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
-        localScale = {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                      ps.z != 0 ? ws.z / ps.z : ws.z};
+        SetLocalScale(
+            {ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z});
     }
     bool parentActive = !parent_ || parent_->gameObject->ActiveInHierarchy();
     if (gameObject->GetScene()) {

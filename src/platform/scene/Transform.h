@@ -1,7 +1,10 @@
 // Position, rotation and scale of an object relative to its parent, and the
-// parent/children tree. World values are computed by walking up the tree.
+// parent/children tree. The local values are written through their setters,
+// which mark this transform and everything below it changed; world values
+// are computed on first use after a change and kept until the next one.
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string>
@@ -13,13 +16,18 @@ class GameObject;
 
 class Transform {
   public:
-    explicit Transform(GameObject* owner) : gameObject(owner) {}
+    explicit Transform(GameObject* owner);
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
 
     GameObject* const gameObject;
 
-    glm::vec3 localPosition{0.0f};
-    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale{1.0f};
+    const glm::vec3& LocalPosition() const { return localPosition_; }
+    void SetLocalPosition(const glm::vec3& p);
+    const glm::quat& LocalRotation() const { return localRotation_; }
+    void SetLocalRotation(const glm::quat& q);
+    const glm::vec3& LocalScale() const { return localScale_; }
+    void SetLocalScale(const glm::vec3& s);
 
     glm::vec3 Position() const;
     void SetPosition(const glm::vec3& world);
@@ -44,6 +52,12 @@ class Transform {
     glm::vec3 Up() const { return TransformDirection({0, 1, 0}); }
     glm::vec3 Right() const { return TransformDirection({1, 0, 0}); }
 
+    // A number that changes whenever this transform's world pose may have
+    // changed: its own or a parent's local values, or its parent. Two reads
+    // with nothing moved in between give the same number; numbers are never
+    // reused, also by another transform.
+    uint64_t WorldVersion() const;
+
     Transform* Parent() const { return parent_; }
     // Keeps the world pose when worldPositionStays (the default).
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -57,8 +71,29 @@ class Transform {
   private:
     friend class GameObject;
     friend class Scene;
+
+    // Marks this transform and everything below it changed. A changed
+    // transform's children are changed too, so a walk stops at one.
+    void Changed();
+    // Takes this transform and its parents out of the changed state, giving
+    // each a new version; the world values are computed again as asked.
+    void Settle() const;
+
+    glm::vec3 localPosition_{0.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+
+    enum : uint8_t { kPosition = 1, kRotation = 2, kScale = 4, kMatrix = 8, kAngle = 16 };
+    mutable bool changed_ = false;
+    mutable uint8_t known_ = 0;  // which world values below are up to date
+    mutable uint64_t version_ = 0;
+    mutable glm::vec3 position_{0.0f};
+    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 lossyScale_{1.0f};
+    mutable float angle_ = 0.0f;
+    mutable glm::mat4 localToWorld_{1.0f};
 };
 
 }  // namespace platform

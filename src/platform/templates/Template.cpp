@@ -84,7 +84,7 @@ GameObject* Build(Scene& scene, const nlohmann::json& o, Transform* parent, Load
             if (!value.is_boolean()) ctx.Fail("expected true or false");
             g->InitActive(value.get<bool>());
         } else if (key == "position") {
-            g->transform.localPosition = ReadVec3(value, ctx);
+            g->transform.SetLocalPosition(ReadVec3(value, ctx));
         } else if (key == "rotation") {
             glm::vec3 e(0.0f);
             if (Coord(value))
@@ -94,11 +94,11 @@ GameObject* Build(Scene& scene, const nlohmann::json& o, Transform* parent, Load
             g->transform.SetLocalEulerAngles(e);
         } else if (key == "scale") {
             if (Coord(value))
-                g->transform.localScale = glm::vec3(value.get<float>());
+                g->transform.SetLocalScale(glm::vec3(value.get<float>()));
             else {
                 glm::vec3 s = ReadVec3(value, ctx);
                 if (value.is_array() && value.size() == 2) s.z = 1.0f;
-                g->transform.localScale = s;
+                g->transform.SetLocalScale(s);
             }
         } else {
             ctx.Fail("unknown object property");
@@ -219,8 +219,8 @@ std::vector<GameObject*> BuildAll(const Template& t, const std::vector<const nlo
                                   std::optional<glm::quat> rotation) {
     std::vector<GameObject*> out = BuildObjects(t, roots, Engine::Current().GetScene());
     for (GameObject* g : out) {
-        if (position) g->transform.localPosition = *position;
-        if (rotation) g->transform.localRotation = *rotation;
+        if (position) g->transform.SetLocalPosition(*position);
+        if (rotation) g->transform.SetLocalRotation(*rotation);
         if (parent) g->transform.SetParent(parent, true);
     }
     try {

@@ -57,15 +57,15 @@ Tween DOMoveY(Transform& transform, float y, float duration) {
 
 Tween DOLocalMove(Transform& transform, glm::vec3 to, float duration) {
     Transform* t = &transform;
-    return Bind(Tweens().To<glm::vec3>([t] { return t->localPosition; },
-                                       [t](const glm::vec3& p) { t->localPosition = p; }, to, duration),
+    return Bind(Tweens().To<glm::vec3>([t] { return t->LocalPosition(); },
+                                       [t](const glm::vec3& p) { t->SetLocalPosition(p); }, to, duration),
                 transform);
 }
 
 Tween DOScale(Transform& transform, glm::vec3 to, float duration) {
     Transform* t = &transform;
-    return Bind(Tweens().To<glm::vec3>([t] { return t->localScale; },
-                                       [t](const glm::vec3& s) { t->localScale = s; }, to, duration),
+    return Bind(Tweens().To<glm::vec3>([t] { return t->LocalScale(); },
+                                       [t](const glm::vec3& s) { t->SetLocalScale(s); }, to, duration),
                 transform);
 }
 

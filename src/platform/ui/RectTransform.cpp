@@ -107,9 +107,9 @@ UiRect LayoutRect(const GameObject& o, glm::vec2 canvasSize) {
 Affine2 ElementLocal(const GameObject& o, const UiRect& rect) {
     auto* rt = o.GetComponent<RectTransform>();
     if (!rt) return {};
-    glm::vec2 scale{o.transform.localScale.x, o.transform.localScale.y};
+    glm::vec2 scale{o.transform.LocalScale().x, o.transform.LocalScale().y};
     if (auto* button = o.GetComponent<Button>()) scale *= button->VisualScale();
-    glm::quat q = o.transform.localRotation;
+    glm::quat q = o.transform.LocalRotation();
     float angle = std::atan2(2.0f * (q.w * q.z + q.x * q.y), 1.0f - 2.0f * (q.y * q.y + q.z * q.z));
     if (scale == glm::vec2(1.0f) && angle == 0.0f) return {};
     glm::vec2 p = rect.min + rt->pivot * rect.Size();

@@ -121,8 +121,8 @@ const UIAnimationClip* UIAnimator::Clip() const {
 
 void UIAnimator::Apply(const UIAnimationClip& c) {
     if (auto s = Sample<glm::vec2>(c, time_, [](const UIAnimationKey& k) { return k.scale; })) {
-        gameObject->transform.localScale.x = s->x;
-        gameObject->transform.localScale.y = s->y;
+        glm::vec3 scale = gameObject->transform.LocalScale();
+        gameObject->transform.SetLocalScale({s->x, s->y, scale.z});
     }
     if (auto a = Sample<float>(c, time_, [](const UIAnimationKey& k) { return k.alpha; })) alpha_ = *a;
     if (auto p = Sample<glm::vec2>(c, time_, [](const UIAnimationKey& k) { return k.position; }))

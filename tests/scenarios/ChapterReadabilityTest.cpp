@@ -1,0 +1,44 @@
+// Every shipped chapter read at a glance on its first frame: a button's body
+// shows the hand that presses it (whatever its beams do), in both of its
+// states, and the two states still look different. A failure names the
+// chapter and the object.
+#include "ChapterPlay.h"
+#include "ShippedChapters.h"
+#include "level_objects/Electricity.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/SpriteRenderer.h"
+
+namespace {
+
+std::string Drawn(const std::string& name) {
+    const std::string* resolved = platform::SpriteLibrary::Shared().Resolve(name);
+    return resolved ? *resolved : "(unknown sprite " + name + ")";
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+class ChapterReadability : public scenario::ChapterPlay, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ChapterReadability, ButtonsShowTheHandThatPressesThem) {
+    Start(platform::ChapterPick(GetParam()), 1);
+    for (auto* button : engine->GetScene().FindAll<level_objects::LazeButtonController>()) {
+        const std::string who = button->isRedButton ? "button_red_hand_" : "button_blue_hand_";
+        const std::string at = GetParam() + ": " + button->gameObject->name;
+        const std::string on = Drawn(button->redButton), off = Drawn(button->blueButton);
+        EXPECT_TRUE(StartsWith(on, who)) << at << " shows " << on << " while its beams are on";
+        EXPECT_TRUE(StartsWith(off, who)) << at << " shows " << off << " while its beams are off";
+        EXPECT_NE(on, off) << at << " looks the same whether its beams are on or off";
+        auto* sr = button->gameObject->GetComponent<platform::SpriteRenderer>();
+        ASSERT_TRUE(sr) << at;
+        const std::string now = Drawn(sr->sprite);
+        EXPECT_TRUE(StartsWith(now, who) || now == Drawn(button->lockedButton)) << at << " shows " << now;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChapter, ChapterReadability,
+                         ::testing::ValuesIn(scenario::ShippedChapterNames()),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
