@@ -68,7 +68,9 @@ void GameController::Update() {
 // The released hand lowers the flag in its own end-of-frame step, but a hand
 // hidden in that frame (the player caught, shocked or landing) has none: the
 // flag would stay raised and count a later touch of a button as a press.
-void GameController::LateUpdate() { isMouseUp = false; }
+void GameController::LateUpdate() {
+    isMouseUp = false;
+}
 
 platform::Sequence GameController::StartFailLevelEvent() {
     co_await platform::Seconds(1.5f);
