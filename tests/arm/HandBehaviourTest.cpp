@@ -509,6 +509,35 @@ TEST_F(ArmWorld, BumpedBombStaysStaticAfterTheHandIsLost) {
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
 }
 
+// A hazard that takes both hands in the frame one is released (a beam or a
+// saw crossing the released arm) leaves no release pulse behind it: the
+// hidden hands run no end-of-frame step, and the raised flag would outlive
+// the failure for the devices that react to a release.
+TEST_F(ArmWorld, HandsLostInTheFrameOfAReleaseLeaveNoReleaseRaised) {
+    for (const bool releasedIsRed : {false, true}) {
+        SCOPED_TRACE(releasedIsRed ? "red released" : "blue released");
+        PlayerController* red = Hand({-1, 0}, true, "Red");
+        PlayerController* blue = Hand({1, 0}, false, "Blue");
+        red->otherHand = blue->gameObject;
+        blue->otherHand = red->gameObject;
+        PlayerController* released = releasedIsRed ? red : blue;
+        released->OnPress();
+        PutHand(released, released->originalPoint + glm::vec2(0, 2));
+        engine->Frame(0.02f);
+        released->OnRelease();
+        ASSERT_TRUE(gc().isMouseUp);
+        ASSERT_TRUE(gc().Decide(GameController::Result::Failed));
+        (releasedIsRed ? blue : red)->LoseHandTrigger();  // the other hand's loss hides both
+        ASSERT_FALSE(released->gameObject->ActiveSelf());
+        engine->Frame(0.02f);
+        EXPECT_FALSE(gc().isMouseUp);
+        scene().Destroy(red->gameObject);
+        scene().Destroy(blue->gameObject);
+        engine->Frame(0.02f);
+        gc().ResetDataLevel();
+    }
+}
+
 TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {
     PlayerController* blue = Hand({0, 0});
     auto* lineObj = scene().CreateObject("Line");
