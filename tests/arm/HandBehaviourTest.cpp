@@ -560,6 +560,20 @@ TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {
     EXPECT_FALSE(gc().isMouseUp);
 }
 
+// A hand hidden in the frame of its release (the body caught or shocked hides
+// the hand holder) never runs its own end-of-frame step: the release must not
+// outlive the frame, or the next touch of a button would count as a press.
+TEST_F(ArmWorld, ReleaseOfAHandHiddenInItsFrameEndsWithTheFrame) {
+    PlayerController* blue = Hand({0, 0});
+    engine->Frame(1.0f / 60.0f);
+    StartPath(blue, {0, 0});
+    blue->OnRelease();
+    ASSERT_TRUE(gc().isMouseUp);
+    blue->gameObject->SetActive(false);
+    engine->Frame(1.0f / 60.0f);
+    EXPECT_FALSE(gc().isMouseUp);
+}
+
 }  // namespace
 
 // The hand's transition table: every pair of states, each forbidden one
