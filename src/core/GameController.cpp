@@ -64,6 +64,14 @@ void GameController::Update() {
     if (mainBackground && !mainBackground->ActiveInHierarchy()) mainBackground->SetActive(true);
 }
 
+// A release is seen by every per-frame step of its frame and by none after.
+// The released hand lowers the flag in its own end-of-frame step, but a hand
+// hidden in that frame (the player caught, shocked or landing) has none: the
+// flag would stay raised and count a later touch of a button as a press.
+void GameController::LateUpdate() {
+    isMouseUp = false;
+}
+
 platform::Sequence GameController::StartFailLevelEvent() {
     co_await platform::Seconds(1.5f);
     if (ConnectCheck* c = ConnectCheck::Instance()) c->CheckInternet();

@@ -59,6 +59,7 @@ class GameController : public platform::Singleton<GameController> {
 
     void OnCreate() override;
     void Update() override;
+    void LateUpdate() override;
     // Clears the per-level state before a chapter is (re)spawned or the home screen opens.
     void ResetDataLevel();
 

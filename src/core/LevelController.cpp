@@ -175,9 +175,16 @@ void LevelController::PlayFromMap(int index) {
     CheckInternet();
     nextChap = index;
     realChap = index;
-    if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
     CoinInLevel = 0;
     GameController::Instance()->ResetDataLevel();
+    EnterChapter();
+}
+
+// From the home screen or the map into the chapter at realChap.
+void LevelController::EnterChapter() {
+    // Normally the way home has dropped the last chapter; one still there
+    // would play on beside the new one, unseen, and end it with its story.
+    if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
     SpawnChapter();
     UIController* ui = UIController::Instance();
     if (ui->levelText) ui->levelText->gameObject->SetActive(true);
@@ -227,15 +234,7 @@ void LevelController::StartPlay() {
     CheckInternet();
     mapReplay_ = false;
     LoadLevelData();
-    // Normally the way home has dropped the last chapter; one still there
-    // would play on beside the new one, unseen, and end it with its story.
-    if (pre_chap) gameObject->GetScene()->Destroy(pre_chap.Get());
-    SpawnChapter();
-    UIController* ui = UIController::Instance();
-    if (ui->levelText) ui->levelText->gameObject->SetActive(true);
-    SetActive(ui->coinHolder, false);
-    SetActive(ui->homeScreen, false);
-    SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->UIClick);
+    EnterChapter();
 }
 
 void LevelController::SetCompleteLevel() {
@@ -311,13 +310,31 @@ void LevelController::CreditCoins(int numCoin) {
     if (GameManager* gm = GameManager::Instance()) gm->CreditReward(numCoin);
 }
 
-void LevelController::AddLevelCoin(int value) {
+void LevelController::AddLevelCoin(const CoinController& coin) {
+    const int value = coin.coinValue;
     CoinInLevel += value;
     if (paidForLevel_ < 0 || value <= 0) return;
-    // Picked up after the payout (the hand on its way back): paid now.
+    // Picked up after the payout (the hand on its way back): paid now, unless
+    // a replay from the map picks up a coin the chapter paid before.
+    const int index = LevelCoinIndex(coin);
+    ChapterRecord r = playedChapter_.empty() ? ChapterRecord{} : Journey::Get(playedChapter_);
+    const bool paidBefore = index >= 0 && r.Paid(index);
+    if (levelIsReplay_ && paidBefore) return;
     paidForLevel_ += value;
     CreditCoins(value);
     if (levelPaid_ && coinManager) coinManager->ReleaseHeld();
+    // Noted as paid after the coins are credited: a kill between the two
+    // writes pays it again on a replay, in the player's favour.
+    if (index >= 0 && !paidBefore && !playedChapter_.empty()) {
+        r.paidCoins.push_back(index);
+        Journey::Put(playedChapter_, r);
+    }
+}
+
+int LevelController::LevelCoinIndex(const CoinController& coin) const {
+    for (size_t i = 0; i < levelCoins_.size(); ++i)
+        if (levelCoins_[i].coin.Get() == &coin) return static_cast<int>(i);
+    return -1;
 }
 
 void LevelController::CompleteLevel() {

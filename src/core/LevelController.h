@@ -81,8 +81,10 @@ class LevelController : public platform::Singleton<LevelController> {
     // when they fly in (AddCoinToStock) or when the screen is left.
     void CreditCoins(int numCoin);
     // A coin picked up in the level: counted in CoinInLevel, and credited at
-    // once when the level's payout was already made.
-    void AddLevelCoin(int value);
+    // once when the level's payout was already made (in a replay from the
+    // map only if the chapter never paid that coin; a coin paid so is noted
+    // in the journey, so no replay pays it again).
+    void AddLevelCoin(const CoinController& coin);
 
     // True once the way on from the won level was taken (plain, bonus or on
     // the way home): a level moves on once.
@@ -123,11 +125,14 @@ class LevelController : public platform::Singleton<LevelController> {
     int replayPayout_ = 0;
     bool winRecorded_ = false;
     void RecordWin();
+    // The coin's place in the chapter's coins as spawned, -1 if not one of them.
+    int LevelCoinIndex(const CoinController& coin) const;
     int paidForLevel_ = -1;
     int askedBonus_ = -1;  // the bonus shown when its button was pressed
     bool bonusPaid_ = false;
     platform::SequenceHandle nextLevelEvent_;
     void SpawnNewChap();
+    void EnterChapter();
     void RespawnWithClick();
     void SpawnChapter();
     bool IsPlayed(int index) const;

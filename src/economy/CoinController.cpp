@@ -8,7 +8,7 @@
 void CoinController::OnHandTouch(platform::GameObject& other) {
     if (collectDone || !(other.CompareTag("Blue Hand") || other.CompareTag("Red Hand"))) return;
     collectDone = true;
-    LevelController::Instance()->AddLevelCoin(coinValue);
+    LevelController::Instance()->AddLevelCoin(*this);
     animationName = "pick";
     loop = false;
     SFXManager* sfx = SFXManager::Instance();

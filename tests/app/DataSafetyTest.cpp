@@ -16,6 +16,7 @@
 #include <sstream>
 #include <thread>
 
+#include "RunGame.h"
 #include "TestSupport.h"
 #include "economy/GameUtils.h"
 
@@ -23,26 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;
-    std::string err;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// `env` is put before the command ("NAME=value ..." or "env -u NAME ...").
-Result RunGame(const std::string& args, const std::string& env = "") {
-    std::string errFile = testing_support::MakeTempDir("safety-err") + "/err.txt";
-    std::string cmd = "env -u LONGREACH_DATA_DIR " + env + " " + std::string(LONGREACH_TEST_BINARY) + " " +
-                      args + " 2>" + errFile + " >/dev/null";
-    int status = std::system(cmd.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), Slurp(errFile)};
-}
+using app_test::Result;
+using app_test::RunGame;
+using app_test::Slurp;
 
 size_t CountLines(const std::string& text, const std::string& part) {
     std::istringstream in(text);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "RunGame.h"
 #include "TestSupport.h"
 #include "economy/GameUtils.h"
 #include "services/ConfigServer.h"
@@ -21,32 +22,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Result {
-    int code;  // 124: still running when the guard's minute was up
-    std::string err;
-    double seconds;
-};
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-// Runs the game under a one-minute guard: a run that hangs is killed and
-// reported as 124 instead of holding the suite.
-Result RunGame(const std::string& args, const std::string& env = "") {
-    std::string errFile = testing_support::MakeTempDir("edges-err") + "/err.txt";
-    std::string cmd = "env -u LONGREACH_DATA_DIR " + env + " timeout -s KILL 60 " +
-                      std::string(LONGREACH_TEST_BINARY) + " " + args + " 2>" + errFile + " >/dev/null";
-    auto t0 = std::chrono::steady_clock::now();
-    int status = std::system(cmd.c_str());
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    if (code == 128 + 9 || code == 137) code = 124;
-    return {code, Slurp(errFile), seconds};
-}
+using app_test::Result;
+using app_test::RunGame;
+using app_test::Slurp;
 
 void WriteSettings(const std::string& dir, const nlohmann::json& settings) {
     std::ofstream(dir + "/settings.json") << settings.dump();

@@ -509,6 +509,35 @@ TEST_F(ArmWorld, BumpedBombStaysStaticAfterTheHandIsLost) {
     EXPECT_EQ(bombRb->BodyType(), platform::RigidbodyType2D::Static);
 }
 
+// A hazard that takes both hands in the frame one is released (a beam or a
+// saw crossing the released arm) leaves no release pulse behind it: the
+// hidden hands run no end-of-frame step, and the raised flag would outlive
+// the failure for the devices that react to a release.
+TEST_F(ArmWorld, HandsLostInTheFrameOfAReleaseLeaveNoReleaseRaised) {
+    for (const bool releasedIsRed : {false, true}) {
+        SCOPED_TRACE(releasedIsRed ? "red released" : "blue released");
+        PlayerController* red = Hand({-1, 0}, true, "Red");
+        PlayerController* blue = Hand({1, 0}, false, "Blue");
+        red->otherHand = blue->gameObject;
+        blue->otherHand = red->gameObject;
+        PlayerController* released = releasedIsRed ? red : blue;
+        released->OnPress();
+        PutHand(released, released->originalPoint + glm::vec2(0, 2));
+        engine->Frame(0.02f);
+        released->OnRelease();
+        ASSERT_TRUE(gc().isMouseUp);
+        ASSERT_TRUE(gc().Decide(GameController::Result::Failed));
+        (releasedIsRed ? blue : red)->LoseHandTrigger();  // the other hand's loss hides both
+        ASSERT_FALSE(released->gameObject->ActiveSelf());
+        engine->Frame(0.02f);
+        EXPECT_FALSE(gc().isMouseUp);
+        scene().Destroy(red->gameObject);
+        scene().Destroy(blue->gameObject);
+        engine->Frame(0.02f);
+        gc().ResetDataLevel();
+    }
+}
+
 TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {
     PlayerController* blue = Hand({0, 0});
     auto* lineObj = scene().CreateObject("Line");
@@ -528,6 +557,20 @@ TEST_F(ArmWorld, ArmLineHasRoundCornersAndCapsWhileDraggingAndDrawingBack) {
     EXPECT_NEAR(blue->HandPosition().y, 0.0f, 1e-5f);
     EXPECT_EQ(blue->index, -1);
     EXPECT_EQ(line->numCapVertices, 20);
+    EXPECT_FALSE(gc().isMouseUp);
+}
+
+// A hand hidden in the frame of its release (the body caught or shocked hides
+// the hand holder) never runs its own end-of-frame step: the release must not
+// outlive the frame, or the next touch of a button would count as a press.
+TEST_F(ArmWorld, ReleaseOfAHandHiddenInItsFrameEndsWithTheFrame) {
+    PlayerController* blue = Hand({0, 0});
+    engine->Frame(1.0f / 60.0f);
+    StartPath(blue, {0, 0});
+    blue->OnRelease();
+    ASSERT_TRUE(gc().isMouseUp);
+    blue->gameObject->SetActive(false);
+    engine->Frame(1.0f / 60.0f);
     EXPECT_FALSE(gc().isMouseUp);
 }
 

@@ -65,3 +65,61 @@ TEST_F(PhysicsTest, ACollidersPlaceFollowsMovesMadeWhileItsParentWasInactiveAndA
     Step();
     EXPECT_NEAR(hitY(), 2.25f, 1e-4);
 }
+
+// Between two queries with no step in between, every kind of edit the
+// physics takes from the scene is seen by the second query.
+TEST_F(PhysicsTest, EachQuerySeesEditsMadeSinceTheLastOne) {
+    struct Case {
+        const char* what;
+        bool onBody;  // the box rides on a kinematic body
+        std::function<void(BoxCollider2D&, GameObject& body)> edit;
+        float hitY;  // where the ray up meets the first solid after the edit
+    };
+    const std::vector<Case> cases = {
+        {"collider switched off", false, [](BoxCollider2D& b, GameObject&) { b.SetEnabled(false); }, 2.5f},
+        {"collider's flag written", false, [](BoxCollider2D& b, GameObject&) { b.enabled = false; }, 2.5f},
+        {"object deactivated", false, [](BoxCollider2D& b, GameObject&) { b.gameObject->SetActive(false); },
+         2.5f},
+        {"moved to a layer the ray skips", false,
+         [](BoxCollider2D& b, GameObject&) { b.gameObject->layer = 4; }, 2.5f},
+        {"resized", false,
+         [](BoxCollider2D& b, GameObject&) {
+             b.SetSize({2, 3});
+         },
+         0.5f},
+        {"offset", false,
+         [](BoxCollider2D& b, GameObject&) {
+             b.SetOffset({0, -1});
+         },
+         0.5f},
+        {"put on a body", false,
+         [](BoxCollider2D& b, GameObject& body) {
+             b.gameObject->transform.SetParent(&body.transform, false);
+         },
+         -0.5f},
+        {"body moved", true,
+         [](BoxCollider2D&, GameObject& body) {
+             body.transform.SetPosition({0, -1, 0});
+         },
+         0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Box("wall", {0, 3}, {4, 1});
+        GameObject* body = Object("body", {0, 0});
+        body->AddComponent<Rigidbody2D>()->SetBodyType(RigidbodyType2D::Kinematic);
+        body->transform.SetPosition({0, c.onBody ? 0.0f : -2.0f, 0});
+        BoxCollider2D* box = Box("box", {0, 2}, {2, 1});
+        if (c.onBody) box->gameObject->transform.SetParent(&body->transform);
+        Step();
+        auto hitY = [] {
+            auto hit = Physics2D::Raycast({0, -1}, {0, 1}, 20.0f, LayerMask::Of(0));
+            return hit ? hit->point.y : -1.0f;
+        };
+        ASSERT_NEAR(hitY(), 1.5f, 1e-4);
+        c.edit(*box, *body);
+        EXPECT_NEAR(hitY(), c.hitY, 1e-4);
+        for (GameObject* o : engine->GetScene().Roots()) engine->GetScene().Destroy(o);
+        Step();
+    }
+}

@@ -15,8 +15,8 @@ using scenario::ChapterPlay;
 namespace {
 
 constexpr const char* kKey1 = "key1";  // key at (-3.2, -2.5), locked button at (3.6, -7.2), beam at y = 1
-constexpr const char* kBeams2 =
-    "beams2";                            // beam at y = 1 out every other 2 s from the start, goal at (0.7, 4)
+constexpr const char* kDoor1 =
+    "door1";  // beam at y = 0 out every other 2 s from the start, door button at (2.5, 4)
 constexpr const char* kTivi3 = "tivi3";  // wall button at (-4.8, 0.5) above a beam at y = -2.5 out every
                                          // other 2 s, a pin at (3, 2) holding the tape over the television
 
@@ -106,13 +106,13 @@ TEST_F(DevicePlay, BlinkingBeamCutsTheArmOnlyWhileItIsLit) {
         int holdFrames;  // before letting go
         bool failed;
     } cases[] = {
-        {"crossed while lit", 1.2f, {0.7f, 4.0f}, 5, true},
-        {"crossed while out, let go on the goal in time", 2.2f, {0.7f, 4.0f}, 5, false},
-        {"crossed while out, held across its line until it lights", 2.2f, {0.7f, 2.5f}, 130, true},
+        {"crossed while lit", 1.2f, {2.5f, 4.0f}, 5, true},
+        {"crossed while out, let go on the door button in time", 2.2f, {2.5f, 4.0f}, 5, false},
+        {"crossed while out, held across its line until it lights", 2.2f, {2.5f, 2.0f}, 130, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Start(kBeams2, static_cast<int>(c.crossAt * 60.0f));
+        Start(kDoor1, static_cast<int>(c.crossAt * 60.0f));
         platform::GameObject* beam = Find("Beam");
         ASSERT_EQ(beam->ActiveSelf(), c.crossAt < 2.0f);
         Down(Blue()->originalPoint);

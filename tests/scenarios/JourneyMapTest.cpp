@@ -85,6 +85,38 @@ TEST_F(Journey_, AWonChapterPlayedAgainFromTheMapPaysOnlyCoinsNotPaidBefore) {
     EXPECT_EQ(Money(), before);
 }
 
+// A coin the hand picks up on its way back, after the payout, is paid then,
+// and once in the chapter's life: a replay from the map that picks it up
+// again, before or after its own payout, pays nothing for it.
+TEST_F(Journey_, ACoinPickedUpAfterThePayoutPaysOnceAcrossReplays) {
+    Start("chapter01", 0);
+    ChapterCoin()->transform().SetPosition({40.0f, 40.0f, 0.0f});
+    const int coinValue = ChapterCoin()->coinValue;
+    int before = Money();
+    WinWithTheGhost();
+    ChapterCoin()->OnHandTouch(*Blue()->gameObject);
+    EXPECT_EQ(TakePayout(before), level().CoinPerLevel + coinValue) << "paid as it is picked up";
+
+    for (const bool afterThePayout : {false, true}) {
+        SCOPED_TRACE(afterThePayout ? "picked up again after the replay's payout"
+                                    : "picked up again before the replay's win");
+        level().OpenHomeScreen();
+        Frames(2);
+        level().PlayFromMap(0);
+        Frames(2);
+        ASSERT_TRUE(level().IsMapReplay());
+        CoinController* coin = ChapterCoin();
+        if (afterThePayout)
+            coin->transform().SetPosition({40.0f, 40.0f, 0.0f});
+        else
+            coin->OnHandTouch(*Blue()->gameObject);
+        before = Money();
+        WinWithTheGhost();
+        if (afterThePayout) coin->OnHandTouch(*Blue()->gameObject);
+        EXPECT_EQ(TakePayout(before), 0);
+    }
+}
+
 TEST_F(Journey_, TheMapLocksChaptersNotReachedAndLeavingAReplayKeepsTheJourney) {
     Start("chapter01", 0);
     Frames(1);

@@ -4,6 +4,7 @@
 // hand's centre may sit inside a solid (walls, floor, shelves, pins, stones),
 // and each run must end in a sound state: still playing with the hands at
 // rest, or won or failed with that panel shown.
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -184,10 +185,15 @@ TEST_P(RandomPlay, EndsSound) {
     }
 }
 
+unsigned SeedsPerChapter() {
+    const char* n = std::getenv("LONGREACH_RANDOM_PLAY_SEEDS");
+    return n && std::atoi(n) > 0 ? static_cast<unsigned>(std::atoi(n)) : kSeedsPerChapter;
+}
+
 std::vector<PlayRun> Runs() {
     std::vector<PlayRun> runs;
     for (const std::string& c : scenario::ShippedChapterNames())
-        for (unsigned seed = 1; seed <= kSeedsPerChapter; ++seed) runs.push_back({c, seed});
+        for (unsigned seed = 1; seed <= SeedsPerChapter(); ++seed) runs.push_back({c, seed});
     return runs;
 }
 

@@ -114,7 +114,7 @@ class Ledger : public testing_support::EngineTest, public ::testing::WithParamIn
     uint64_t wonChapter = 0;
     int wonPayout = 0;
     int askedBonus = -1;
-    bool lightWas = false, watchedWas = false, panelWas = false;
+    bool lightWas = false, watchedWas = false, panelWas = false, inReplay = false;
     std::set<std::string> buyableWas, ownedWas;
 
     void SetUp() override {
@@ -155,7 +155,7 @@ class Ledger : public testing_support::EngineTest, public ::testing::WithParamIn
         picked.clear();
         wonChapter = 0;
         askedBonus = -1;
-        lightWas = watchedWas = panelWas = false;
+        lightWas = watchedWas = panelWas = inReplay = false;
         SeeSkins();
     }
 
@@ -254,11 +254,13 @@ class Ledger : public testing_support::EngineTest, public ::testing::WithParamIn
             if (placement == "Get Spin Bonus" && askedBonus >= 0) {
                 if (askedBonus > wonPayout) expected += askedBonus - wonPayout;
                 askedBonus = -1;
-            } else if (placement == "SkipLevel") {
-                ++expectedLevel;
+            } else if (placement == "SkipLevel" && !inReplay) {
+                ++expectedLevel;  // a replay's skip goes on at the stored level, which stays
             }
         }
         watchedWas = watched;
+        // Whether the level on screen (or under the skip's ad) is a replay from the map.
+        if (Screen() == "level" || Screen() == "fail") inReplay = l->IsMapReplay();
         // The wheel's prize is the player's as it stops (its light comes on).
         auto* daily = Scene().FindFirst<DailySpinReward>();
         SpinDaily* wheel = daily ? daily->Wheel.Get() : nullptr;
@@ -498,6 +500,31 @@ TEST_F(LedgerCases, AFreeSpinKilledBeforeItsPrizeIsNotOfferedAgain) {
     ASSERT_NE(daily, nullptr);
     EXPECT_FALSE(daily->CanSpin) << "the spin's time was in the file before the wheel turned";
     EXPECT_EQ(expected, 0);
+}
+
+// A won chapter replayed from the map, lost and skipped by ad: the skip ends
+// the replay as a win there would, the game goes on at the stored level and
+// the stored level stays where the journey is (neither back nor on); the
+// watched skip still fills the meter.
+TEST_F(LedgerCases, ASkipDuringAReplayFromTheMapGoesOnAtTheStoredLevel) {
+    Begin();
+    WinALevel();
+    TapNamed("HomeButton");
+    TapNamed("MapButton");
+    TapNamed("MapStop1");
+    ASSERT_TRUE(WaitFor([&] { return Screen() == "level"; }));
+    ASSERT_TRUE(Level()->IsMapReplay());
+    const float meter = Gm()->UserData.CurrentUnlockProgress;
+    ASSERT_TRUE(GameController::Instance()->Decide(GameController::Result::Failed));
+    TapNamed("SkipButton");
+    ASSERT_TRUE(WaitFor([&] { return Screen() == "level" && !Level()->IsMapReplay(); }))
+        << "the skip's reward never took the game on";
+    EXPECT_EQ(Level()->nextChap, 1);
+    EXPECT_EQ(Level()->realChap, 1);
+    EXPECT_EQ(UIController::Instance()->levelText->text, "LEVEL 2");
+    KillAndRestart();
+    EXPECT_EQ(expectedLevel, 1);
+    EXPECT_FLOAT_EQ(Gm()->UserData.CurrentUnlockProgress, meter + 20.0f);
 }
 
 TEST_P(Ledger, WhatWasEarnedIsInTheFilesAfterEveryQuitAndKill) {

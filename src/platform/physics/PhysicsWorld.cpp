@@ -90,6 +90,14 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
     std::vector<Collider2D*> colliders;
     std::vector<Rigidbody2D*> bodies;
     uint64_t matrixVersion = g_matrixVersion;
+    // What the last whole sync saw: while no transform, component list or
+    // member of the world changed since, and no body or collider was
+    // switched, edited or moved to another layer, the world is still in sync.
+    struct Synced {
+        bool valid = false;
+        uint64_t transforms = 0, hierarchy = 0, members = 0;
+    } synced;
+    uint64_t members = 0;  // bodies and colliders joining or leaving
     bool delivering = false;
     uint64_t step = 0;
 
@@ -354,7 +362,30 @@ struct PhysicsWorld::Impl : public b2ContactListener, public b2ContactFilter {
         }
     }
 
+    bool StillSynced() const {
+        if (!synced.valid || synced.transforms != Transform::ChangeCount() ||
+            synced.hierarchy != HierarchyVersion::Current() || synced.members != members ||
+            matrixVersion != g_matrixVersion || g_gravity != G(world.GetGravity()))
+            return false;
+        for (const Rigidbody2D* rb : bodies)
+            if (rb->dirty_ || rb->IsDestroyRequested() || rb->IsActiveAndEnabled() != (rb->body_ != nullptr))
+                return false;
+        for (const Collider2D* c : colliders) {
+            const bool active = c->IsActiveAndEnabled();
+            if (active != (c->attached_ || c->ownBody_) || c->shapeDirty_ ||
+                (active && c->builtLayer_ != c->gameObject->layer))
+                return false;
+        }
+        return true;
+    }
+
     void Sync() {
+        if (StillSynced()) return;
+        SyncAll();
+        synced = {true, Transform::ChangeCount(), HierarchyVersion::Current(), members};
+    }
+
+    void SyncAll() {
         if (g_gravity != G(world.GetGravity())) world.SetGravity(B2(g_gravity));
         for (Rigidbody2D* rb : bodies) {
             bool wanted = rb->IsActiveAndEnabled();
@@ -556,6 +587,7 @@ void PhysicsWorld::FixedStep(float dt) {
         }
     }
     batchSynced_ = false;
+    m.synced.valid = false;  // the step moved bodies and their transforms
     m.Deliver();
 }
 
@@ -589,12 +621,16 @@ Collider2D::~Collider2D() {
     auto& m = world_->GetImpl();
     m.DestroyFixtures(this);
     m.colliders.erase(std::remove(m.colliders.begin(), m.colliders.end(), this), m.colliders.end());
+    ++m.members;
 }
 
 void Collider2D::OnEnable() {
     if (world_) return;
     world_ = PhysicsWorld::Current();
-    if (world_) world_->GetImpl().colliders.push_back(this);
+    if (world_) {
+        world_->GetImpl().colliders.push_back(this);
+        ++world_->GetImpl().members;
+    }
     shapeDirty_ = true;
 }
 
@@ -610,12 +646,16 @@ Rigidbody2D::~Rigidbody2D() {
     auto& m = world_->GetImpl();
     m.DestroyBody(this);
     m.bodies.erase(std::remove(m.bodies.begin(), m.bodies.end(), this), m.bodies.end());
+    ++m.members;
 }
 
 void Rigidbody2D::OnEnable() {
     if (world_) return;
     world_ = PhysicsWorld::Current();
-    if (world_) world_->GetImpl().bodies.push_back(this);
+    if (world_) {
+        world_->GetImpl().bodies.push_back(this);
+        ++world_->GetImpl().members;
+    }
 }
 
 void Rigidbody2D::OnDisable() {}  // the next sync removes the body

@@ -46,6 +46,7 @@ void Transform::SetLocalScale(const glm::vec3& s) {
 
 void Transform::Changed() {
     if (changed_) return;
+    ++changeCount_;
     changed_ = true;
     known_ = 0;
     for (Transform* c : children_) c->Changed();
@@ -56,11 +57,6 @@ void Transform::Settle() const {
     if (parent_) parent_->Settle();
     changed_ = false;
     version_ = NextVersion();
-}
-
-uint64_t Transform::WorldVersion() const {
-    Settle();
-    return version_;
 }
 
 // Each world value is computed exactly as a walk up the tree would (the same

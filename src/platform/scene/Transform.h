@@ -56,7 +56,14 @@ class Transform {
     // changed: its own or a parent's local values, or its parent. Two reads
     // with nothing moved in between give the same number; numbers are never
     // reused, also by another transform.
-    uint64_t WorldVersion() const;
+    uint64_t WorldVersion() const {
+        if (changed_) Settle();
+        return version_;
+    }
+    // Counts changes of any transform whose world values had been read (or
+    // settled) since its last change: a cache of world poses that read every
+    // transform it depends on is still right while this stays the same.
+    static uint64_t ChangeCount() { return changeCount_; }
 
     Transform* Parent() const { return parent_; }
     // Keeps the world pose when worldPositionStays (the default).
@@ -94,6 +101,7 @@ class Transform {
     mutable glm::vec3 lossyScale_{1.0f};
     mutable float angle_ = 0.0f;
     mutable glm::mat4 localToWorld_{1.0f};
+    static inline uint64_t changeCount_ = 0;
 };
 
 }  // namespace platform

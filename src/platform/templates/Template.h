@@ -25,8 +25,9 @@ namespace platform {
 // What one data file may hold, checked at its load (after its instances are
 // expanded), so no file can make the loader or the physics allocate without
 // bound. Far above anything a chapter or a scene needs: the largest shipped
-// file, scenes/SampleScene.json, holds 190 objects, 407 components and 868
-// points; no shipped object has more than 15 children or 6 components.
+// file, scenes/SampleScene.json, holds about 250 objects, 540 components and
+// 1,140 points; no shipped object has more than 22 children (relay4) or 6
+// components.
 struct DataCaps {
     static constexpr size_t kObjects = 4000;             // objects in the file, instances expanded
     static constexpr size_t kComponents = 10000;         // components in the file
