@@ -270,6 +270,28 @@ platform::Canvas* SpinDailyItem::canvas() {
     return c ? c : _child->AddComponent<platform::Canvas>();
 }
 
+glm::vec3 SpinDailyItem::LiftPoint() const {
+    const platform::Transform* wheel = gameObject->transform.Parent();
+    if (!wheel) return glm::vec3(0.0f);
+    if (auto* rect = wheel->gameObject->GetComponent<platform::RectTransform>()) return rect->WorldPosition();
+    return wheel->Position();
+}
+
+void SpinDailyItem::ShowPlate(bool on) {
+    platform::Image* face = _child ? _child->GetComponent<platform::Image>() : nullptr;
+    if (!face || liftedPlate.empty() || on == plateShown_) return;
+    plateShown_ = on;
+    if (on) {
+        faceSprite_ = face->sprite;
+        faceColor_ = face->color;
+        face->sprite = liftedPlate;
+        face->color = platform::Color::White();
+    } else {
+        face->sprite = faceSprite_;
+        face->color = faceColor_;
+    }
+}
+
 void SpinDailyItem::MoveTo(glm::vec3 world, float duration, std::function<void()> done) {
     if (!holderTransform) return;
     Ref<platform::RectTransform> rect = holderTransform;
@@ -297,9 +319,10 @@ void SpinDailyItem::ScaleItem() {
     DailySpinReward* daily = DailySpinReward::Instance();
     if (type == DailyItemType::SKIN && daily->OkBtn) daily->OkBtn->interactable = false;
     if (SFXManager* sfx = SFXManager::Instance()) sfx->PlayItemDailyScale();
+    ShowPlate(true);
     platform::DOScale(_child->transform, 2.0f, 1.0f);
     Ref<SpinDailyItem> self(this);
-    MoveTo(glm::vec3(0.0f), 1.0f, [self] {
+    MoveTo(LiftPoint(), 1.0f, [self] {
         if (!self || self->type != DailyItemType::SKIN) return;
         UIController* ui = UIController::Instance();
         platform::Transform* parent = self->gameObject->transform.Parent();
@@ -359,7 +382,9 @@ void SpinDailyItem::RestorePosAndSave() {
     platform::DOScale(_child->transform, 1.0f, 0.5f);
     Ref<SpinDailyItem> self(this);
     MoveTo(originPos, 0.5f, [self] {
-        if (self) self->presenting = false;
+        if (!self) return;
+        self->presenting = false;
+        self->ShowPlate(false);
     });
     if (platform::Canvas* c = canvas()) c->overrideSorting = false;
 }
@@ -528,7 +553,8 @@ LR_REGISTER(DailySpinReward, f("CanSpin", &DailySpinReward::CanSpin);
             });)
 
 // "type" names the component in scene data, so the slot's prize reads as "prizeType".
-LR_REGISTER(SpinDailyItem, f("prizeType", &SpinDailyItem::type);)
+LR_REGISTER(SpinDailyItem, f("prizeType", &SpinDailyItem::type);
+            f("liftedPlate", &SpinDailyItem::liftedPlate);)
 
 LR_REGISTER(SpinDaily, f("speed", &SpinDaily::speed); f("minTime", &SpinDaily::minTime);
             f("prize", &SpinDaily::prize); f("animationCurves", &SpinDaily::animationCurves);

@@ -119,12 +119,18 @@ class SpinDailyItem : public platform::Component {
     platform::Ref<platform::RectTransform> holderTransform;
     platform::Ref<platform::GameObject> _child;
     glm::vec3 originPos{0.0f};
+    // The plate the lifted prize stands on, drawn by the holder's image while
+    // it is lifted, so the prize reads on its own over the wheel.
+    std::string liftedPlate = "wheel_prize_plate";
 
     void OnCreate() override;
     void OnStart() override;
     void OnDestroy() override;
 
     platform::Canvas* canvas();
+    // Where a prize is lifted to: the wheel's middle (the hub), where it
+    // covers none of the other slots.
+    glm::vec3 LiftPoint() const;
     // The slot's prize, decided when the wheel stops: coins are credited and
     // saved at once (the skin slot's 200 when no locked skin is left); the
     // lift and the OK button only show them. Returns the coins credited.
@@ -141,6 +147,10 @@ class SpinDailyItem : public platform::Component {
   private:
     platform::Sequence OutOfSkin();
     void MoveTo(glm::vec3 world, float duration, std::function<void()> done = nullptr);
+    void ShowPlate(bool on);
+    std::string faceSprite_;
+    platform::Color faceColor_ = platform::Color::White();
+    bool plateShown_ = false;
     platform::Event<>::Token closeToken_ = 0, spinToken_ = 0;
 };
 

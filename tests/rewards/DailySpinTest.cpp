@@ -139,6 +139,40 @@ TEST_F(DailySpin, TheWheelStopsWithTheChosenSlotUnderThePointerFromAnyStartAngle
     }
 }
 
+// The won prize is lifted onto a plate over the hub and reads on its own
+// there, and every other slot's coin, icon and amount stays in view beside
+// it; collected, the slot is back in place without its plate.
+TEST_F(DailySpin, TheLiftedPrizeStandsOnAPlateOverTheHubClearOfTheOtherSlots) {
+    auto box = [](platform::GameObject& o) {
+        return o.GetComponent<platform::RectTransform>()->CanvasRect();
+    };
+    const glm::vec2 hub = box(*wheel->gameObject).Center();
+    for (auto& slot : wheel->prize) {
+        SpinDailyItem* won = slot.Get();
+        if (won->type == DailyItemType::SKIN) continue;  // shrinks away into its popup instead
+        SCOPED_TRACE(won->gameObject->name);
+        won->ScaleItem();
+        Seconds(1.2f);
+        auto* face = won->_child->GetComponent<platform::Image>();
+        EXPECT_EQ(face->sprite, won->liftedPlate);
+        const platform::UiRect lifted = box(*won->_child);
+        EXPECT_LT(glm::length(lifted.Center() - hub), 2.0f) << "lifted onto the hub";
+        // The plate's disc and each other slot's round face (its coin or icon
+        // above its amount) do not meet.
+        const float plate = lifted.Size().x * 0.5f;
+        for (auto& other : wheel->prize) {
+            if (other.Get() == won) continue;
+            const platform::UiRect r = box(*other->_child);
+            EXPECT_GT(glm::length(r.Center() - lifted.Center()), plate + r.Size().x * 0.5f)
+                << other->gameObject->name << " is under the lifted prize";
+        }
+        won->RestorePosAndSave();
+        Seconds(1.0f);
+        EXPECT_FALSE(won->presenting);
+        EXPECT_NE(face->sprite, won->liftedPlate) << "the plate goes with the lift";
+    }
+}
+
 TEST_F(DailySpin, PressesDuringASpinAndOnOkNeitherLoseNorDoubleThePrize) {
     int newSpins = 0;
     auto token = SpinDaily::OnStartNewSpin.Add([&] { ++newSpins; });

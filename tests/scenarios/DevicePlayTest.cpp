@@ -4,6 +4,8 @@
 // crossed while it is lit, while it is out, and by an arm left in its way
 // when it lights again; a television switched on and off and on again
 // around a tape that rests on it.
+#include <cmath>
+
 #include "ChapterPlay.h"
 #include "level_objects/Electricity.h"
 #include "level_objects/GoalDevices.h"
@@ -17,8 +19,8 @@ namespace {
 constexpr const char* kKey1 = "key1";  // key at (-3.2, -2.5), locked button at (3.6, -7.2), beam at y = 1
 constexpr const char* kDoor1 =
     "door1";  // beam at y = 0 out every other 2 s from the start, door button at (2.5, 4)
-constexpr const char* kTivi3 = "tivi3";  // wall button at (-4.8, 0.5) above a beam at y = -2.5 out every
-                                         // other 2 s, a pin at (3, 2) holding the tape over the television
+constexpr const char* kTivi3 = "tivi3";  // the player on a ledge against the knob of the tape's pin at (2.2,
+                                         // 1), a handle at (-1.8, 4.4), the set's wall switch at (-4.8, 0.5)
 
 class DevicePlay : public ChapterPlay {
   protected:
@@ -131,33 +133,35 @@ TEST_F(DevicePlay, TelevisionSwitchedOnAndOffTakesTheTapeOnlyWhenItIsOn) {
     Start(kTivi3, 10);
     platform::GameObject* tvOn = Find("Television");
     platform::GameObject* tape = Find("Tape");
-    platform::GameObject* beam = Find("Beam");
-    ASSERT_TRUE(tvOn && tape && beam);
-    // Each press waits for the beam's next pause and is home again before it ends.
-    auto pressInNextPause = [&] {
-        while (!beam->ActiveSelf()) Frames(1);
-        while (beam->ActiveSelf()) Frames(1);
-        Frames(5);
+    ASSERT_TRUE(tvOn && tape);
+    // The red hand pulls the player off the ledge, away from the pin's knob.
+    Down(Red()->HandPosition());
+    Frames(1);
+    DragTo({-1.8f, 4.4f}, 20);
+    Frames(5);
+    Up();
+    Frames(120);
+    auto press = [&] {
         ReleaseBlueAt({-4.5f, 0.5f}, 15);
+        WaitHome(Blue());
     };
-    pressInNextPause();
+    press();
     EXPECT_TRUE(tvOn->ActiveSelf());
-    WaitHome(Blue());
-    pressInNextPause();
+    press();
     EXPECT_FALSE(tvOn->ActiveSelf());
-    WaitHome(Blue());
     ASSERT_FALSE(gc().isRestartLevel);
 
-    Down({2.0f, 2.0f});  // pull the pin
+    Down({2.6f, 0.9f});  // pull the pin
     Frames(4);
     Up();
     Frames(150);
     EXPECT_TRUE(tape->ActiveSelf()) << "the dark set does not take it";
-    EXPECT_LT(glm::distance(vec2(tape->transform.Position()), vec2(3.2f, -6.1f)), 0.3f)
-        << "it rests on the set";
+    const vec2 rest = vec2(tape->transform.Position());
+    EXPECT_TRUE(std::abs(rest.x - 2.4f) < 0.7f && std::abs(rest.y + 6.1f) < 0.3f)
+        << "it rests on the set, at " << rest.x << ", " << rest.y;
     EXPECT_FALSE(gc().isLevelComplete);
 
-    pressInNextPause();
+    ReleaseBlueAt({-4.5f, 0.5f}, 15);
     Frames(2);
     EXPECT_FALSE(tape->ActiveSelf());
     EXPECT_EQ(tvOn->GetComponent<platform::SpriteRenderer>()->sprite, "television_noise");

@@ -91,12 +91,13 @@ TEST(ShippedReplayFiles, NameTheChapterTheirFileNameSays) {
 // Every chapter of the game is won by its <chapter>_win replay (the hint's
 // "Show me" plays it), and one that holds a hazard is lost by another.
 TEST(ShippedReplayFiles, EveryChapterIsWonAndEveryHazardLost) {
+    // (HideLaze is not among them: it only swaps a switched-off look or plays a set's noise.)
     const std::set<std::string> hazards = {
         "templates/saw",   "templates/mace",     "templates/thorns", "templates/poisonflame",
         "templates/bomb",  "templates/monster",  "templates/press",  "templates/shooter",
         "templates/stone", "templates/fireball", "ElectricShock",    "ElectricLine",
-        "HideLaze",        "SawMoveControll",    "StampingMachine",  "MaceControl",
-        "PoisonFlame",     "EnemyShoot",         "FireMove",         "StoneFall"};
+        "SawMoveControll", "StampingMachine",    "MaceControl",      "PoisonFlame",
+        "EnemyShoot",      "FireMove",           "StoneFall"};
     std::map<std::string, std::set<std::string>> expects;  // chapter -> what its replays expect
     for (const std::string& name : ShippedReplays()) {
         const nlohmann::json r = ReadData("replays/" + name + ".json");
