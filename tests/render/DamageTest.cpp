@@ -129,6 +129,59 @@ TEST(Damage, ChangesFarApartAreSeparatePartsAndEachRedrawnGivesTheWholeFrame) {
     EXPECT_EQ(DrawList::VisibleShift(two({-2, 3}, {2, -3}, 0), two({-2, 3}, {0, 0}, 0), 200, 300), 0);
 }
 
+// A change under an unchanged opaque item drawn above it shows nothing: no
+// part is drawn for it, and the picture stays that of a whole redraw.
+TEST(Damage, AChangeWhollyUnderAnOpaqueItemAboveItDrawsNothing) {
+    enum class Cover { RoundRect, Polygon, Ellipse };
+    // The room with its ball at `ball`, under a panel drawn at `order`.
+    auto covered = [](glm::vec2 ball, Cover cover, float alpha = 1, int order = 5, float shift = 0) {
+        DrawList list = Scene(ball);
+        const platform::Color c{0.95f, 0.9f, 0.7f, alpha};
+        if (cover == Cover::RoundRect)
+            list.RoundRect(Space::World, {-3 + shift, -4}, {3, 4}, 0.5f, c, {}, 0, order);
+        if (cover == Cover::Polygon)
+            list.Polygon(Space::World, {{-3, -4}, {3, -4}, {3, 4}, {-3, 4}}, c, {}, 0, order);
+        if (cover == Cover::Ellipse) list.Ellipse(Space::World, {0, 0}, {3, 4}, c, {}, 0, order);
+        return list;
+    };
+    struct Case {
+        const char* what;
+        DrawList before, after;
+        size_t parts;
+    };
+    Case cases[] = {
+        {"the ball moves under a panel", covered({0, 0}, Cover::RoundRect),
+         covered({0.5f, 0.5f}, Cover::RoundRect), 0},
+        {"under a polygon", covered({0, 0}, Cover::Polygon), covered({0.5f, 0.5f}, Cover::Polygon), 0},
+        {"under an ellipse", covered({0, 0}, Cover::Ellipse), covered({0.5f, 0.5f}, Cover::Ellipse), 0},
+        {"out past the panel's edge", covered({0, 0}, Cover::RoundRect), covered({2.8f, 0}, Cover::RoundRect),
+         1},
+        {"into the panel's rounded corner", covered({2, 3}, Cover::RoundRect),
+         covered({2.4f, 3.4f}, Cover::RoundRect), 1},
+        {"under a panel that lets it show", covered({0, 0}, Cover::RoundRect, 0.9f),
+         covered({0.5f, 0.5f}, Cover::RoundRect, 0.9f), 1},
+        {"over the panel", covered({0, 0}, Cover::RoundRect, 1, 1),
+         covered({0.5f, 0.5f}, Cover::RoundRect, 1, 1), 1},
+        {"while the panel moves too", covered({0, 0}, Cover::RoundRect),
+         covered({0.5f, 0.5f}, Cover::RoundRect, 1, 5, 0.2f), 1},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto parts = DrawList::DamageParts(c.before, c.after, 200, 300);
+        ASSERT_TRUE(parts);
+        EXPECT_EQ(parts->size(), c.parts);
+        platform::SoftwareTarget part(200, 300), whole(200, 300);
+        ASSERT_TRUE(part.Valid()) << part.Error();
+        part.Render(c.before);
+        for (const platform::PixelBox& p : *parts) part.Backend()->Render(c.after, &p);
+        whole.Render(c.after);
+        int differing = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int x = 0; x < 200; ++x) differing += part.Pixel(x, y) != whole.Pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 }  // namespace
 
 namespace {

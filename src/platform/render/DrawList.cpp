@@ -8,6 +8,7 @@
 #include <numeric>
 
 #include "platform/render/Font.h"
+#include "platform/render/Tessellate.h"
 #include "platform/render/TextLayout.h"
 
 namespace platform {
@@ -280,6 +281,43 @@ void AddPart(std::vector<PixelBox>& parts, PixelBox box) {
     parts.push_back(box);
 }
 
+// Whether `item` paints all of `box` in one opaque colour, so nothing drawn
+// under it shows there: a solid shape of full alpha whose outline holds the box.
+bool HidesBox(const DrawList& list, const DrawItem& item, int pixelWidth, int pixelHeight,
+              const PixelBox& box) {
+    if (item.color.a < 1.0f) return false;
+    PixelBox bounds;
+    if (!list.ItemBounds(item, pixelWidth, pixelHeight, bounds) || bounds.x0 > box.x0 || bounds.y0 > box.y0 ||
+        bounds.x1 < box.x1 || bounds.y1 < box.y1)
+        return false;
+    Camera2D cam = list.camera;
+    cam.pixelWidth = pixelWidth;
+    cam.pixelHeight = pixelHeight;
+    const Affine2 t = (item.space == Space::World ? cam.WorldToPixel()
+                                                  : list.canvas.CanvasToPixel(pixelWidth, pixelHeight)) *
+                      item.transform;
+    const glm::vec2 lo{box.x0, box.y0}, hi{box.x1, box.y1};
+    if (const auto* rr = std::get_if<RoundRectShape>(&item.shape))
+        return OutlineCoversRect(RoundRectOutline(rr->min, rr->max, rr->radius, t), lo, hi);
+    if (const auto* ell = std::get_if<EllipseShape>(&item.shape))
+        return OutlineCoversRect(EllipseOutline(ell->center, ell->radii, t), lo, hi);
+    if (const auto* poly = std::get_if<PolygonShape>(&item.shape)) {
+        std::vector<glm::vec2> pts;
+        pts.reserve(poly->points.size());
+        for (glm::vec2 p : poly->points) pts.push_back(t.Apply(p));
+        return OutlineCoversRect(pts, lo, hi);
+    }
+    return false;
+}
+
+// Each item's place in the drawing order of `list`.
+std::vector<uint32_t> Ranks(const DrawList& list) {
+    const std::vector<uint32_t> order = list.SortedOrder();
+    std::vector<uint32_t> rank(order.size());
+    for (uint32_t k = 0; k < order.size(); ++k) rank[order[k]] = k;
+    return rank;
+}
+
 }  // namespace
 
 std::optional<std::vector<PixelBox>> DrawList::DamageParts(const DrawList& before, const DrawList& after,
@@ -290,6 +328,25 @@ std::optional<std::vector<PixelBox>> DrawList::DamageParts(const DrawList& befor
         return std::nullopt;
     const PixelBox target{0, 0, static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
     std::vector<PixelBox> parts;
+    // A change wholly under an unchanged opaque item drawn above it (a panel
+    // over an idling character) shows nothing: its box is left out.
+    std::optional<std::vector<uint32_t>> ranks[2];
+    std::vector<size_t> unchanged;
+    auto hidden = [&](int side, size_t i, const PixelBox& box) {
+        const DrawList& list = side == 0 ? before : after;
+        if (!ranks[side]) {
+            ranks[side] = Ranks(list);
+            if (unchanged.empty())
+                for (size_t j = 0; j < after.items_.size(); ++j)
+                    if (before.items_[j] == after.items_[j] && after.items_[j].color.a >= 1.0f)
+                        unchanged.push_back(j);
+        }
+        const std::vector<uint32_t>& rank = *ranks[side];
+        for (size_t j : unchanged)
+            if (rank[j] > rank[i] && HidesBox(list, list.items_[j], pixelWidth, pixelHeight, box))
+                return true;
+        return false;
+    };
     for (size_t i = 0; i < after.items_.size(); ++i) {
         const DrawItem& a = before.items_[i];
         const DrawItem& b = after.items_[i];
@@ -305,7 +362,7 @@ std::optional<std::vector<PixelBox>> DrawList::DamageParts(const DrawList& befor
             // Only what lands on the target needs drawing again.
             const PixelBox on{std::max(box->x0, 0.0f), std::max(box->y0, 0.0f), std::min(box->x1, target.x1),
                               std::min(box->y1, target.y1)};
-            if (!on.Empty()) AddPart(parts, on);
+            if (!on.Empty() && !hidden(box == &ba ? 0 : 1, i, on)) AddPart(parts, on);
         }
     }
     if (parts.size() > kMaxDamageParts) {
