@@ -16,7 +16,9 @@
 #include "platform/Prefs.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/TextScale.h"
 #include "platform/ui/Widgets.h"
 #include "ui/Accessibility.h"
 #include "ui/SFXManager.h"
@@ -213,6 +215,9 @@ void FirstHints::Show(const FirstHint& hint, const std::string& id, GameObject& 
     showingId_ = id;
     shownFor_ = 0.0f;
     fading_ = -1.0f;
+    // The first line's letters without its colour markup.
+    std::string plain = hint.first + " " + hint.middle + " " + hint.last;
+    where_ = PlaceFor(*level->pre_chap, glm::vec2(target.transform.Position()), plain, hint.more);
     Place();
 }
 
@@ -223,16 +228,75 @@ void FirstHints::Place() {
     GameObject* t = target_.Get();
     if (!b) return;
     const glm::vec3 at = t ? t->transform.Position() : glm::vec3(0.0f);
-    // Near the middle, so a line grown by the larger-text setting stays in the room.
-    glm::vec2 where{std::clamp(at.x, -1.2f, 1.2f), at.y + 3.0f};
-    if (where.y > 6.4f) where.y = at.y - 2.2f;
-    where.y = std::clamp(where.y, -4.5f, 6.4f);
-    b->transform.SetPosition({where.x, where.y, 0.0f});
+    b->transform.SetPosition({where_.x, where_.y, 0.0f});
     if (platform::Transform* p = b->transform.Find("Pointer")) {
         const float bob = Accessibility::ReducedMotion() ? 0.0f : 0.15f * std::sin(shownFor_ * 5.0f);
         p->SetPosition({at.x + 0.3f, at.y - 1.0f - bob, 0.0f});
         p->gameObject->SetActive(t != nullptr);
     }
+}
+
+// Where the bubble and its lines cover the fewest of the chapter's objects:
+// above the object, below it, or at one of a few heights near the middle (so
+// a line grown by the larger-text setting stays in the room).
+glm::vec2 FirstHints::PlaceFor(const GameObject& chapter, glm::vec2 at, const std::string& line,
+                               const std::string& more) const {
+    std::vector<glm::vec2> things;
+    std::vector<glm::vec2> decorations;  // the room's pictures and windows: better not covered either
+    for (platform::Transform* child : chapter.transform.Children()) {
+        if (child->gameObject->name == "Room")
+            for (auto* sr : child->gameObject->GetComponentsInChildren<platform::SpriteRenderer>(false))
+                if (sr->gameObject->name.rfind("Deco", 0) == 0)
+                    decorations.push_back(glm::vec2(sr->gameObject->transform.Position()));
+        if (Everywhere(*child->gameObject) || child->gameObject == shown_.Get()) continue;
+        for (auto* sr : child->gameObject->GetComponentsInChildren<platform::SpriteRenderer>(false))
+            things.push_back(glm::vec2(sr->gameObject->transform.Position()));
+        // Colliders (shelves, walls of a maze) by points half a unit apart over their box.
+        for (auto* c : child->gameObject->GetComponentsInChildren<platform::Collider2D>(false)) {
+            const platform::Bounds2D box = c->Bounds();
+            const glm::vec2 size = box.max - box.min;
+            const int nx = std::min(40, static_cast<int>(size.x / 0.5f) + 1);
+            const int ny = std::min(40, static_cast<int>(size.y / 0.5f) + 1);
+            for (int i = 0; i <= nx; ++i)
+                for (int j = 0; j <= ny; ++j)
+                    things.push_back(
+                        box.min + size * glm::vec2(static_cast<float>(i) / nx, static_cast<float>(j) / ny));
+        }
+        // Lines (beams, shelves) by points half a unit apart along them.
+        for (auto* line : child->gameObject->GetComponentsInChildren<platform::LineRenderer>(false))
+            for (size_t i = 0; i + 1 < line->points.size(); ++i) {
+                const glm::vec2 a(line->points[i]), d = glm::vec2(line->points[i + 1]) - a;
+                const int n = std::min(64, static_cast<int>(glm::length(d) / 0.5f) + 1);
+                for (int k = 0; k <= n; ++k) things.push_back(a + d * (static_cast<float>(k) / n));
+            }
+    }
+    // About 0.2 units a letter on the first line and 0.17 on the second, grown with the text.
+    const float letters =
+        std::max(0.1f * static_cast<float>(line.size()), 0.085f * static_cast<float>(more.size()));
+    const float half = std::max(1.4f, letters * platform::TextScale() + 0.2f);
+    const float room = 4.9f - half;  // the lines stay inside the walls
+    std::vector<glm::vec2> options;
+    for (float y : {at.y + 3.0f, at.y - 2.2f, 6.0f, 4.5f, 3.0f, 1.5f, 0.0f, -1.5f, -3.0f})
+        for (float x : {at.x, 0.0f, -1.5f, 1.5f, -2.5f, 2.5f})
+            if (y <= 6.4f && y >= -4.5f && room > 0.0f) options.push_back({std::clamp(x, -room, room), y});
+    if (options.empty()) return {0.0f, 2.6f};
+    glm::vec2 best = options[0];
+    float fewest = 1e30f;
+    for (glm::vec2 o : options) {
+        float covered = 0.0f;
+        for (glm::vec2 p : things)
+            covered += std::abs(p.x - o.x) < half + 0.3f && p.y > o.y - 2.2f && p.y < o.y + 1.1f;
+        for (glm::vec2 p : decorations)
+            covered += 0.5f * (std::abs(p.x - o.x) < half + 0.8f && p.y > o.y - 2.8f && p.y < o.y + 1.8f);
+        // The pointed object itself stays clear of the bubble, which stays near it.
+        if (std::abs(at.x - o.x) < half + 0.4f && at.y > o.y - 2.4f && at.y < o.y + 1.3f) covered += 100.0f;
+        covered += 0.05f * glm::distance(o, at);
+        if (covered < fewest) {
+            fewest = covered;
+            best = o;
+        }
+    }
+    return best;
 }
 
 void FirstHints::Close() {

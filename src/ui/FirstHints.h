@@ -68,6 +68,8 @@ class FirstHints : public platform::Component {
     void MarkSeen(const std::string& id);
     void Close();
     void Place();
+    glm::vec2 PlaceFor(const platform::GameObject& chapter, glm::vec2 at, const std::string& line,
+                       const std::string& more) const;
 
     FirstHintList list_;
     bool loaded_ = false;
@@ -78,6 +80,7 @@ class FirstHints : public platform::Component {
     platform::Ref<platform::GameObject> shown_, target_;
     std::string showingId_;
     float shownFor_ = 0.0f;
+    glm::vec2 where_{0.0f};
     float fading_ = -1.0f;  // seconds into the fade, -1 while not fading
     bool blueDragging_ = false;
 };
