@@ -19,6 +19,9 @@ Usage (after scripts/build default):
   tools/difficulty/difficulty.py [--attempts 100] [--seed 1] [-j 8]
                                  [--out build/difficulty] [CHAPTER...]
 Writes OUT/difficulty.json (the figures) and OUT/difficulty.png (the plot).
+"gest" is the number of presses in the chapter's winning replay. Measuring the
+whole campaign also prints each world's size and the mean informed win rate
+of its chapters that are not relief chapters, which falls from world to world.
 Plain Python 3, no packages; the player is build/default/longreach_playtest.
 """
 import argparse
@@ -33,6 +36,36 @@ import zlib
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 MODES = ("random", "informed")
+
+
+def replay_gestures(chapter):
+    """Presses in the chapter's winning replay (data/replays/<chapter>_win.json), or None."""
+    path = os.path.join(ROOT, "data", "replays", chapter + "_win.json")
+    if not os.path.exists(path):
+        return None
+    with open(path) as f:
+        return sum(1 for e in json.load(f).get("events", []) if e.get("type") == "down")
+
+
+def world_summary(rows, worlds, relief):
+    """Per world: its size and the mean informed win rate of its chapters that are not relief;
+    a world outside 10-15 chapters, or not harder than the one before it, is a problem."""
+    inf = {r["chapter"]: r["informed"]["winRate"] for r in rows}
+    out, problems, before = [], [], None
+    for w in worlds:
+        rates = [inf[c] for c in w["chapters"] if c in inf and c not in relief]
+        mean = sum(rates) / len(rates) if rates else None
+        note = ""
+        if not 10 <= len(w["chapters"]) <= 15:
+            note += " holds %d chapters, not 10-15" % len(w["chapters"])
+        if mean is not None and before is not None and mean >= before:
+            note += " not harder than the world before"
+        if note:
+            problems.append(w["name"])
+        out.append((w["name"], len(w["chapters"]), mean, note.strip()))
+        if mean is not None:
+            before = mean
+    return out, problems
 
 
 def play(binary, chapter, mode, attempts, seed, frames):
@@ -171,8 +204,8 @@ def main():
                           "meanGestures": r["meanGestures"], "meanWinSeconds": r["meanWinFrames"] / 60.0}
             rows.append(row)
     first_world = set(worlds[0]["chapters"]) if worlds else set()
-    print("%-4s %-12s %-10s %8s %8s %8s %8s  %s" % ("#", "chapter", "world", "inf.win", "inf.fail", "rnd.win",
-                                                  "rnd.fail", "note"))
+    print("%-4s %-12s %-10s %8s %8s %8s %8s %5s  %s" % ("#", "chapter", "world", "inf.win", "inf.fail", "rnd.win",
+                                                      "rnd.fail", "gest", "note"))
     problems = []
     for r in rows:
         ch = r["chapter"]
@@ -186,9 +219,18 @@ def main():
             note += " above 70 % after the first world"
         if note.strip() and note.strip() != "relief":
             problems.append(ch)
-        print("%-4s %-12s %-10s %7.0f%% %7.0f%% %7.0f%% %7.0f%%  %s" % (
+        r["replayGestures"] = replay_gestures(ch)
+        print("%-4s %-12s %-10s %7.0f%% %7.0f%% %7.0f%% %7.0f%% %5s  %s" % (
             idx + 1 if idx >= 0 else "-", ch, world, 100 * inf, 100 * r["informed"]["failRate"],
-            100 * r["random"]["winRate"], 100 * r["random"]["failRate"], note.strip()))
+            100 * r["random"]["winRate"], 100 * r["random"]["failRate"],
+            "-" if r["replayGestures"] is None else r["replayGestures"], note.strip()))
+    if not a.chapters:
+        summary, world_problems = world_summary(rows, worlds, relief)
+        print("\n%-12s %8s %12s  %s" % ("world", "chapters", "inf.win*", "note"))
+        for name, size, mean, note in summary:
+            print("%-12s %8d %11s  %s" % (name, size, "-" if mean is None else "%.0f%%" % (100 * mean), note))
+        print("* mean informed win rate of the world's chapters that are not relief chapters")
+        problems += world_problems
     with open(os.path.join(a.out, "difficulty.json"), "w") as f:
         json.dump({"attempts": a.attempts, "seed": a.seed, "frames": a.frames, "chapters": rows}, f, indent=1)
     plot(rows, worlds, relief, os.path.join(a.out, "difficulty.png"))

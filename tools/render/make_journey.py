@@ -3,7 +3,7 @@
 finger, the level's own buttons, the map's stops and stars, the extra
 settings' icons), data/templates/map_stop.json (one stop of the map), and
 adds the journey's objects to data/scenes/SampleScene.json: the level's own
-buttons (restart, home, "Show me") with the hint, the map and its button on
+buttons (restart, home, "Show me") with the hint, the first-time help, the map and its button on
 the home screen, the extra settings panel. Objects it wrote before are
 replaced; nothing else of the scene changes. The shapes and palette are
 tools/render/shapes.py's, shared with every sprite script; layout on the
@@ -171,6 +171,10 @@ level_hint = obj("levelHint", "LevelHint", [{"type": "LevelHint", "buttons": "@l
                                              "showMeButton": "@showMeBtn:Button", "adBadge": "@showMeAdBadge",
                                              "freeAfterFailures": 2, "loopPause": 1.0}])
 
+# The help the first time a hand role, object or rule appears (data/first_hints.json).
+first_hints = obj("firstHints", "FirstHints", [{"type": "FirstHints", "bubble": "#templates/first_hint", "delay": 0.6,
+                                                 "minShow": 1.5, "fadeTime": 0.5}])
+
 MAP = "@mapScreen:JourneyMap"
 OPTIONS = "@optionsPanel:AccessibilitySettings"
 
@@ -230,7 +234,7 @@ options = obj("optionsPanel", "OptionsPanel", [rt(stretch=True), {
 # ---------------------------------------------------------------- into the scene
 scene_path = os.path.join(DATA, "scenes", "SampleScene.json")
 scene = json.load(open(scene_path))
-ours = {"levelButtons", "levelHint", "mapBtn", "mapScreen", "optionsBtn", "optionsPanel"}
+ours = {"levelButtons", "levelHint", "firstHints", "mapBtn", "mapScreen", "optionsBtn", "optionsPanel"}
 
 
 def strip(o):
@@ -252,6 +256,7 @@ box = next(c for c in settings["children"] if c.get("id") == "settingsBox")
 box["children"].append(options_button)
 kids.insert(kids.index(settings) + 1, options)
 scene["objects"].insert(scene["objects"].index(canvas), level_hint)
+scene["objects"].insert(scene["objects"].index(canvas), first_hints)
 with open(scene_path, "w") as f:
     json.dump(scene, f, indent=1)
     f.write("\n")

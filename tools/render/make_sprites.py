@@ -261,7 +261,11 @@ saw = [poly(teeth, "greyDark"), circle(0.5, 0.5, 0.3, "#e4e2ec"), circle(0.5, 0.
        line(arc(0.5, 0.5, 0.2, 200, 280, 6), 0.04, "white", **NO)]
 pin = [rect(0.3, 0.38, 3.0, 0.62, "gold", 0.12), circle(0.35, 0.5, 0.3, "goldDark"), circle(0.35, 0.5, 0.12, "cream"),
        line([(0.8, 0.56), (2.8, 0.56)], 0.04, "#fff1c0", **NO)]
-write("hazards", {"goal": sprite((1, 1), goal), "move_target": sprite((1, 1), move_target), "multi_target": sprite((1, 1), multi_target),
+# Where something dropped or carried must end up (a bomb on the monster, the
+# doll in the scanner): a dashed ring under a down arrow, in the goal's gold.
+target_mark = [line(arc(0.6, 0.45, 0.4, a, a + 28, 3), 0.08, "goldDark", **NO) for a in range(0, 360, 45)] + \
+              [poly([(0.44, 1.45), (0.76, 1.45), (0.76, 1.1), (0.92, 1.1), (0.6, 0.72), (0.28, 1.1), (0.44, 1.1)], "gold")]
+write("hazards", {"goal": sprite((1, 1), goal), "target_mark": sprite((1.2, 1.5), target_mark, pivot=(0.6, 0.45)), "move_target": sprite((1, 1), move_target), "multi_target": sprite((1, 1), multi_target),
                   "thorn": sprite((2, 0.8), thorn), "saw_blade": sprite((1, 1), saw), "pin": sprite((3.1, 1), pin)})
 
 # ---------------------------------------------------------------- monster, doll, bomb
@@ -356,7 +360,10 @@ button_locked = button_base + [ellipse(0.5, 0.3, 0.34, 0.22, "grey"), ellipse(0.
                                line([(0.38, 0.52), (0.38, 0.7), (0.44, 0.78), (0.56, 0.78), (0.62, 0.7), (0.62, 0.52)], 0.07, "steel",
                                     cornerVertices=4),
                                rect(0.3, 0.28, 0.7, 0.58, "gold", 0.06), circle(0.5, 0.46, 0.05, "ink", **NO),
-                               rect(0.48, 0.33, 0.52, 0.45, "ink", None, **NO)]
+                               rect(0.48, 0.33, 0.52, 0.45, "ink", None, **NO),
+                               # the key it takes, on the plate beside the padlock
+                               circle(0.17, 0.6, 0.08, "gold"), circle(0.17, 0.6, 0.03, "cream", **NO),
+                               rect(0.145, 0.3, 0.195, 0.53, "gold", 0.02), rect(0.195, 0.33, 0.25, 0.37, "gold", 0.01)]
 # The television of the tape chapters, dark and then playing.
 tv_dark = tv_case + [rect(0.17, 0.27, 1.13, 1.03, "ink", 0.12), line([(0.3, 0.85), (0.45, 0.95)], 0.05, "#ffffff22", **NO)]
 tv_on = tv_case + [rect(0.17, 0.27, 1.13, 1.03, "screen", 0.12), line([(0.3, 0.85), (0.45, 0.95)], 0.05, "#ffffffaa", **NO),

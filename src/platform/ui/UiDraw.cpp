@@ -350,7 +350,8 @@ void DrawWorldText(const platform::Text& t, platform::DrawContext& ctx) {
     const Transform& tr = t.gameObject->transform;
     const glm::vec3 p = tr.Position();
     const glm::vec3 s = tr.LossyScale();
-    const float k = kWorldUnitsPerCanvasPixel;
+    // The larger-text setting grows the chapters' own texts (the hints) too.
+    const float k = kWorldUnitsPerCanvasPixel * TextScale();
     TextShape shape;
     shape.text = t.text;
     const glm::vec2 half{8.0f * t.fontSize * k, 0.75f * t.fontSize * k};
