@@ -30,7 +30,7 @@ constexpr Bounds2D kRoom{{-5.1f, -7.5f}, {5.1f, 9.3f}};
 // restart on the left, the level label, settings with "Show me" under it on
 // the right (with their captions).
 const Bounds2D kButtons[] = {
-    {{-5.1f, 7.35f}, {-2.55f, 9.3f}}, {{-1.2f, 7.8f}, {3.85f, 9.3f}}, {{3.85f, 5.2f}, {5.1f, 9.3f}}};
+    {{-5.1f, 7.35f}, {-2.55f, 9.3f}}, {{-1.2f, 7.8f}, {3.2f, 9.3f}}, {{3.85f, 5.2f}, {5.1f, 9.3f}}};
 
 bool Overlap(const Bounds2D& a, const Bounds2D& b, float margin = -0.15f) {
     return a.min.x < b.max.x - margin && b.min.x < a.max.x - margin && a.min.y < b.max.y - margin &&
