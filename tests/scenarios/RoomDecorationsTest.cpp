@@ -26,8 +26,11 @@ using platform::Bounds2D;
 
 // The inside of the room: the floor's top, the side walls' and ceiling's inner faces.
 constexpr Bounds2D kRoom{{-5.1f, -7.5f}, {5.1f, 9.3f}};
-// The level label and the settings button at the top of the screen.
-const Bounds2D kButtons[] = {{{-1.2f, 7.8f}, {3.2f, 9.3f}}, {{3.2f, 7.1f}, {5.1f, 9.3f}}};
+// The level's own buttons and label at the top of the screen: home and
+// restart on the left, the level label, settings with "Show me" under it on
+// the right (with their captions).
+const Bounds2D kButtons[] = {
+    {{-5.1f, 7.35f}, {-2.55f, 9.3f}}, {{-1.2f, 7.8f}, {3.2f, 9.3f}}, {{3.85f, 5.2f}, {5.1f, 9.3f}}};
 
 bool Overlap(const Bounds2D& a, const Bounds2D& b, float margin = -0.15f) {
     return a.min.x < b.max.x - margin && b.min.x < a.max.x - margin && a.min.y < b.max.y - margin &&
@@ -87,7 +90,7 @@ class RoomDecorations : public scenario::ChapterPlay, public ::testing::WithPara
     std::string Clash(const Bounds2D& box, const std::vector<Thing>& things) {
         if (!Inside(box, kRoom)) return "the room's walls";
         for (const Bounds2D& b : kButtons)
-            if (Overlap(box, b)) return "the level label or the settings button";
+            if (Overlap(box, b)) return "the level's own buttons or label";
         for (const Thing& t : things)
             if (Overlap(box, t.box)) return "\"" + t.name + "\"";
         return "";
