@@ -1,10 +1,12 @@
 // Every shipped chapter read at a glance on its first frame: a button's body
 // shows the hand that presses it (whatever its beams do), in both of its
-// states, and the two states still look different. A failure names the
-// chapter and the object.
+// states, and the two states still look different; every scanner is cabled to
+// a door in the room. A failure names the chapter and the object.
 #include "ChapterPlay.h"
 #include "ShippedChapters.h"
 #include "level_objects/Electricity.h"
+#include "level_objects/GoalDevices.h"
+#include "platform/anim/SkeletonAnimation.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -34,6 +36,18 @@ TEST_P(ChapterReadability, ButtonsShowTheHandThatPressesThem) {
         ASSERT_TRUE(sr) << at;
         const std::string now = Drawn(sr->sprite);
         EXPECT_TRUE(StartsWith(now, who) || now == Drawn(button->lockedButton)) << at << " shows " << now;
+    }
+}
+
+TEST_P(ChapterReadability, ScannersAreCabledToADoorInTheRoom) {
+    Start(platform::ChapterPick(GetParam()), 1);
+    for (auto* scanner : engine->GetScene().FindAll<level_objects::Scanner>()) {
+        const platform::SkeletonAnimation* door = scanner->door.Get();
+        ASSERT_TRUE(door) << GetParam() << ": " << scanner->gameObject->name << " opens no door";
+        const glm::vec3 at = door->gameObject->transform.Position();
+        EXPECT_TRUE(door->gameObject->ActiveInHierarchy() && std::abs(at.x) < 5.1f && at.y > -7.6f &&
+                    at.y < 9.3f)
+            << GetParam() << ": the door of " << scanner->gameObject->name << " is not in the room";
     }
 }
 
