@@ -336,7 +336,11 @@ void FirstHints::Update() {
     const bool dragging = blue && blue->isDraging;
     if (blue && blueDragging_ && !dragging && inPlay && loaded_) {
         const glm::vec2 hand = blue->HandPosition();
-        for (platform::Transform* child : chapter->transform.Children()) {
+        // A copy: showing the bubble adds it to the chapter's children.
+        const std::vector<platform::Transform*> children = chapter->transform.Children();
+        bool told = false;
+        for (platform::Transform* child : children) {
+            if (told) break;
             if (Everywhere(*child->gameObject)) continue;
             std::vector<GameObject*> rings;
             FirstHint ring;
@@ -352,6 +356,7 @@ void FirstHints::Update() {
                     continue;
                 SFXManager::Instance()->PlayOneTime(SFXManager::Instance()->pinBlocked);
                 Show(list_.wrongRing, list_.wrongRing.id, *r);
+                told = true;
                 break;
             }
         }
