@@ -231,7 +231,10 @@ void FirstHints::Place() {
     b->transform.SetPosition({where_.x, where_.y, 0.0f});
     if (platform::Transform* p = b->transform.Find("Pointer")) {
         const float bob = Accessibility::ReducedMotion() ? 0.0f : 0.15f * std::sin(shownFor_ * 5.0f);
-        p->SetPosition({at.x + 0.3f, at.y - 1.0f - bob, 0.0f});
+        // From below, or from above (upside down) for an object on the floor.
+        const bool above = at.y < -5.8f;
+        p->SetPosition({at.x + 0.3f, above ? at.y + 1.0f + bob : at.y - 1.0f - bob, 0.0f});
+        p->SetLocalEulerAngles({0.0f, 0.0f, above ? 180.0f : 0.0f});
         p->gameObject->SetActive(t != nullptr);
     }
 }
@@ -248,6 +251,12 @@ glm::vec2 FirstHints::PlaceFor(const GameObject& chapter, glm::vec2 at, const st
             for (auto* sr : child->gameObject->GetComponentsInChildren<platform::SpriteRenderer>(false))
                 if (sr->gameObject->name.rfind("Deco", 0) == 0)
                     decorations.push_back(glm::vec2(sr->gameObject->transform.Position()));
+        // The player's body and hands where they rest.
+        if (child->gameObject->name == "Player")
+            for (auto* c : child->gameObject->GetComponentsInChildren<platform::Collider2D>(false)) {
+                const platform::Bounds2D box = c->Bounds();
+                for (glm::vec2 p : {box.min, box.max, (box.min + box.max) * 0.5f}) things.push_back(p);
+            }
         if (Everywhere(*child->gameObject) || child->gameObject == shown_.Get()) continue;
         for (auto* sr : child->gameObject->GetComponentsInChildren<platform::SpriteRenderer>(false))
             things.push_back(glm::vec2(sr->gameObject->transform.Position()));
