@@ -2,13 +2,12 @@
 
 namespace platform {
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
-};
+using Slot = ObjectTable::Slot;
 std::vector<Slot>& Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 stays empty: the null handle
-    return slots;
+    // Slot 0 stays empty: the null handle. Never freed, so the inline view
+    // stays valid for handles read while statics are torn down.
+    static auto* slots = new std::vector<Slot>(1);
+    return *slots;
 }
 std::vector<uint32_t>& FreeList() {
     static std::vector<uint32_t> free;
@@ -25,13 +24,6 @@ Object::~Object() {
     ObjectTable::Unregister(handle_);
 }
 
-Object* ObjectTable::Get(Handle h) {
-    auto& s = Slots();
-    if (h.index == 0 || h.index >= s.size()) return nullptr;
-    const Slot& slot = s[h.index];
-    return slot.generation == h.generation ? slot.object : nullptr;
-}
-
 Handle ObjectTable::Register(Object* o) {
     auto& s = Slots();
     auto& f = FreeList();
@@ -44,6 +36,8 @@ Handle ObjectTable::Register(Object* o) {
         s.push_back({});
     }
     s[index].object = o;
+    slots_ = s.data();
+    count_ = s.size();
     ++g_live;
     return {index, s[index].generation};
 }

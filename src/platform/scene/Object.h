@@ -38,10 +38,25 @@ class Object {
 
 class ObjectTable {
   public:
-    static Object* Get(Handle h);
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    // Inline: every Ref read goes through it.
+    static Object* Get(Handle h) {
+        if (h.index == 0 || h.index >= count_) return nullptr;
+        const Slot& slot = slots_[h.index];
+        return slot.generation == h.generation ? slot.object : nullptr;
+    }
     static Handle Register(Object* o);
     static void Unregister(Handle h);
     static size_t LiveCount();
+
+  private:
+    // A view of the table (owned in Object.cpp), kept current by Register;
+    // zero until the first object, so it is right from the program's start.
+    static inline const Slot* slots_ = nullptr;
+    static inline size_t count_ = 0;
 };
 
 template <class T>
