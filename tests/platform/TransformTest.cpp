@@ -4,8 +4,10 @@
 // have changed.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <map>
 
 #include "TestSupport.h"
@@ -147,4 +149,24 @@ TEST_F(TransformTest, WorldVersionMovesOnOnlyWhenThePoseMayHaveChanged) {
     // A transform made where one was destroyed never takes an old number.
     engine->GetScene().DestroyImmediate(root.gameObject);
     EXPECT_GT(engine->GetScene().CreateObject("new")->transform.WorldVersion(), joined);
+}
+
+TEST_F(TransformTest, PointsThroughTransformsThatDoNothingKeepEveryBitOfTheFullSum) {
+    Transform& root = Make("root", {0, 0, 0}, 0, {1, 1, 1});
+    Transform& turned = Make("turned", {0.25f, -3, 0}, 33, {1.5f, 0.5f, 1}, &root);
+    Transform& holder = Make("holder", {0, 0, 0}, 0, {1, 1, 1}, &turned);
+    // Each level by the full sum: rotation of the scaled point, plus the position.
+    auto fold = [](const Transform* t, glm::vec3 p) {
+        for (; t; t = t->Parent()) p = t->LocalRotation() * (t->LocalScale() * p) + t->LocalPosition();
+        return p;
+    };
+    const float tiny = std::numeric_limits<float>::denorm_min();
+    for (glm::vec3 p : {glm::vec3(-0.0f, 0.0f, -0.0f), glm::vec3(1, -2, 0), glm::vec3(tiny, -tiny, 1e30f),
+                        glm::vec3(-1e-20f, 3.5f, -0.0f)}) {
+        for (const Transform* t : {&root, &turned, &holder}) {
+            const glm::vec3 got = t->TransformPoint(p), want = fold(t, p);
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0)
+                << t->gameObject->name << " at " << p.x << ", " << p.y << ", " << p.z;
+        }
+    }
 }

@@ -857,17 +857,17 @@ Collider2D* Physics2D::OverlapPolygon(const std::vector<glm::vec2>& points, Laye
         for (size_t j = i + 1; j < points.size(); ++j)
             if (glm::length(points[i] - points[j]) < weld) return nullptr;
     if (std::fabs(PolygonCollider2D::SignedArea2(points)) * 0.5f < 1e-4f) return nullptr;
-    std::vector<b2Vec2> v;
+    b2Vec2 v[b2_maxPolygonVertices];
     b2AABB box;
     box.lowerBound = box.upperBound = B2(points[0]);
-    for (const glm::vec2& p : points) {
-        v.push_back(B2(p));
-        box.lowerBound = b2Min(box.lowerBound, B2(p));
-        box.upperBound = b2Max(box.upperBound, B2(p));
+    for (size_t i = 0; i < points.size(); ++i) {
+        v[i] = B2(points[i]);
+        box.lowerBound = b2Min(box.lowerBound, v[i]);
+        box.upperBound = b2Max(box.upperBound, v[i]);
     }
     w->Sync();
     b2PolygonShape shape;
-    shape.Set(v.data(), static_cast<int32>(v.size()));
+    shape.Set(v, static_cast<int32>(points.size()));
     ShapeQuery q;
     q.shape = &shape;
     q.mask = mask;

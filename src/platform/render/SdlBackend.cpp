@@ -27,11 +27,11 @@ bool AxisAligned(const Affine2& t) {
     return std::fabs(t.b) < 1e-6f && std::fabs(t.c) < 1e-6f;
 }
 
-// Whether the item paints the whole w x h target in one opaque colour (a wall
-// or backdrop scaled to cover the view): then nothing under it shows.
-bool CoversTarget(const DrawItem& item, const Affine2& toPixel, int w, int h) {
+// Whether the item paints the whole box lo..hi of the target in one opaque
+// colour (a wall or backdrop scaled to cover the view, a panel behind the
+// part drawn again): then nothing under it shows there.
+bool CoversBox(const DrawItem& item, const Affine2& toPixel, glm::vec2 lo, glm::vec2 hi) {
     if (item.color.a < 1.0f) return false;
-    const glm::vec2 lo{0, 0}, hi{static_cast<float>(w), static_cast<float>(h)};
     auto boxCovers = [&](glm::vec2 min, glm::vec2 max) {
         const glm::vec2 box[4] = {toPixel.Apply(min), toPixel.Apply({max.x, min.y}), toPixel.Apply(max),
                                   toPixel.Apply({min.x, max.y})};
@@ -211,13 +211,15 @@ void SdlBackend::Render(const DrawList& list, const PixelBox* damage) {
     auto toPixel = [&](const DrawItem& item) {
         return (item.space == Space::World ? worldToPixel : canvasToPixel) * item.transform;
     };
-    // The last item covering the whole target hides the clear and everything
-    // before it. It is drawn as one unblended quad: on a CPU rasteriser that
-    // saves a full-screen clear and a full-screen blend every frame.
+    // The last item covering the whole part drawn (all the target, or the
+    // damaged box) hides the clear and everything before it there. It is
+    // drawn as one unblended quad: on a CPU rasteriser that saves a clear and
+    // a blend of every layer under it.
     size_t first = 0;
+    const glm::vec2 lo{clipBox.x0, clipBox.y0}, hi{clipBox.x1, clipBox.y1};
     for (size_t k = order_.size(); k-- > 0;) {
         const DrawItem& item = list.Items()[order_[k]];
-        if (CoversTarget(item, toPixel(item), w, h)) {
+        if (CoversBox(item, toPixel(item), lo, hi)) {
             first = k + 1;
             break;
         }

@@ -29,19 +29,28 @@ Transform::Transform(GameObject* owner) : gameObject(owner), version_(NextVersio
 void Transform::SetLocalPosition(const glm::vec3& p) {
     if (SameBits(p, localPosition_)) return;
     localPosition_ = p;
+    CheckIdentity();
     Changed();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     if (SameBits(q, localRotation_)) return;
     localRotation_ = q;
+    CheckIdentity();
     Changed();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     if (SameBits(s, localScale_)) return;
     localScale_ = s;
+    CheckIdentity();
     Changed();
+}
+
+void Transform::CheckIdentity() {
+    identity_ = SameBits(localPosition_, glm::vec3(0.0f)) &&
+                SameBits(localRotation_, glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) &&
+                SameBits(localScale_, glm::vec3(1.0f));
 }
 
 void Transform::Changed() {
@@ -146,7 +155,10 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    glm::vec3 p = localRotation_ * (localScale_ * local) + localPosition_;
+    // Through a transform that does nothing the point keeps its value; only
+    // a negative zero becomes a positive one, as the full sum makes it.
+    glm::vec3 p =
+        identity_ ? local + glm::vec3(0.0f) : localRotation_ * (localScale_ * local) + localPosition_;
     return parent_ ? parent_->TransformPoint(p) : p;
 }
 

@@ -89,6 +89,8 @@ class Transform {
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    bool identity_ = true;  // the local values are exactly those of a transform that does nothing
+    void CheckIdentity();
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
 
