@@ -41,7 +41,8 @@ namespace {
 FirstHint ReadHint(const platform::JsonReader& h, bool withHolds) {
     FirstHint out;
     if (withHolds) {
-        h.Allow({"id", "tag", "component", "when", "layer", "first", "middle", "colour", "last", "more"});
+        h.Allow({"id", "tag", "component", "when", "layer", "pointAt", "first", "middle", "colour", "last",
+                 "more"});
         out.id = h.String("id");
         if (out.id.empty() || out.id.find(',') != std::string::npos)
             h.FailField("id", "must be a name without commas");
@@ -49,6 +50,7 @@ FirstHint ReadHint(const platform::JsonReader& h, bool withHolds) {
         out.component = h.String("component", "");
         out.when = h.String("when", "");
         out.layer = h.String("layer", "");
+        out.pointAt = h.String("pointAt", "");
         const int kinds = !out.tag.empty() + !out.component.empty() + !out.layer.empty();
         if (kinds != 1) h.Fail("must name one of \"tag\", \"component\" or \"layer\"");
         if (!out.component.empty() && !platform::ComponentRegistry::Find(out.component))
@@ -97,7 +99,7 @@ bool Holds(const GameObject& o, const FirstHint& hint) {
 }
 
 void Collect(GameObject& o, const FirstHint& hint, std::vector<GameObject*>& out) {
-    if (!o.ActiveInHierarchy()) return;
+    if (!o.ActiveSelf() && (hint.pointAt.empty() || !Holds(o, hint))) return;
     if (Holds(o, hint)) out.push_back(&o);
     for (platform::Transform* child : o.transform.Children()) Collect(*child->gameObject, hint, out);
 }
@@ -195,6 +197,9 @@ void FirstHints::StartChapter(GameObject& chapter, uint64_t id) {
         if (holders.empty()) continue;
         if (ownBubble)
             MarkSeen(hint.id);
+        else if (platform::Transform* at =
+                     hint.pointAt.empty() ? nullptr : holders.front()->transform.Find(hint.pointAt))
+            queue_.push_back({i, at->gameObject});
         else
             queue_.push_back({i, holders.front()});
     }

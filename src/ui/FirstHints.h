@@ -26,6 +26,10 @@ struct FirstHint {
     // What a chapter must hold: a tag, a component type (with a bool field
     // that must be true, or false with a leading "!"), or a layer.
     std::string tag, component, when, layer;
+    // The holder's child the pointer shows (by name); with it the holder
+    // counts even while switched off at the start (a device that shows only
+    // when it acts, like the shock beam).
+    std::string pointAt;
     std::string first, middle, colour, last, more;
     // The text as the bubble's first line shows it (rich text).
     std::string Line() const;

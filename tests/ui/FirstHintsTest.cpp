@@ -85,6 +85,7 @@ TEST_F(FirstHintsPlay, TheCampaignInItsOrderShowsEachHintOnceInTheFirstChapterHo
         heldBefore.insert(held.begin(), held.end());
     }
     EXPECT_EQ(shownIn["ring"], "chapter04") << "the first red-hand chapter";
+    EXPECT_TRUE(shownIn.count("shock")) << "the shock beam, switched off until it strikes, is told of too";
     EXPECT_GE(shownIn.size(), 15u);
 
     // Played again later, even after the game restarts, a chapter shows nothing it showed before.

@@ -141,17 +141,24 @@ def image(sprite=None, color=None, preserve=True):
     return c
 
 
-def text(s, size=56, color=INK, bold=True, align="MiddleCenter"):
-    return {"type": "Text", "text": s, "fontSize": size, "color": color, "bold": bold, "alignment": align, "wrap": False}
+def text(s, size=56, color=INK, bold=True, align="MiddleCenter", fit=False):
+    t = {"type": "Text", "text": s, "fontSize": size, "color": color, "bold": bold, "alignment": align, "wrap": False}
+    if fit:
+        t["bestFit"] = True
+    return t
 
 
 def calls(*pairs):
     return [{"target": t, "method": m} for t, m in pairs]
 
 
-def icon_button(id, name, sprite, pos, size, caption, on_click, children=(), font=34):
+def icon_button(id, name, sprite, pos, size, caption, on_click, children=(), font=34, caption_box=None):
+    """A picture button with its caption under it; a caption given its own box
+    (`caption_box`, its slot in a row of buttons) is fitted to it, so larger
+    text never runs into the next caption."""
     w, h = size
-    kids = [obj(id + "Label", "Label", [rt((0, -h / 2 - 24), (max(w + 120, 260), 48)), text(caption, font, INK)])]
+    box = caption_box or (max(w + 120, 260), 48)
+    kids = [obj(id + "Label", "Label", [rt((0, -h / 2 - 24), box), text(caption, font, INK, fit=bool(caption_box))])]
     return obj(id, name, [rt(pos, size), image(sprite), {"type": "Button", "onClick": on_click}], kids + list(children))
 
 
@@ -161,10 +168,10 @@ HINT = "@levelHint:LevelHint"
 # The level's own buttons: home and restart top left, "Show me" under the settings button.
 level_buttons = obj("levelButtons", "LevelButtons", [rt(stretch=True)], [
     icon_button("levelHomeBtn", "LevelHomeButton", "ui_button_level_home", (-450, 850), (110, 110), "HOME",
-                calls((LEVEL, "OpenHomeScreen"))),
+                calls((LEVEL, "OpenHomeScreen")), caption_box=(136, 60)),
     icon_button("levelRestartBtn", "LevelRestartButton", "ui_button_level_restart", (-310, 850), (110, 110), "RESTART",
-                calls((LEVEL, "ResetChapter"))),
-    icon_button("showMeBtn", "ShowMeButton", "ui_button_hint", (440, 660), (130, 130), "SHOW ME", [], children=[
+                calls((LEVEL, "ResetChapter")), caption_box=(136, 60)),
+    icon_button("showMeBtn", "ShowMeButton", "ui_button_hint", (440, 660), (130, 130), "SHOW ME", [], caption_box=(196, 60), children=[
         obj("showMeAdBadge", "AdBadge", [rt((48, 48), (62, 62)), image("ui_video_badge")])]),
 ], active=False)
 level_hint = obj("levelHint", "LevelHint", [{"type": "LevelHint", "buttons": "@levelButtons",

@@ -48,12 +48,15 @@ def image(sprite=None, color=None, preserve=True, **kw):
     return c
 
 
-def text(s, size=56, color=INK, bold=True, align="MiddleCenter"):
-    return {"type": "Text", "text": s, "fontSize": size, "color": color, "bold": bold, "alignment": align, "wrap": False}
+def text(s, size=56, color=INK, bold=True, align="MiddleCenter", fit=False):
+    t = {"type": "Text", "text": s, "fontSize": size, "color": color, "bold": bold, "alignment": align, "wrap": False}
+    if fit:
+        t["bestFit"] = True
+    return t
 
 
-def label(id, s, pos, size=(360, 70), font=44, color=WHITE, active=True):
-    return obj(id, "Label", [rt(pos, size), text(s, font, color)], active=active)
+def label(id, s, pos, size=(360, 70), font=44, color=WHITE, active=True, fit=False):
+    return obj(id, "Label", [rt(pos, size), text(s, font, color, fit=fit)], active=active)
 
 
 def calls(*pairs):
@@ -61,12 +64,13 @@ def calls(*pairs):
 
 
 def icon_button(id, name, sprite, pos, size, caption, on_click, anchor=(0.5, 0.5), caption_color=INK, active=True,
-                scale=None, extra=(), caption_size=40, caption_gap=28):
-    """A square picture button with its caption under it."""
+                scale=None, extra=(), caption_size=40, caption_gap=28, caption_box=None):
+    """A square picture button with its caption under it; a caption given its
+    own box (`caption_box`, its room at the screen's edge) is fitted to it."""
     w, h = size
     comps = [rt(pos, size, anchor), image(sprite), {"type": "Button", "onClick": on_click}] + list(extra)
-    kids = [label(id + "Label", caption, (0, -h / 2 - caption_gap), (max(w + 120, 300), 56), caption_size,
-                  caption_color)]
+    kids = [label(id + "Label", caption, (0, -h / 2 - caption_gap), caption_box or (max(w + 120, 300), 56),
+                  caption_size, caption_color, fit=bool(caption_box))]
     return obj(id, name, comps, kids, active=active, scale=scale)
 
 
@@ -104,7 +108,7 @@ coin_holder = obj("coinHolder", "CoinHolder", [rt((-330, 850), (330, 92)),
 
 level_text = obj("levelText", "LevelText", [rt((100, 850), (500, 110)), text("LEVEL 1", 76, INK)], active=False)
 setting_btn = icon_button("settingBtn", "SettingButton", "ui_button_settings", (440, 850), (130, 130), "SETTINGS",
-                          calls((UI, "OpenGUI")))
+                          calls((UI, "OpenGUI")), caption_box=(196, 66))
 
 # ------------------------------------------------------------------ home
 home = obj("homeScreen", "HomeScreen", [rt(stretch=True), {

@@ -160,8 +160,9 @@ struct Painter : CanvasPainter {
         shape.style.vAlign = static_cast<VAlign>(a / 3);
         shape.style.face = t.bold ? FontFace::Bold : FontFace::Regular;
         shape.style.fontSize = t.fontSize * TextScale();
-        if (TextScale() != 1.0f) {
-            // Larger text grows out of its rectangle evenly.
+        if (TextScale() != 1.0f && !t.bestFit) {
+            // Larger text grows out of its rectangle evenly; a text fitted
+            // to its rectangle stays in it (a caption in a row of buttons).
             const glm::vec2 grow = (shape.max - shape.min) * (TextScale() - 1.0f) * 0.5f;
             shape.min -= grow;
             shape.max += grow;
