@@ -1,9 +1,11 @@
 #include "level_objects/Electricity.h"
 
 #include "characters/BlueMonsterAnim.h"
+#include "characters/DoorAnim.h"
 #include "characters/PlayerAnim.h"
 #include "level_objects/GoalDevices.h"
 #include "level_objects/LevelObjects.h"
+#include "platform/render/DrawRegistry.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -301,6 +303,31 @@ LR_REGISTER(ElectricSoundManager, f("electricLine", &ElectricSoundManager::elect
 LR_REGISTER(HideLaze, f("laze1", &HideLaze::laze1); f("laze2", &HideLaze::laze2);
             f("isHideLaze", &HideLaze::isHideLaze); f("isTivi", &HideLaze::isTivi);
             f("isMoggoShock", &HideLaze::isMoggoShock);)
+namespace {
+
+// A door button draws its cable to the chapter's door, so a button far from
+// the door still reads as the one that opens it.
+void DrawDoorButtonCable(const LazeButtonController& button, platform::DrawContext& ctx) {
+    if (!button.isOpenDoorButton || !button.gameObject->ActiveInHierarchy()) return;
+    const platform::Transform* chapter = button.gameObject->transform.Parent();
+    if (!chapter) return;
+    for (platform::Transform* child : chapter->Children()) {
+        const platform::GameObject& o = *child->gameObject;
+        if (!o.ActiveInHierarchy() || !o.GetComponent<DoorAnim>()) continue;
+        constexpr float kFootBelowCentre = 0.4f;  // the button's plate
+        const glm::vec3 b = button.gameObject->transform.Position();
+        level_objects::DrawDoorCable(ctx, {b.x, b.y - kFootBelowCentre}, o,
+                                     !button.isTurnOff    ? "#74b652"
+                                     : button.isRedButton ? "#f2727a"
+                                                          : "#7fb2f0");
+        return;
+    }
+}
+
+}  // namespace
+
+LR_DRAW(LazeButtonController, DrawDoorButtonCable)
+
 LR_REGISTER(LazeButtonController, f("objToDestroy", &LazeButtonController::objToDestroy);
             f("redButton", &LazeButtonController::redButton);
             f("blueButton", &LazeButtonController::blueButton);

@@ -129,33 +129,16 @@ using level_objects::Tivi;
 
 namespace {
 
-// The cable from a scanner to the door it opens, so the two read as one
-// device however far apart they stand: down from the scanner's foot, across
-// above the door and down into the door's lamp, behind everything the room
-// holds. Ink with a core in the colour of the hand that scans, green once
-// the scanner has opened its door.
+// A scanner's cable runs from its foot; its core is the scanning hand's colour.
 void DrawScannerCable(const Scanner& scanner, platform::DrawContext& ctx) {
     const platform::SkeletonAnimation* door = scanner.door.Get();
     if (!door || !scanner.gameObject->ActiveInHierarchy() || !door->gameObject->ActiveInHierarchy()) return;
     constexpr float kFootBelowCentre = 0.65f;  // the scanner's sprite is 1.3 units tall
-    constexpr float kDoorHeight = 2.45f;       // the door's lamp over its foot
     const glm::vec3 s = scanner.gameObject->transform.Position();
-    const glm::vec3 d = door->gameObject->transform.Position();
-    const glm::vec2 foot{s.x, s.y - kFootBelowCentre}, lamp{d.x, d.y + kDoorHeight};
-    const float across = std::min(foot.y, lamp.y + 0.35f);
-    platform::PolylineShape cable;
-    cable.points = {foot, {foot.x, across}, {lamp.x, across}, lamp};
-    cable.cornerVertices = 4;
-    cable.width = 0.16f;
-    platform::Color ink, core;
-    platform::Color::ParseHex("#3b3049", ink);
-    platform::Color::ParseHex(!scanner.turnoff        ? "#74b652"
-                              : scanner.isOpenWithRed ? "#f2727a"
-                                                      : "#7fb2f0",
-                              core);
-    ctx.list.Polyline(platform::Space::World, cable, ink, {}, 0, -2);
-    cable.width = 0.07f;
-    ctx.list.Polyline(platform::Space::World, std::move(cable), core, {}, 0, -2);
+    level_objects::DrawDoorCable(ctx, {s.x, s.y - kFootBelowCentre}, *door->gameObject,
+                                 !scanner.turnoff        ? "#74b652"
+                                 : scanner.isOpenWithRed ? "#f2727a"
+                                                         : "#7fb2f0");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "arm/ArmPhysics.h"
+#include "platform/Color.h"
+#include "platform/render/DrawRegistry.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/scene/Engine.h"
@@ -43,6 +45,24 @@ glm::vec2 MoveTowards(glm::vec2 from, glm::vec2 to, float step) {
     float len = glm::length(d);
     if (len <= step || len < 0.00001f) return to;
     return from + d / len * step;
+}
+
+void DrawDoorCable(platform::DrawContext& ctx, glm::vec2 foot, const platform::GameObject& door,
+                   const char* core) {
+    constexpr float kDoorHeight = 2.45f;  // the door's lamp over its foot
+    const glm::vec3 d = door.transform.Position();
+    const glm::vec2 lamp{d.x, d.y + kDoorHeight};
+    const float across = std::min(foot.y, lamp.y + 0.35f);
+    platform::PolylineShape cable;
+    cable.points = {foot, {foot.x, across}, {lamp.x, across}, lamp};
+    cable.cornerVertices = 4;
+    cable.width = 0.16f;
+    platform::Color ink, inner;
+    platform::Color::ParseHex("#3b3049", ink);
+    platform::Color::ParseHex(core, inner);
+    ctx.list.Polyline(platform::Space::World, cable, ink, {}, 0, -2);
+    cable.width = 0.07f;
+    ctx.list.Polyline(platform::Space::World, std::move(cable), inner, {}, 0, -2);
 }
 
 void WarningLook::Show(platform::GameObject& o, bool on, float clock) {

@@ -15,6 +15,10 @@
 
 // Easing names are read by the engine's own field reader (platform/templates/Registry.h).
 
+namespace platform {
+struct DrawContext;
+}
+
 namespace level_objects {
 
 inline GameController& GC() {
@@ -53,6 +57,14 @@ glm::vec2 Normalised(glm::vec2 v);
 
 // Moves `from` straight towards `to` by at most `step`, landing on `to`.
 glm::vec2 MoveTowards(glm::vec2 from, glm::vec2 to, float step);
+
+// The cable that ties a device to the door it opens, so the two read as one
+// however far apart they stand: down from the device's foot, across above
+// the door and down into the door's lamp, behind everything the room holds;
+// ink with a core of `core` ("#rrggbb": the hand that works it, green once
+// it has opened the door).
+void DrawDoorCable(platform::DrawContext& ctx, glm::vec2 foot, const platform::GameObject& door,
+                   const char* core);
 
 // The look of a hazard about to strike: while on, the object's own sprite is
 // swapped for its "<sprite>_warn" look (when the sprite library has one),

@@ -1,12 +1,15 @@
 // Every shipped chapter read at a glance on its first frame: a button's body
 // shows the hand that presses it (whatever its beams do), in both of its
 // states, and the two states still look different; every scanner is cabled to
-// a door in the room. A failure names the chapter and the object.
+// a door in the room, and every door button draws its cable into the door.
+// A failure names the chapter and the object.
 #include "ChapterPlay.h"
 #include "ShippedChapters.h"
+#include "characters/DoorAnim.h"
 #include "level_objects/Electricity.h"
 #include "level_objects/GoalDevices.h"
 #include "platform/anim/SkeletonAnimation.h"
+#include "platform/render/DrawRegistry.h"
 #include "platform/render/SpriteLibrary.h"
 #include "platform/render/SpriteRenderer.h"
 
@@ -48,6 +51,35 @@ TEST_P(ChapterReadability, ScannersAreCabledToADoorInTheRoom) {
         EXPECT_TRUE(door->gameObject->ActiveInHierarchy() && std::abs(at.x) < 5.1f && at.y > -7.6f &&
                     at.y < 9.3f)
             << GetParam() << ": the door of " << scanner->gameObject->name << " is not in the room";
+    }
+}
+
+// The last point of the cable a device draws, if it draws one.
+std::optional<glm::vec2> CableEnd(const platform::Component& device) {
+    const auto* draw = platform::DrawRegistry::Find(device);
+    if (!draw) return std::nullopt;
+    platform::DrawList list;
+    platform::DrawContext ctx{list};
+    (*draw)(device, ctx);
+    for (const platform::DrawItem& item : list.Items())
+        if (const auto* line = std::get_if<platform::PolylineShape>(&item.shape);
+            line && !line->points.empty())
+            return line->points.back();
+    return std::nullopt;
+}
+
+TEST_P(ChapterReadability, DoorButtonsAreCabledToTheirDoor) {
+    Start(platform::ChapterPick(GetParam()), 1);
+    const auto doors = engine->GetScene().FindAll<DoorAnim>();
+    for (auto* button : engine->GetScene().FindAll<level_objects::LazeButtonController>()) {
+        if (!button->isOpenDoorButton) continue;
+        const std::string at = GetParam() + ": " + button->gameObject->name;
+        ASSERT_FALSE(doors.empty()) << at << " opens a door the room does not hold";
+        const std::optional<glm::vec2> end = CableEnd(*button);
+        ASSERT_TRUE(end) << at << " draws no cable to its door";
+        const glm::vec3 door = doors.front()->gameObject->transform.Position();
+        EXPECT_NEAR(end->x, door.x, 0.01f) << at;
+        EXPECT_GT(end->y, door.y) << at << ": the cable ends below the door";
     }
 }
 
