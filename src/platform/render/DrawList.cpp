@@ -330,27 +330,44 @@ std::optional<std::vector<PixelBox>> DrawList::DamageParts(const DrawList& befor
     std::vector<PixelBox> parts;
     // A change wholly under an unchanged opaque item drawn above it (a panel
     // over an idling character) shows nothing: its box is left out.
+    std::vector<bool> same(after.items_.size());
+    bool anyChange = false;
+    for (size_t i = 0; i < same.size(); ++i) anyChange |= !(same[i] = before.items_[i] == after.items_[i]);
+    if (!anyChange) return parts;
     std::optional<std::vector<uint32_t>> ranks[2];
-    std::vector<size_t> unchanged;
+    struct Cover {
+        size_t index;
+        PixelBox bounds;
+    };
+    std::optional<std::vector<Cover>> covers;  // unchanged solid shapes of full alpha, where they paint
     auto hidden = [&](int side, size_t i, const PixelBox& box) {
         const DrawList& list = side == 0 ? before : after;
-        if (!ranks[side]) {
-            ranks[side] = Ranks(list);
-            if (unchanged.empty())
-                for (size_t j = 0; j < after.items_.size(); ++j)
-                    if (before.items_[j] == after.items_[j] && after.items_[j].color.a >= 1.0f)
-                        unchanged.push_back(j);
+        if (!ranks[side]) ranks[side] = Ranks(list);
+        if (!covers) {
+            covers.emplace();
+            for (size_t j = 0; j < same.size(); ++j) {
+                const DrawItem& item = after.items_[j];
+                PixelBox bounds;
+                if (same[j] && item.color.a >= 1.0f &&
+                    (std::holds_alternative<RoundRectShape>(item.shape) ||
+                     std::holds_alternative<EllipseShape>(item.shape) ||
+                     std::holds_alternative<PolygonShape>(item.shape)) &&
+                    after.ItemBounds(item, pixelWidth, pixelHeight, bounds))
+                    covers->push_back({j, bounds});
+            }
         }
         const std::vector<uint32_t>& rank = *ranks[side];
-        for (size_t j : unchanged)
-            if (rank[j] > rank[i] && HidesBox(list, list.items_[j], pixelWidth, pixelHeight, box))
+        for (const Cover& c : *covers)
+            if (rank[c.index] > rank[i] && c.bounds.x0 <= box.x0 && c.bounds.y0 <= box.y0 &&
+                c.bounds.x1 >= box.x1 && c.bounds.y1 >= box.y1 &&
+                HidesBox(list, list.items_[c.index], pixelWidth, pixelHeight, box))
                 return true;
         return false;
     };
     for (size_t i = 0; i < after.items_.size(); ++i) {
         const DrawItem& a = before.items_[i];
         const DrawItem& b = after.items_[i];
-        if (a == b) continue;
+        if (same[i]) continue;
         const bool showsA = a.color.a > 0.0f, showsB = b.color.a > 0.0f;
         if (!showsA && !showsB) continue;  // transparent both times: nothing drawn either way
         PixelBox ba, bb;
