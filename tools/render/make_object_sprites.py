@@ -14,24 +14,10 @@ OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file_
                                                          "objects.json")
 
 
-def col(c):
-    return c if c.startswith("#") else "$" + c
-
-
-def circle(cx, cy, r, fill, **kw):
-    return dict(type="circle", center=[cx, cy], radius=r, fill=col(fill), **kw)
-
-
-def ellipse(cx, cy, rx, ry, fill, **kw):
-    return dict(type="ellipse", center=[cx, cy], radii=[rx, ry], fill=col(fill), **kw)
-
-
-def rect(x0, y0, x1, y1, fill, r=0.0, **kw):
-    return dict(type="rect", min=[x0, y0], max=[x1, y1], radius=r, fill=col(fill), **kw)
-
-
-def poly(pts, fill, **kw):
-    return dict(type="polygon", points=[[round(x, 4), round(y, 4)] for x, y in pts], fill=col(fill), **kw)
+# Shared with the other sprite scripts; line, arc, star and sprite below keep
+# this sheet's own defaults.
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from shapes import circle, col, ellipse, poly, rect  # noqa: E402,F401
 
 
 def line(pts, w, color, **kw):
