@@ -14,8 +14,8 @@ import os
 import sys
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "..", "data")
-INK = "#3b3049"
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from ui_parts import INK, calls, image, obj, rt, text  # noqa: E402
 from shapes import NO, arc, circle, line, poly, rect, sprite, star, ui_button, write_sheet  # noqa: E402
 
 
@@ -112,46 +112,6 @@ write_sheet(os.path.join(DATA, "sprites", "journey.json"), sprites, outline_widt
 
 
 # ---------------------------------------------------------------- interface objects
-def rt(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False):
-    if stretch:
-        return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0.5, 0.5],
-                "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
-    return {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor), "pivot": list(pivot),
-            "anchoredPosition": list(pos), "sizeDelta": list(size)}
-
-
-def obj(id, name, components=(), children=(), active=True):
-    o = {"id": id, "name": name}
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def image(sprite=None, color=None, preserve=True):
-    c = {"type": "Image"}
-    if sprite:
-        c["sprite"] = sprite
-        c["preserveAspect"] = preserve
-    if color:
-        c["color"] = color
-    return c
-
-
-def text(s, size=56, color=INK, bold=True, align="MiddleCenter", fit=False):
-    t = {"type": "Text", "text": s, "fontSize": size, "color": color, "bold": bold, "alignment": align, "wrap": False}
-    if fit:
-        t["bestFit"] = True
-    return t
-
-
-def calls(*pairs):
-    return [{"target": t, "method": m} for t, m in pairs]
-
-
 def icon_button(id, name, sprite, pos, size, caption, on_click, children=(), font=34, caption_box=None):
     """A picture button with its caption under it; a caption given its own box
     (`caption_box`, its slot in a row of buttons) is fitted to it, so larger
