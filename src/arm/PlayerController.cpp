@@ -84,10 +84,6 @@ void PlayerController::OnCreate() {
 
 void PlayerController::OnDisable() {
     if (IsDestroyRequested()) return;
-    // A hand hidden in the frame it was released (lost to a hazard the
-    // released arm met) runs no end-of-frame step: the release's one-frame
-    // pulse ends here, not with the failure panel still up.
-    if (isEndDrag && GC().isMouseUp) GC().isMouseUp = false;
     // A hand hidden while the finger holds it (a pose hid the hand holder, or
     // it was cut off) gets no release from the engine: it lets go here.
     if (!isDraging) return;
